@@ -1,0 +1,134 @@
+#include "platform/fs/path_resolver.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "platform/codepage/code_page.h"
+
+namespace platform {
+namespace {
+
+unsigned char FoldAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
+
+std::vector<std::string> SplitComponents(const std::string& slashed) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : slashed) {
+    if (c == '/') {
+      parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  parts.push_back(cur);
+  return parts;
+}
+
+bool IsDir(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string ToSlashes(const std::string& path) {
+  std::string out;
+  out.reserve(path.size());
+  for (size_t i = 0; i < path.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(path[i]);
+    if (IsLeadByte(c) && i + 1 < path.size()) {
+      out += path[i];
+      out += path[i + 1];
+      ++i;
+      continue;
+    }
+    out += (c == '\\') ? '/' : path[i];
+  }
+  return out;
+}
+
+bool SameNameNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char ca = static_cast<unsigned char>(a[i]);
+    unsigned char cb = static_cast<unsigned char>(b[i]);
+    if (IsLeadByte(ca) && i + 1 < a.size()) {
+      if (ca != cb || a[i + 1] != b[i + 1]) return false;
+      ++i;
+      continue;
+    }
+    if (FoldAscii(ca) != FoldAscii(cb)) return false;
+  }
+  return true;
+}
+
+std::string ResolvePath(const std::string& path) {
+  std::string slashed = ToSlashes(path);
+  if (slashed.empty()) return slashed;
+  std::vector<std::string> parts = SplitComponents(slashed);
+  std::string cur;
+  size_t start = 0;
+  if (slashed[0] == '/') {
+    cur = "/";
+    start = 1;
+  }
+  bool lost = false;  // once a component is missing, keep the rest as given
+  for (size_t i = start; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    if (part.empty()) continue;
+    std::string base = cur.empty() ? "." : cur;
+    std::string chosen = part;
+    if (!lost && part != "." && part != "..") {
+      struct stat st;
+      std::string direct = (cur.empty() ? "" : (cur == "/" ? "/" : cur + "/")) + part;
+      if (::stat(direct.c_str(), &st) != 0) {
+        bool found = false;
+        if (DIR* d = ::opendir(base.c_str())) {
+          while (dirent* e = ::readdir(d)) {
+            std::string n = e->d_name;
+            if (SameNameNoCase(n, part)) {
+              chosen = n;
+              found = true;
+              break;
+            }
+          }
+          ::closedir(d);
+        }
+        if (!found) lost = true;
+      }
+    }
+    if (cur.empty()) {
+      cur = chosen;
+    } else if (cur == "/") {
+      cur += chosen;
+    } else {
+      cur += "/" + chosen;
+    }
+  }
+  // Keep a trailing separator of the input.
+  if (slashed.size() > 1 && slashed.back() == '/' && (cur.empty() || cur.back() != '/')) cur += '/';
+  return cur;
+}
+
+std::string ResolveIn(const std::string& folder, const std::string& name) {
+  std::string n = ToSlashes(name);
+  if (!n.empty() && n[0] == '/') return ResolvePath(n);
+  if (folder.empty()) return ResolvePath(n);
+  std::string f = folder;
+  if (f.back() != '/') f += '/';
+  // The folder is a real path already; resolve only the game's part of it.
+  std::string resolved = ResolvePath(f + n);
+  return resolved;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) { return IsDir(path); }
+
+}  // namespace platform

@@ -1,0 +1,2 @@
+// Keeps each platform library non-empty while its twins are being filled in.
+namespace platform { void LinkAnchor() {} }
