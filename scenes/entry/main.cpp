@@ -1,6 +1,17 @@
-// Program entry of the player.
+// Program entry of the player on the real platform.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/RuntimeData.h"
+#include "platform/host.h"
+#include "scenes/GameMain.h"
+
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  return 0;
+  // The run-time package's registry key exists from the very start.
+  OpenRuntimeRegistry();
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  std::unique_ptr<platform::Host> host = platform::CreateSdlHost();
+  return ProgramMain(*host, args);
 }

@@ -1,0 +1,106 @@
+// Audio costs: mixing 10 ms of sound (16 sound voices and a music voice,
+// with and without the MIDI synthesizer) and loading a 100,000-event MIDI
+// file. The "realtime" counter is seconds of sound made per second of CPU:
+// the real-time factor.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "media/MidiPlay.h"
+#include "platform/audio/headless_audio_device.h"
+#include "platform/midi/midi_out.h"
+
+namespace {
+
+std::shared_ptr<platform::PcmSound> Noise(int frames, int channels, int rate) {
+  auto s = std::make_shared<platform::PcmSound>();
+  s->channels = channels;
+  s->rate = rate;
+  s->samples.resize(static_cast<size_t>(frames) * channels);
+  uint32_t x = 1;
+  for (auto& v : s->samples) v = static_cast<int16_t>((x = x * 1664525u + 1013904223u) >> 16);
+  return s;
+}
+
+void AddVoices(platform::Mixer& m) {
+  const int rates[] = {11025, 22050, 44100, 8000};
+  for (int i = 0; i < 16; ++i) {
+    int v = m.CreateVoice(Noise(44100, 1 + i % 2, rates[i % 4]));
+    m.SetVolume(v, -100 * i);
+    m.SetPan(v, (i - 8) * 300);
+    m.SetFrequency(v, rates[i % 4] * (50 + 10 * i) / 100);
+    m.Play(v, true);
+  }
+  int music = m.CreateVoice(Noise(44100 * 4, 2, 44100));
+  m.Play(music, true);
+}
+
+void ReportRealtime(benchmark::State& state, int frames) {
+  state.counters["realtime"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * frames / 44100.0, benchmark::Counter::kIsRate);
+}
+
+void BM_Mix16VoicesAndMusic10ms(benchmark::State& state) {
+  platform::HeadlessAudioDevice dev;
+  AddVoices(dev.GetMixer());
+  std::vector<int16_t> out(441 * 2);
+  for (auto _ : state) {
+    dev.GetMixer().Render(out.data(), 441);
+    benchmark::DoNotOptimize(out.data());
+  }
+  ReportRealtime(state, 441);
+}
+BENCHMARK(BM_Mix16VoicesAndMusic10ms);
+
+void BM_MixWithSynthesizer10ms(benchmark::State& state) {
+  if (platform::FindGeneralMidiSoundfont().empty()) {
+    state.SkipWithError("no General MIDI soundfont");
+    return;
+  }
+  platform::HeadlessAudioDevice dev;
+  AddVoices(dev.GetMixer());
+  auto midi = platform::CreateSynthMidiOut(dev);
+  midi->Open();
+  const int notes = static_cast<int>(state.range(0));  // sounding at once
+  for (int i = 0; i < notes; ++i) {
+    const int ch = i % 10;
+    if (i < 10) midi->ShortMsg(0xC0 | ch | (ch * 8) << 8);
+    midi->ShortMsg(0x90 | ch | (48 + ch * 3 + (i / 10) * 4) << 8 | 90 << 16);
+  }
+  std::vector<int16_t> out(441 * 2);
+  for (auto _ : state) {
+    dev.GetMixer().Render(out.data(), 441);
+    benchmark::DoNotOptimize(out.data());
+  }
+  ReportRealtime(state, 441);
+}
+BENCHMARK(BM_MixWithSynthesizer10ms)->Arg(8)->Arg(16)->Arg(30);
+
+std::vector<uint8_t> BigMidi(int events, int tracks) {
+  std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, uint8_t(tracks >> 8), uint8_t(tracks), 1, 0xE0};
+  const int per = events / tracks;
+  for (int t = 0; t < tracks; ++t) {
+    std::vector<uint8_t> b;
+    for (int i = 0; i < per; ++i) {
+      b.push_back(static_cast<uint8_t>(1 + (i + t) % 7));  // delta
+      b.insert(b.end(), {uint8_t(0x90 | (t % 16)), uint8_t(40 + i % 40), uint8_t(i % 2 ? 0 : 100)});
+    }
+    b.insert(b.end(), {0, 0xFF, 0x2F, 0});
+    uint32_t n = static_cast<uint32_t>(b.size());
+    f.insert(f.end(), {'M', 'T', 'r', 'k', uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    f.insert(f.end(), b.begin(), b.end());
+  }
+  return f;
+}
+
+void BM_LoadMidi100kEvents(benchmark::State& state) {
+  const auto f = BigMidi(99000, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    TMidiSong s = ParseMidiFile(f.data(), f.size());
+    benchmark::DoNotOptimize(s.events.Count());
+  }
+}
+BENCHMARK(BM_LoadMidi100kEvents)->Arg(16)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,368 @@
+#include "data/Catalog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
+// ---------------------------------------------------------------------------
+// Define operations
+
+void DefineField(TCatalogVarData& Desc, uint8_t Kind, void* Data, int32_t Size) {
+  Desc.Kind = Kind;
+  Desc.Data = Data;
+  Desc.Size = Size;
+  Desc.IntDefault = 2147483647;
+}
+
+void DefineInteger(TCatalogVarData& Desc, int32_t& Data, int32_t Default) {
+  Desc.Kind = fkInteger;
+  Desc.Data = &Data;
+  Desc.Size = 0;
+  Desc.IntDefault = Default;
+}
+
+void DefineBoolean(TCatalogVarData& Desc, uint8_t& Data, uint8_t Default) {
+  Desc.Kind = fkBoolean;
+  Desc.Data = &Data;
+  Desc.Size = 1;
+  Desc.BoolDefault = Default;
+}
+
+void DefineDouble(TCatalogVarData& Desc, double& Data, double Default) {
+  Desc.Kind = fkDouble;
+  Desc.Data = &Data;
+  Desc.Size = 8;
+  Desc.DoubleDefault = Default;
+}
+
+void DefineString(TCatalogVarData& Desc, std::string& Data, bool SkipEmpty) {
+  Desc.Kind = fkString;
+  Desc.Data = &Data;
+  Desc.Size = 0;
+  Desc.SkipEmpty = SkipEmpty ? 1 : 0;
+}
+
+void DefineFixed(TCatalogVarData& Desc, void* Data, int32_t Size) { DefineField(Desc, fkFixed, Data, Size); }
+
+void DefineBlock(TCatalogVarData& Desc, std::vector<uint8_t>& Data, int32_t Size) {
+  DefineField(Desc, fkBlock, &Data, Size);
+}
+
+void DefineBlock(TCatalogVarData& Desc, std::vector<uint8_t>& Data) {
+  DefineField(Desc, fkBlock, &Data, static_cast<int32_t>(Data.size()));
+}
+
+void DefineList(TCatalogVarData& Desc, TCatalog& List) {
+  DefineField(Desc, fkList, static_cast<void*>(static_cast<TCatalog*>(&List)), 0);
+}
+
+void DefineRecord(TCatalogVarData& Desc, TCatalogBaseItem& Record) {
+  DefineField(Desc, fkRecord, static_cast<void*>(static_cast<TCatalogBaseItem*>(&Record)), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Record reader and writer
+
+namespace {
+
+constexpr int32_t kHighestFieldId = 999;
+
+// Runs `load` on the payload [start, start + length) of `stream`, clamped to
+// the bytes there are. In-memory streams are viewed, others copied.
+template <class Load>
+void ReadNested(TStream& stream, int64_t start, int64_t length, Load load) {
+  int64_t avail = stream.Size() - start;
+  if (avail < 0) avail = 0;
+  int64_t n = length < avail ? length : avail;
+  if (const uint8_t* mem = stream.Memory()) {
+    TMemoryView view(mem + start, n);
+    load(view);
+  } else {
+    TMemoryStream copy;
+    copy.CopyFrom(stream, n);
+    copy.SetPosition(0);
+    load(copy);
+  }
+}
+
+// The IDs a record class describes while reading, found once per class: the
+// writer asks only these instead of all 999.
+const std::vector<int32_t>& DescribedIds(TCatalogBaseItem& record) {
+  static std::mutex mutex;
+  static std::unordered_map<std::type_index, std::vector<int32_t>> cache;
+  std::type_index key(typeid(record));
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  std::vector<int32_t> ids;
+  TCatalogVarData desc;
+  for (int32_t id = 1; id <= kHighestFieldId; ++id) {
+    desc.Kind = fkNone;
+    record.DescribeField(id, desc, true);
+    if (desc.Kind != fkNone) ids.push_back(id);
+  }
+  return cache.emplace(key, std::move(ids)).first->second;
+}
+
+bool DoubleOmitted(double value, double def) { return std::isnan(value) || std::isnan(def) || value == def; }
+
+}  // namespace
+
+void TCatalogBaseItem::LoadFromStream(TStream& Stream) {
+  Clear();
+  TCatalogVarData desc;
+  for (;;) {
+    int32_t id = ReadVarInt(Stream);
+    if (id == 0) return;
+    int32_t length = ReadVarInt(Stream);
+    // A negative length would move back onto this chunk and read it forever.
+    if (length < 0) throw EStreamReadError();
+    int64_t start = Stream.Position();
+    desc.Kind = fkNone;
+    DescribeField(id, desc, true);
+    switch (desc.Kind) {
+      case fkInteger:
+        *static_cast<int32_t*>(desc.Data) = ReadVarInt(Stream);
+        break;
+      case fkFixed:
+        if (length == desc.Size) Stream.ReadBuffer(desc.Data, length);
+        break;
+      case fkBlock: {
+        Stream.CheckAvailable(length);
+        auto& block = *static_cast<std::vector<uint8_t>*>(desc.Data);
+        block.resize(static_cast<size_t>(length));
+        Stream.ReadBuffer(block.data(), length);
+        break;
+      }
+      case fkString: {
+        Stream.CheckAvailable(length);
+        auto& text = *static_cast<std::string*>(desc.Data);
+        text.resize(static_cast<size_t>(length));
+        Stream.ReadBuffer(text.data(), length);
+        break;
+      }
+      case fkList: {
+        auto* list = static_cast<TCatalog*>(desc.Data);
+        ReadNested(Stream, start, length, [list](TStream& s) { list->LoadFromStream(s); });
+        break;
+      }
+      case fkRecord: {
+        auto* rec = static_cast<TCatalogBaseItem*>(desc.Data);
+        ReadNested(Stream, start, length, [rec](TStream& s) { rec->LoadFromStream(s); });
+        break;
+      }
+      case fkBoolean:
+        if (length == 1) Stream.ReadBuffer(desc.Data, 1);
+        break;
+      case fkDouble:
+        if (length == 8) *static_cast<double*>(desc.Data) = Stream.ReadDoubleLE();
+        break;
+      default:
+        break;
+    }
+    Stream.SetPosition(start + length);
+  }
+}
+
+void TCatalogBaseItem::SaveToStream(TStream& Stream) {
+  TCatalogVarData desc;
+  TMemoryStream temp;
+  for (int32_t id : DescribedIds(*this)) {
+    desc.Kind = fkNone;
+    DescribeField(id, desc, false);
+    switch (desc.Kind) {
+      case fkInteger: {
+        int32_t v = *static_cast<const int32_t*>(desc.Data);
+        if (v == desc.IntDefault) break;
+        WriteVarInt(Stream, static_cast<uint32_t>(id));
+        WriteVarInt(Stream, static_cast<uint32_t>(v), true);
+        break;
+      }
+      case fkFixed: {
+        int32_t size = desc.Size < 0 ? 0 : desc.Size;
+        WriteVarInt(Stream, static_cast<uint32_t>(id));
+        WriteVarInt(Stream, static_cast<uint32_t>(size));
+        Stream.Write(desc.Data, size);
+        break;
+      }
+      case fkBlock: {
+        const auto& block = *static_cast<const std::vector<uint8_t>*>(desc.Data);
+        int64_t size = desc.Size < 0 ? 0 : desc.Size;
+        if (size > static_cast<int64_t>(block.size())) size = static_cast<int64_t>(block.size());
+        WriteVarInt(Stream, static_cast<uint32_t>(id));
+        WriteVarInt(Stream, static_cast<uint32_t>(size));
+        Stream.Write(block.data(), size);
+        break;
+      }
+      case fkString: {
+        const auto& text = *static_cast<const std::string*>(desc.Data);
+        if (desc.SkipEmpty && text.empty()) break;
+        WriteVarInt(Stream, static_cast<uint32_t>(id));
+        WriteVarString(Stream, text);
+        break;
+      }
+      case fkList:
+      case fkRecord: {
+        temp.Clear();
+        if (desc.Kind == fkList)
+          static_cast<TCatalog*>(desc.Data)->SaveToStream(temp);
+        else
+          static_cast<TCatalogBaseItem*>(desc.Data)->SaveToStream(temp);
+        WriteVarInt(Stream, static_cast<uint32_t>(id));
+        WriteVarInt(Stream, static_cast<uint32_t>(temp.Size()));
+        Stream.Write(temp.Memory(), temp.Size());
+        break;
+      }
+      case fkBoolean: {
+        uint8_t b = *static_cast<const uint8_t*>(desc.Data);
+        if (b == desc.BoolDefault) break;
+        WriteVarInt(Stream, static_cast<uint32_t>(id));
+        WriteVarInt(Stream, 1);
+        Stream.WriteByte(b);
+        break;
+      }
+      case fkDouble: {
+        double v = *static_cast<const double*>(desc.Data);
+        if (DoubleOmitted(v, desc.DoubleDefault)) break;
+        WriteVarInt(Stream, static_cast<uint32_t>(id));
+        WriteVarInt(Stream, 8);
+        Stream.WriteDoubleLE(v);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  Stream.WriteByte(0);
+}
+
+void TCatalogBaseItem::Assign(TCatalogBaseItem& Source) {
+  TMemoryStream temp;
+  Source.SaveToStream(temp);
+  temp.SetPosition(0);
+  LoadFromStream(temp);
+}
+
+std::vector<uint8_t> TCatalogBaseItem::SaveToBytes() {
+  TMemoryStream s;
+  SaveToStream(s);
+  return std::move(s.Bytes());
+}
+
+void TCatalogBaseItem::LoadFromBytes(const std::vector<uint8_t>& Bytes) {
+  TMemoryView view(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  LoadFromStream(view);
+}
+
+// ---------------------------------------------------------------------------
+// TCatalog
+
+EListError::EListError(int64_t index) : EGameError("List index out of bounds (" + std::to_string(index) + ")") {}
+
+TCatalog::TCatalog(TCatalogItemClass ItemClass) : itemClass_(ItemClass) {}
+
+TCatalog::~TCatalog() { Clear(); }
+
+void TCatalog::LoadItem(int32_t Index, TStream& Stream) { Items[static_cast<size_t>(Index)]->LoadFromStream(Stream); }
+
+void TCatalog::SaveItem(int32_t Index, TStream& Stream) { Items[static_cast<size_t>(Index)]->SaveToStream(Stream); }
+
+void TCatalog::Assign(TCatalog& Source) {
+  if (&Source == this) return;
+  Clear();
+  for (const auto& item : Source.Items) GetOrCreate(item->ID)->Assign(*item);
+}
+
+void TCatalog::LoadFromStream(TStream& Stream) {
+  Clear();
+  // A list is loaded whole or left empty, whatever stops the reading.
+  struct EmptyUnlessDone {
+    TCatalog& list;
+    bool done = false;
+    ~EmptyUnlessDone() {
+      if (!done) list.Clear();
+    }
+  } guard{*this};
+  int32_t n = ReadVarInt(Stream);
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t id = ReadVarInt(Stream);
+    LoadItem(GetOrCreateIndex(id), Stream);
+  }
+  guard.done = true;
+}
+
+void TCatalog::SaveToStream(TStream& Stream) {
+  WriteVarInt(Stream, static_cast<uint32_t>(Count()));
+  for (int32_t i = 0; i < Count(); ++i) {
+    WriteVarInt(Stream, static_cast<uint32_t>(Items[static_cast<size_t>(i)]->ID));
+    SaveItem(i, Stream);
+  }
+}
+
+TCatalogItem* TCatalog::ItemAt(int32_t Index) const {
+  if (Index < 0) throw EListError(Index);
+  if (Index >= Count()) return nullptr;
+  return Items[static_cast<size_t>(Index)].get();
+}
+
+// The list is always in ascending order of unique IDs, so a binary search
+// gives what a scan from the front would.
+TCatalogItem* TCatalog::Find(int32_t ID) const {
+  if (Items.empty() || ID > Items.back()->ID) return nullptr;
+  if (ID >= 1 && ID <= Count() && Items[static_cast<size_t>(ID - 1)]->ID == ID) return Items[static_cast<size_t>(ID - 1)].get();
+  auto it = std::lower_bound(Items.begin(), Items.end(), ID,
+                             [](const std::unique_ptr<TCatalogItem>& item, int32_t id) { return item->ID < id; });
+  if (it != Items.end() && (*it)->ID == ID) return it->get();
+  return nullptr;
+}
+
+int32_t TCatalog::GetOrCreateIndex(int32_t ID) {
+  if (Items.empty() || ID > Items.back()->ID) {
+    Items.push_back(itemClass_(ID));
+    return Count() - 1;
+  }
+  auto it = std::lower_bound(Items.begin(), Items.end(), ID,
+                             [](const std::unique_ptr<TCatalogItem>& item, int32_t id) { return item->ID < id; });
+  if ((*it)->ID == ID) return static_cast<int32_t>(it - Items.begin());
+  it = Items.insert(it, itemClass_(ID));
+  return static_cast<int32_t>(it - Items.begin());
+}
+
+TCatalogItem* TCatalog::GetOrCreate(int32_t ID) { return Items[static_cast<size_t>(GetOrCreateIndex(ID))].get(); }
+
+TCatalogItem* TCatalog::Append() {
+  int32_t id = Items.empty() ? 1 : static_cast<int32_t>(static_cast<uint32_t>(Items.back()->ID) + 1u);
+  Items.push_back(itemClass_(id));
+  return Items.back().get();
+}
+
+void TCatalog::Delete(int32_t ID) {
+  auto it = std::find_if(Items.begin(), Items.end(), [ID](const auto& item) { return item->ID == ID; });
+  if (it == Items.end()) return;
+  it = Items.erase(it);
+  for (; it != Items.end(); ++it) (*it)->SetID(static_cast<int32_t>(static_cast<uint32_t>((*it)->ID) - 1u));
+}
+
+void TCatalog::SetCount(int32_t N) {
+  Clear();
+  for (int32_t id = 1; id <= N; ++id) GetOrCreate(id);
+}
+
+void TCatalog::Clear() {
+  for (auto& item : Items) item.reset();
+  Items.clear();
+}
+
+std::vector<uint8_t> TCatalog::SaveToBytes() {
+  TMemoryStream s;
+  SaveToStream(s);
+  return std::move(s.Bytes());
+}
+
+void TCatalog::LoadFromBytes(const std::vector<uint8_t>& Bytes) {
+  TMemoryView view(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  LoadFromStream(view);
+}

@@ -1,0 +1,154 @@
+#include "data/DataBaseObj.h"
+
+#include <sys/stat.h>
+
+#include "data/RuntimeData.h"
+#include "platform/fs/path_resolver.h"
+
+const char* const kDataBaseSignature = "WukDataBase";
+const char* const kInvalidSignatureText = "指定了无效的署名。";
+const char* const kDataBaseFileName = "Ordwyn_RT.wkd";
+
+TWukDataBase* DataBase = nullptr;
+
+// The table units define the globals of their own tables; these stand in for
+// the ones a unit leaves to the database.
+#define DB_GLOBAL(Type, Name) __attribute__((weak)) Type* Name = nullptr
+DB_GLOBAL(TWukAnimation, DbAnimation);
+DB_GLOBAL(TWukChipSet, DbChipSet);
+DB_GLOBAL(TWukVocabulary, DbVocabulary);
+DB_GLOBAL(TWukSystem, DbSystem);
+DB_GLOBAL(TWukSwitch, DbSwitch);
+DB_GLOBAL(TWukVariable, DbVariable);
+DB_GLOBAL(TWukCommonEvent, DbCommonEvent);
+DB_GLOBAL(TWukAnimation2, DbAnimation2);
+DB_GLOBAL(TWukBattle, DbBattle);
+#undef DB_GLOBAL
+
+TWukDataBase::TWukDataBase() {
+  GAME_ASSERT(DbPlayer == nullptr);
+  DbPlayer = new TWukPlayer();
+  DbJob = new TWukJob();
+  DbSkill = new TWukSkill();
+  DbItem = new TWukItem();
+  DbMonster = new TWukMonster();
+  DbMonGroup = new TWukMonGroup();
+  DbGround = new TWukGround();
+  DbAttrib = new TWukAttrib();
+  DbStatus = new TWukStatus();
+  DbAnimation = new TWukAnimation();
+  DbChipSet = new TWukChipSet();
+  DbVocabulary = new TWukVocabulary();
+  DbSystem = new TWukSystem();
+  DbSwitch = new TWukSwitch();
+  DbVariable = new TWukVariable();
+  DbCommonEvent = new TWukCommonEvent();
+  DbAnimation2 = new TWukAnimation2();
+  DbBattle = new TWukBattle();
+  ResetTables();
+}
+
+template <class T>
+static void FreePart(T*& part) {
+  delete part;
+  part = nullptr;
+}
+
+TWukDataBase::~TWukDataBase() {
+  FreePart(DbPlayer);
+  FreePart(DbJob);
+  FreePart(DbSkill);
+  FreePart(DbItem);
+  FreePart(DbMonster);
+  FreePart(DbMonGroup);
+  FreePart(DbGround);
+  FreePart(DbAttrib);
+  FreePart(DbStatus);
+  FreePart(DbAnimation);
+  FreePart(DbChipSet);
+  FreePart(DbVocabulary);
+  FreePart(DbSystem);
+  FreePart(DbSwitch);
+  FreePart(DbVariable);
+  FreePart(DbCommonEvent);
+  FreePart(DbAnimation2);
+  FreePart(DbBattle);
+}
+
+void TWukDataBase::Parts(Part (&parts)[kPartCount]) {
+  Part all[kPartCount] = {
+      {11, DbPlayer, nullptr},      {30, DbJob, nullptr},          {12, DbSkill, nullptr},
+      {13, DbItem, nullptr},        {14, DbMonster, nullptr},      {15, DbMonGroup, nullptr},
+      {16, DbGround, nullptr},      {17, DbAttrib, nullptr},       {18, DbStatus, nullptr},
+      {19, DbAnimation, nullptr},   {20, DbChipSet, nullptr},      {21, nullptr, DbVocabulary},
+      {22, nullptr, DbSystem},      {23, DbSwitch, nullptr},       {24, DbVariable, nullptr},
+      {25, DbCommonEvent, nullptr}, {32, DbAnimation2, nullptr},   {29, nullptr, DbBattle},
+  };
+  for (int i = 0; i < kPartCount; ++i) parts[i] = all[i];
+}
+
+void TWukDataBase::ResetTables() {
+  Part parts[kPartCount];
+  Parts(parts);
+  for (const Part& p : parts) {
+    if (p.List)
+      p.List->SetCount(1);
+    else
+      p.Record->Clear();
+  }
+  LoadedSize = 0;
+  LoadedAge = 0;
+}
+
+void TWukDataBase::LoadDataBase() { LoadFromFile(platform::ResolveIn(GameFolder, kDataBaseFileName)); }
+
+void TWukDataBase::LoadFromFile(const std::string& Path) {
+  TFileStream file(Path, TFileStream::fmOpenRead);
+  int64_t size = file.Size();
+  int64_t age = 0;
+  struct stat st;
+  if (::stat(Path.c_str(), &st) == 0)
+    age = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  if (size != LoadedSize || age != LoadedAge) {
+    ResetTables();
+    LoadedSize = size;
+    LoadedAge = age;
+  }
+  TMemoryStream memory;
+  memory.CopyFrom(file, size);
+  memory.SetPosition(0);
+  ReadDataBase(memory);
+}
+
+void TWukDataBase::ReadDataBase(TStream& Stream) {
+  if (ReadVarString(Stream) != kDataBaseSignature) throw EStreamReadError(kInvalidSignatureText);
+  Part parts[kPartCount];
+  Parts(parts);
+  while (Stream.Position() < Stream.Size()) {
+    int32_t id = ReadVarInt(Stream);
+    int32_t length = ReadVarInt(Stream);
+    // A negative length would move back and read the same part forever.
+    if (length < 0) throw EStreamReadError();
+    int64_t start = Stream.Position();
+    for (const Part& p : parts) {
+      if (p.ID != id) continue;
+      // Each part reads inside its payload (the bytes there are).
+      int64_t n = length < Stream.Remaining() ? length : Stream.Remaining();
+      TMemoryStream copy;
+      const uint8_t* mem = Stream.Memory();
+      if (!mem) {
+        copy.CopyFrom(Stream, n);
+        mem = copy.Memory();
+      } else {
+        mem += start;
+      }
+      TMemoryView payload(mem, n);
+      if (p.List)
+        p.List->LoadFromStream(payload);
+      else
+        p.Record->LoadFromStream(payload);
+      break;
+    }
+    Stream.SetPosition(start + length);
+  }
+}

@@ -1,0 +1,25 @@
+// Small shared helpers: the program's folders, Clamp and a letter test.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The executable's folder with its trailing "/" (platform::SetExecutablePath
+// moves it for tests and the play harness).
+std::string ExeFolder();
+
+// Path unchanged when it ends with a path delimiter ("/" or "\"), else
+// Path + "/".
+std::string AddTrailingBackslash(const std::string& path);
+
+// The user's documents folder with a trailing "/" (the save folder when the
+// executable is read-only); the home folder when no documents folder is
+// known.
+std::string DocumentsFolder();
+
+// Lo when Value < Lo, else Hi when Value > Hi, else Value: the low bound wins
+// when Lo > Hi.
+int32_t Clamp(int32_t value, int32_t lo, int32_t hi);
+
+// "A".."Z" and "a".."z" only.
+bool IsAsciiLetter(unsigned char c);

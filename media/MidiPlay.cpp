@@ -1,0 +1,543 @@
+#include "media/MidiPlay.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <queue>
+
+#include "media/DelphiMath.h"
+#include "media/DirectSound.h"
+#include "platform/clock/clock.h"
+#include "platform/events/main_thread.h"
+#include "platform/midi/midi_out.h"
+
+EInvalidMidiFile::EInvalidMidiFile() : EGameError("Invalid MIDI File") {}
+
+int TMidiEventList::FirstAtOrAfter(int64_t tick) const {
+  auto it = std::lower_bound(items_.begin(), items_.end(), tick,
+                             [](const TMidiEvent& e, int64_t t) { return e.tick < t; });
+  return static_cast<int>(it - items_.begin());
+}
+
+namespace {
+
+const uint8_t kGmSystemOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+
+struct Track {
+  const uint8_t* p = nullptr;
+  size_t remaining = 0;
+  uint8_t running = 0;
+  int64_t nextTick = 0;
+};
+
+uint8_t ReadByte(Track& t) {
+  if (t.remaining == 0) throw EInvalidMidiFile();
+  --t.remaining;
+  return *t.p++;
+}
+
+// At most four bytes (28 bits), as the file format allows.
+uint32_t ReadVarLen(Track& t) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) {
+    uint8_t b = ReadByte(t);
+    v = (v << 7) | (b & 0x7F);
+    if ((b & 0x80) == 0) return v;
+  }
+  throw EInvalidMidiFile();
+}
+
+void ReadBlock(Track& t, size_t n, std::vector<uint8_t>& into) {
+  if (n > t.remaining) throw EInvalidMidiFile();
+  into.insert(into.end(), t.p, t.p + n);
+  t.p += n;
+  t.remaining -= n;
+}
+
+TMidiEvent ReadEvent(Track& t) {
+  TMidiEvent e;
+  e.tick = t.nextTick;
+  uint8_t s = ReadByte(t);
+  if (s == 0xFF) {
+    uint8_t type = ReadByte(t);
+    uint32_t n = ReadVarLen(t);
+    e.data = {0xFF, type};
+    ReadBlock(t, n, e.data);
+    if (type == 0x51) {
+      if (n != 3) throw EInvalidMidiFile();
+      e.tempo = (e.data[2] << 16) | (e.data[3] << 8) | e.data[4];
+    }
+  } else if (s >= 0xF0) {
+    uint32_t n = ReadVarLen(t);
+    e.data = {s};
+    ReadBlock(t, n, e.data);
+  } else {
+    uint8_t status, d1;
+    if (s >= 0x80) {
+      t.running = s;
+      status = s;
+      d1 = ReadByte(t);
+    } else {
+      if (t.running == 0) throw EInvalidMidiFile();
+      status = t.running;
+      d1 = s;
+    }
+    uint32_t msg = status | (static_cast<uint32_t>(d1) << 8);
+    if (status < 0xC0 || status > 0xDF) msg |= static_cast<uint32_t>(ReadByte(t)) << 16;
+    e.shortMsg = msg;
+  }
+  if (t.remaining > 0) t.nextTick += ReadVarLen(t);
+  return e;
+}
+
+uint32_t BE32(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+uint16_t BE16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+
+void BuildEventList(TMidiSong& song, std::vector<Track>& tracks) {
+  using Key = std::pair<int64_t, size_t>;  // (next tick, track number): equal ticks keep track order
+  std::priority_queue<Key, std::vector<Key>, std::greater<Key>> heap;
+  for (size_t i = 0; i < tracks.size(); ++i)
+    if (tracks[i].remaining > 0) heap.push({tracks[i].nextTick, i});
+  while (!heap.empty()) {
+    size_t ti = heap.top().second;
+    heap.pop();
+    if (song.events.Count() >= TMidiEventList::kCapacity) throw EInvalidMidiFile();
+    Track& t = tracks[ti];
+    TMidiEvent e = ReadEvent(t);
+    const bool loopMark = (e.shortMsg & 0xF0) == 0xB0 && ((e.shortMsg >> 8) & 0xFF) == 111;
+    const bool sysEx = !e.data.empty() && e.data[0] == 0xF0;
+    if (sysEx) {
+      e.sysExIndex = static_cast<int32_t>(song.sysEx.size());
+      song.sysEx.push_back(TMidiSysEx{e.data});
+    }
+    const int64_t tick = e.tick;
+    song.events.Add(std::move(e));
+    if (loopMark) {
+      song.loopTick = tick;
+      song.loopIndex = song.events.FirstAtOrAfter(tick);
+    }
+    if (t.remaining > 0) heap.push({t.nextTick, ti});
+  }
+  if (song.events.Count() == 0) throw EInvalidMidiFile();
+  song.endTick = song.events.Items(song.events.Count() - 1)->tick;
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) throw EGameError("文件 " + path + " 无法打开");
+  std::vector<uint8_t> bytes;
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  std::fclose(f);
+  return bytes;
+}
+
+}  // namespace
+
+TMidiSong ParseMidiFile(const uint8_t* data, size_t size) {
+  TMidiSong song;
+  if (size < 14 || std::memcmp(data, "MThd", 4) != 0 || BE32(data + 4) != 6) throw EInvalidMidiFile();
+  const uint16_t trackCount = BE16(data + 10);
+  const uint16_t division = BE16(data + 12);
+  // Division 0 would never advance; SMPTE time codes are not supported.
+  if (division == 0 || (division & 0x8000) != 0) throw EInvalidMidiFile();
+  song.division = division;
+  std::vector<Track> tracks(trackCount);
+  size_t pos = 14;
+  for (Track& t : tracks) {
+    if (pos + 8 > size || std::memcmp(data + pos, "MTrk", 4) != 0) throw EInvalidMidiFile();
+    const uint32_t len = BE32(data + pos + 4);
+    pos += 8;
+    if (len > size - pos) throw EInvalidMidiFile();
+    t.p = data + pos;
+    t.remaining = len;
+    pos += len;
+    t.nextTick = ReadVarLen(t);
+  }
+  try {
+    song.sysEx.push_back(TMidiSysEx{std::vector<uint8_t>(std::begin(kGmSystemOn), std::end(kGmSystemOn))});
+    BuildEventList(song, tracks);
+  } catch (const EGameError&) {
+    // A damaged track loads as a song without events, which never plays.
+    song.events.Clear();
+    song.sysEx.clear();
+    song.endTick = song.loopTick = 0;
+    song.loopIndex = 0;
+  }
+  return song;
+}
+
+// ---------------------------------------------------------------------------
+
+TMidiPlayer::TMidiPlayer(platform::MidiOut& out, platform::Clock& clock, platform::MainThreadQueue* queue,
+                         bool timerThread)
+    : out_(out), clock_(clock), queue_(queue) {
+  try {
+    out_.Open();
+  } catch (const platform::MidiOutError&) {
+    throw EMidiError(kMIDIERR_NODEVICE);
+  }
+  std::fill(std::begin(channelVolume_), std::end(channelVolume_), 100);
+  std::fill(std::begin(channelPan_), std::end(channelPan_), 64);
+  if (timerThread) thread_ = std::thread([this] { TimerLoop(); });
+}
+
+TMidiPlayer::~TMidiPlayer() {
+  Stop();
+  quit_ = true;
+  if (thread_.joinable()) thread_.join();
+  out_.Reset();
+  out_.Close();
+}
+
+void TMidiPlayer::TimerLoop() {
+  int64_t last = clock_.NowMs();
+  while (!quit_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int64_t now = clock_.NowMs();
+    // One tick per millisecond that passed; a long stall does not make the
+    // song race to catch up.
+    int64_t due = std::min<int64_t>(now - last, 20);
+    last = now;
+    for (int64_t i = 0; i < due && !quit_; ++i) Tick();
+  }
+}
+
+int64_t TMidiPlayer::ComputeQuarter(int64_t tempo, int32_t percent) {
+  if (percent < 1) percent = 1;
+  int64_t q = tempo * 100 / percent;
+  if (q < 1) q = 1;
+  int64_t bestD = 0, bestRem = 0;
+  for (int64_t d = 1; d <= 128; ++d) {
+    if (q / d >= 65536) continue;
+    int64_t rem = q % d;
+    if (bestD == 0 || rem < bestRem) {
+      bestD = d;
+      bestRem = rem;
+    }
+  }
+  int64_t result = bestD != 0 ? (q / bestD) * bestD : (q / 1024) * 1024;
+  return result < 1 ? 1 : result;
+}
+
+void TMidiPlayer::ComputeTickRate() { quarter_ = ComputeQuarter(tempo_, tempoPercent_); }
+
+void TMidiPlayer::SendController(int channel, int controller, int value) {
+  out_.ShortMsg(static_cast<uint32_t>(0xB0 | channel) | (static_cast<uint32_t>(controller) << 8) |
+                (static_cast<uint32_t>(value) << 16));
+}
+
+void TMidiPlayer::LoadFromFile(const std::string& name) {
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    StopLocked();
+    song_ = TMidiSong();
+    fileName_.clear();
+  }
+  std::vector<uint8_t> bytes = ReadWholeFile(name);
+  LoadFromMemory(bytes.data(), bytes.size());
+  std::lock_guard<std::mutex> g(mu_);
+  fileName_ = name;
+}
+
+void TMidiPlayer::LoadFromMemory(const uint8_t* data, size_t size) {
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    StopLocked();
+    song_ = TMidiSong();
+    fileName_.clear();
+  }
+  TMidiSong song = ParseMidiFile(data, size);  // parsed outside the lock
+  Install(std::move(song));
+}
+
+void TMidiPlayer::Install(TMidiSong&& song) {
+  std::lock_guard<std::mutex> g(mu_);
+  StopLocked();
+  for (int ch = 0; ch < 16; ++ch) SendController(ch, 121, 0);
+  song_ = std::move(song);
+  tickNumerator_ = static_cast<int64_t>(song_.division) * kPeriodUs;
+}
+
+void TMidiPlayer::Play() {
+  std::lock_guard<std::mutex> g(mu_);
+  StopLocked();
+  if (song_.events.Count() == 0) return;
+  eventIndex_ = 0;
+  currentTick_ = 0;
+  tickRemainder_ = 0;
+  balance_ = 50;
+  volume_ = 100;
+  tempoPercent_ = 100;
+  fadingIn_ = fadingOut_ = false;
+  fadeLevel_ = 100;
+  fadeTime_ = 0;
+  resetRequested_ = resetDone_ = pitchSent_ = volumesSent_ = pansSent_ = false;
+  waitingMain_ = false;
+  ++generation_;
+  tempo_ = 500000;
+  for (int i = 0; i < song_.events.Count(); ++i) {
+    const TMidiEvent* e = song_.events.Items(i);
+    if (e->data.size() >= 2 && e->data[0] == 0xFF && e->data[1] == 0x51) {
+      tempo_ = e->tempo;
+      break;
+    }
+  }
+  ComputeTickRate();
+  for (int i = 0; i < song_.events.Count(); ++i) {
+    const TMidiEvent* e = song_.events.Items(i);
+    const uint32_t status = e->shortMsg & 0xF0;
+    const bool noteOn = status == 0x90;
+    const bool loopMark = status == 0xB0 && ((e->shortMsg >> 8) & 0xFF) == 111;
+    if (noteOn || loopMark || e->sysExIndex >= 0) {
+      currentTick_ = std::max<int64_t>(0, e->tick - song_.division / 2);
+      break;
+    }
+  }
+  std::fill(std::begin(channelVolume_), std::end(channelVolume_), 100);
+  std::fill(std::begin(channelPan_), std::end(channelPan_), 64);
+  playing_ = true;
+  looped_ = false;
+  startTime_ = clock_.NowMs();
+}
+
+void TMidiPlayer::Stop() {
+  std::lock_guard<std::mutex> g(mu_);
+  StopLocked();
+}
+
+void TMidiPlayer::StopLocked() {
+  if (!playing_) return;
+  playing_ = false;
+  looped_ = false;
+  waitingMain_ = false;
+  ++generation_;
+  for (int ch = 0; ch < 16; ++ch) {
+    SendController(ch, 64, 0);
+    SendController(ch, 123, 0);
+  }
+}
+
+void TMidiPlayer::PostSysEx(int index) {
+  if (!queue_) {
+    SendSysExLocked(index);
+    return;
+  }
+  waitingMain_ = true;
+  std::weak_ptr<int> alive = alive_;
+  const uint64_t gen = generation_;
+  queue_->Post([this, alive, gen, index] {
+    if (alive.lock()) SendSysExFromMain(gen, index);
+  });
+}
+
+void TMidiPlayer::SendSysExFromMain(uint64_t generation, int index) {
+  std::lock_guard<std::mutex> g(mu_);
+  if (generation != generation_ || !playing_) return;
+  waitingMain_ = false;
+  SendSysExLocked(index);
+}
+
+void TMidiPlayer::SendSysExLocked(int index) {
+  if (index < 0 || index >= static_cast<int>(song_.sysEx.size())) return;
+  const auto& b = song_.sysEx[index].bytes;
+  out_.LongMsg(b.data(), b.size());
+  if (index == 0) {
+    resetDone_ = true;
+    startTime_ = clock_.NowMs() - 50;
+  }
+}
+
+void TMidiPlayer::ApplyVolumes(int64_t now) {
+  const int32_t elapsed = static_cast<int32_t>(std::clamp<int64_t>(now - fadeStartTime_, INT32_MIN, INT32_MAX));
+  if (fadingIn_) {
+    int32_t level = fadeStartLevel_ + delphi::MulDiv(elapsed, 100, fadeTime_);
+    if (level >= 100) {
+      level = 100;
+      fadingIn_ = false;
+    }
+    fadeLevel_ = std::max(level, 0);
+  } else if (fadingOut_) {
+    int32_t level = fadeStartLevel_ - delphi::MulDiv(elapsed, 100, fadeTime_);
+    if (level <= 0) {
+      level = 0;
+      fadingOut_ = false;
+    }
+    fadeLevel_ = std::min(level, 100);
+  }
+  for (int ch = 0; ch < 16; ++ch) {
+    int32_t v = delphi::MulDiv(delphi::MulDiv(channelVolume_[ch], volume_, 100), fadeLevel_, 100);
+    SendController(ch, 7, delphi::Clamp(v, 0, 127));
+  }
+  lastVolumeTime_ = now;
+}
+
+void TMidiPlayer::ApplyPans() {
+  for (int ch = 0; ch < 16; ++ch) SendController(ch, 10, delphi::Clamp(channelPan_[ch] + balance_ * 2 - 100, 0, 127));
+}
+
+void TMidiPlayer::Tick() {
+  std::lock_guard<std::mutex> g(mu_);
+  if (!playing_ || waitingMain_) return;
+  const int64_t now = clock_.NowMs();
+  if (!resetRequested_) {
+    if (now >= startTime_ + 50) {
+      resetRequested_ = true;
+      PostSysEx(0);
+    }
+    return;
+  }
+  if (!resetDone_) return;
+  if (!pitchSent_ && now >= startTime_ + 100) {
+    for (int ch = 0; ch < 16; ++ch) {
+      SendController(ch, 101, 0);
+      SendController(ch, 100, 0);
+      SendController(ch, 6, 2);
+      SendController(ch, 38, 0);
+    }
+    pitchSent_ = true;
+    return;
+  }
+  if (!volumesSent_ && now >= startTime_ + 120) {
+    ApplyVolumes(now);
+    volumesSent_ = true;
+    return;
+  }
+  if (!pansSent_ && now >= startTime_ + 130) {
+    ApplyPans();
+    pansSent_ = true;
+    return;
+  }
+  if (now <= startTime_ + 140) return;
+
+  const int64_t b = tickNumerator_ + tickRemainder_;
+  currentTick_ += b / quarter_;
+  tickRemainder_ = b % quarter_;
+
+  if ((fadingIn_ || fadingOut_) && now >= lastVolumeTime_ + 100) ApplyVolumes(now);
+
+  bool jumped = false;
+  for (;;) {
+    if (eventIndex_ >= song_.events.Count()) {
+      looped_ = true;
+      // One jump a tick: a loop whose events all fall on one tick must not
+      // spin here.
+      if (song_.loopTick >= song_.endTick || jumped) return;
+      jumped = true;
+      eventIndex_ = song_.loopIndex;
+      const TMidiEvent* first = song_.events.Items(eventIndex_);
+      if (!first) return;
+      currentTick_ = first->tick;
+      tickRemainder_ = 0;
+    }
+    const TMidiEvent* e = song_.events.Items(eventIndex_);
+    if (e->tick > currentTick_) return;
+    ++eventIndex_;
+    if (e->shortMsg != 0) {
+      const uint32_t status = e->shortMsg & 0xFF;
+      const int d1 = (e->shortMsg >> 8) & 0xFF;
+      const int d2 = (e->shortMsg >> 16) & 0xFF;
+      if ((status & 0xF0) == 0xB0 && d1 == 7) {
+        channelVolume_[status & 0x0F] = static_cast<int16_t>(d2);
+        SendController(status & 0x0F, 7, delphi::Clamp(d2 * volume_ / 100 * fadeLevel_ / 100, 0, 127));
+      } else if ((status & 0xF0) == 0xB0 && d1 == 10) {
+        channelPan_[status & 0x0F] = static_cast<int16_t>(d2);
+        SendController(status & 0x0F, 10, delphi::Clamp(d2 + balance_ * 2 - 100, 0, 127));
+      } else {
+        out_.ShortMsg(e->shortMsg);
+      }
+    } else if (e->data.size() >= 2 && e->data[0] == 0xFF && e->data[1] == 0x51) {
+      // The ticks already counted past the change are carried over at the
+      // new tempo, so a change is exact to the microsecond instead of to
+      // the millisecond.
+      const int64_t excess = (currentTick_ - e->tick) * quarter_ + tickRemainder_;
+      tempo_ = e->tempo;
+      ComputeTickRate();
+      currentTick_ = e->tick + excess / quarter_;
+      tickRemainder_ = excess % quarter_;
+    } else if (e->sysExIndex >= 0) {
+      PostSysEx(e->sysExIndex);
+      return;
+    }
+  }
+}
+
+void TMidiPlayer::FadeIn(int ms) {
+  std::lock_guard<std::mutex> g(mu_);
+  const int64_t now = clock_.NowMs();
+  fadingIn_ = ms > 0;  // a fade time of 0 or less means no fade
+  fadingOut_ = false;
+  fadeTime_ = ms;
+  fadeLevel_ = ms > 0 ? 0 : 100;
+  fadeStartLevel_ = fadeLevel_;
+  fadeStartTime_ = now;
+  if (volumesSent_) ApplyVolumes(now);
+}
+
+void TMidiPlayer::FadeOut(int ms) {
+  std::lock_guard<std::mutex> g(mu_);
+  const int64_t now = clock_.NowMs();
+  fadingOut_ = ms > 0;
+  fadingIn_ = false;
+  fadeTime_ = ms;
+  fadeStartLevel_ = fadeLevel_;
+  if (ms <= 0) fadeLevel_ = 0;
+  fadeStartTime_ = now;
+  if (volumesSent_) ApplyVolumes(now);
+}
+
+void TMidiPlayer::SetVolume(int v) {
+  std::lock_guard<std::mutex> g(mu_);
+  volume_ = delphi::Clamp(v, 0, 100);
+  if (volumesSent_) ApplyVolumes(clock_.NowMs());
+}
+
+void TMidiPlayer::SetBalance(int b) {
+  std::lock_guard<std::mutex> g(mu_);
+  balance_ = delphi::Clamp(b, 0, 100);
+  if (pansSent_) ApplyPans();
+}
+
+void TMidiPlayer::SetTempo(int percent) {
+  std::lock_guard<std::mutex> g(mu_);
+  tempoPercent_ = delphi::Clamp(percent, 1, 10000);
+  ComputeTickRate();
+}
+
+bool TMidiPlayer::Playing() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return playing_;
+}
+bool TMidiPlayer::Looped() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return looped_;
+}
+int64_t TMidiPlayer::CurrentTick() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return currentTick_;
+}
+int TMidiPlayer::EventCount() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return song_.events.Count();
+}
+int64_t TMidiPlayer::LoopTick() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return song_.loopTick;
+}
+int32_t TMidiPlayer::LoopIndex() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return song_.loopIndex;
+}
+int64_t TMidiPlayer::QuarterDuration() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return quarter_;
+}
+int32_t TMidiPlayer::FadeLevel() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return fadeLevel_;
+}

@@ -1,0 +1,190 @@
+#include "media/MultiInput.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "platform/input/input_device.h"
+#include "platform/input/virtual_keys.h"
+
+using namespace platform;
+
+TMultiInput::TMultiInput(platform::InputDevice& device) : device_(device) {
+  joystick_id_ = 0;
+  repeat_interval_ = 4;
+  SetDefaultKeys();
+  SetUpJoystick();
+  poll_on_thread_ = device_.PollOnThread();
+  if (poll_on_thread_) {
+    try {
+      poll_thread_ = std::thread([this] { PollLoop(); });
+    } catch (const std::system_error&) {
+      throw EOutOfResources("无法获取时间");
+    }
+  }
+}
+
+TMultiInput::~TMultiInput() {
+  if (poll_thread_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(stop_mu_);
+      stop_ = true;
+    }
+    stop_cv_.notify_all();
+    poll_thread_.join();
+  }
+}
+
+void TMultiInput::SetDefaultKeys() {
+  for (auto& button : keys_)
+    for (auto& slot : button) slot.store(0);
+  const int32_t table[5][kKeySlots] = {
+      {VK_DOWN, VK_NUMPAD2, 'J'},
+      {VK_LEFT, VK_NUMPAD4, 'H'},
+      {VK_RIGHT, VK_NUMPAD6, 'L'},
+      {VK_UP, VK_NUMPAD8, 'K'},
+      {VK_SPACE, VK_RETURN, 0, 'Z'},
+  };
+  for (int b = 0; b < 5; ++b)
+    for (int s = 0; s < kKeySlots; ++s) keys_[b][s].store(table[b][s]);
+  const int32_t cancel[kKeySlots] = {VK_ESCAPE, VK_NUMPAD0, VK_INSERT, 'X', 'C', 'V', 'B', 'N'};
+  for (int s = 0; s < kKeySlots; ++s) keys_[btnCancel][s].store(cancel[s]);
+  for (int d = 0; d <= 9; ++d) {
+    keys_[btnDigit0 + d][0].store(VK_NUMPAD0 + d);
+    keys_[btnDigit0 + d][1].store('0' + d);
+  }
+  keys_[btnPlus][0].store(VK_ADD);
+  keys_[btnMinus][0].store(VK_SUBTRACT);
+  keys_[btnMultiply][0].store(VK_MULTIPLY);
+  keys_[btnDivide][0].store(VK_DIVIDE);
+  keys_[btnDecimal][0].store(VK_DECIMAL);
+}
+
+void TMultiInput::SetUpJoystick() {
+  joystick_unavailable_ = true;
+  if (device_.JoystickCount() < 1) return;
+  JoystickCaps caps;
+  if (!device_.GetJoystickCaps(joystick_id_, caps)) return;
+  // A range that runs backwards cannot be read.
+  if (caps.xMax < caps.xMin || caps.yMax < caps.yMin) return;
+  auto thresholds = [](uint32_t lo, uint32_t hi, uint32_t& low, uint32_t& high) {
+    uint64_t centre = (uint64_t{hi} + lo) >> 1;
+    uint64_t e = (uint64_t{hi - lo} >> 1) * 25 / 100;
+    low = static_cast<uint32_t>(centre - e);
+    high = static_cast<uint32_t>(centre + e);
+  };
+  thresholds(caps.xMin, caps.xMax, x_low_, x_high_);
+  thresholds(caps.yMin, caps.yMax, y_low_, y_high_);
+  JoystickPos pos;
+  if (!device_.GetJoystickPos(joystick_id_, pos)) return;
+  joystick_unavailable_ = false;
+}
+
+void TMultiInput::Poll() {
+  // Each key once per sample: a key that stands in two buttons (NUMPAD0 is
+  // cancel and digit 0) must not have its press taken by the first.
+  std::array<int8_t, kVirtualKeyCount> seen;
+  seen.fill(-1);
+  auto sample = [&](int vk) -> bool {
+    if (vk <= 0 || vk >= kVirtualKeyCount) return false;
+    if (seen[vk] < 0) seen[vk] = device_.SampleKey(vk) ? 1 : 0;
+    return seen[vk] != 0;
+  };
+
+  uint32_t now = 0;
+  if (!joystick_unavailable_) {
+    JoystickPos pos;
+    if (device_.GetJoystickPos(joystick_id_, pos)) {
+      if (pos.x < x_low_) now |= Bit(btnLeft);
+      if (pos.x > x_high_) now |= Bit(btnRight);
+      if (pos.y < y_low_) now |= Bit(btnUp);
+      if (pos.y > y_high_) now |= Bit(btnDown);
+      if (pos.buttons & (1u | 4u)) now |= Bit(btnDecision);
+      if (pos.buttons & 2u) now |= Bit(btnCancel);
+      if (pos.buttons & (8u | 16u | 32u)) now |= Bit(btnShift);
+    }
+  }
+  // Alt blocks the keyboard's buttons; its keys are still taken, so the
+  // Enter of Alt+Enter never turns into a press once Alt is let go.
+  bool alt = sample(VK_MENU);
+  uint32_t keyboard = 0;
+  for (int b = 0; b < kButtonCount; ++b)
+    for (int s = 0; s < kKeySlots; ++s)
+      if (sample(keys_[b][s].load(std::memory_order_relaxed))) keyboard |= Bit(b);
+  if (!alt) now |= keyboard;
+  if (sample(VK_LBUTTON)) now |= Bit(btnMouseLeft);
+  if (sample(VK_RBUTTON)) now |= Bit(btnMouseRight);
+  if (sample(VK_SHIFT)) now |= Bit(btnShift);
+  if (sample(VK_CONTROL)) now |= Bit(btnControl);
+
+  if (!device_.Active()) {
+    // Nothing acts in the background; a key still held when the window is
+    // activated counts as pressed at the first sample after.
+    live_.store(0);
+    pressed_.store(0);
+    return;
+  }
+  uint32_t prev = live_.exchange(now);
+  pressed_.fetch_or(now & ~prev);
+}
+
+void TMultiInput::PollLoop() {
+  std::unique_lock<std::mutex> lock(stop_mu_);
+  while (!stop_) {
+    lock.unlock();
+    Poll();
+    lock.lock();
+    stop_cv_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_; });
+  }
+}
+
+void TMultiInput::Update() {
+  if (!poll_on_thread_) Poll();
+  Held = live_.load();
+  // One exchange: a press recorded meanwhile stays for the next frame.
+  Triggered = pressed_.exchange(0);
+
+  if (Triggered != 0) {
+    repeat_counter_ = 1;
+    int highest = 31;
+    while (!(Triggered & (1u << highest))) --highest;
+    repeat_button_ = static_cast<uint8_t>(highest);
+  }
+  Repeated = 0;
+  if (repeat_counter_ != 0 && (Held & Bit(repeat_button_))) {
+    int32_t interval = repeat_interval_;
+    if (repeat_counter_ == 1 || (repeat_counter_ >= 6 * interval && repeat_counter_ % interval == 0))
+      Repeated |= Bit(repeat_button_);
+    ++repeat_counter_;
+    // A key held for years keeps its rhythm instead of overflowing.
+    if (repeat_counter_ > 1000000000) repeat_counter_ -= interval * (500000000 / interval);
+  }
+
+  int v = ((Held & Bit(btnDown)) ? 1 : 0) - ((Held & Bit(btnUp)) ? 1 : 0);
+  int h = ((Held & Bit(btnRight)) ? 1 : 0) - ((Held & Bit(btnLeft)) ? 1 : 0);
+  if (v != 0 && h != 0) {
+    // The axis that was not the last single one wins.
+    if (last_axis_ == 0)
+      v = 0;
+    else
+      h = 0;
+  } else if (h != 0) {
+    last_axis_ = 1;
+  } else if (v != 0) {
+    last_axis_ = 0;
+  }
+  if (v > 0)
+    Direction = 2;
+  else if (h < 0)
+    Direction = 4;
+  else if (h > 0)
+    Direction = 6;
+  else if (v < 0)
+    Direction = 8;
+  else
+    Direction = 0;
+}
+
+void TMultiInput::Flush() {
+  Update();
+  Update();
+}

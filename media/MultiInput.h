@@ -1,0 +1,119 @@
+// The single input object: keyboard, mouse buttons and one joystick, sampled
+// every 10 ms into 25 logical buttons, frozen once a frame into the sets the
+// game reads.
+//
+// Buttons (bit i of a set is button i): 0 down, 1 left, 2 right, 3 up,
+// 4 decision, 5 cancel, 6 left and 7 right mouse button, 8 shift, 9 control,
+// 10..19 the digits 0..9, 20 plus, 21 minus, 22 multiply, 23 divide,
+// 24 decimal point. Decision and cancel are read from Triggered, cursor
+// movement from Repeated.
+//
+// Poll runs on a thread of its own every 10 ms when the device is fed in real
+// time; otherwise Update takes one sample itself first. The live set and the
+// pressed accumulator are atomics shared by both threads; Update takes the
+// accumulator with one exchange, so a press recorded while it runs belongs to
+// the next frame instead of being lost. Held, Triggered, Repeated and
+// Direction belong to the main thread alone.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "media/ControlFlow.h"
+
+namespace platform {
+class InputDevice;
+}
+
+// The system could not give the resources asked for.
+class EOutOfResources : public EGameError {
+ public:
+  explicit EOutOfResources(const std::string& message) : EGameError(message) {}
+};
+
+class TMultiInput {
+ public:
+  static constexpr int kButtonCount = 25;
+  static constexpr int kKeySlots = 8;
+
+  enum Button : int {
+    btnDown = 0,
+    btnLeft = 1,
+    btnRight = 2,
+    btnUp = 3,
+    btnDecision = 4,
+    btnCancel = 5,
+    btnMouseLeft = 6,
+    btnMouseRight = 7,
+    btnShift = 8,
+    btnControl = 9,
+    btnDigit0 = 10,  // ..19 the digits 0..9
+    btnPlus = 20,
+    btnMinus = 21,
+    btnMultiply = 22,
+    btnDivide = 23,
+    btnDecimal = 24,
+  };
+  static constexpr uint32_t Bit(int button) { return 1u << button; }
+
+  // Sets up the keys and the joystick and starts the poll. Raises
+  // EOutOfResources "无法获取时间" when the poll cannot be started.
+  explicit TMultiInput(platform::InputDevice& device);
+  ~TMultiInput();
+  TMultiInput(const TMultiInput&) = delete;
+  TMultiInput& operator=(const TMultiInput&) = delete;
+
+  // The per-frame snapshot.
+  void Update();
+  // Update twice: a key pressed before it does not act afterwards.
+  void Flush();
+  // Fills the key table with the defaults.
+  void SetDefaultKeys();
+  // One sample of the devices (the 10 ms poll; any thread).
+  void Poll();
+
+  uint32_t Held = 0;
+  uint32_t Triggered = 0;
+  uint32_t Repeated = 0;
+  int32_t Direction = 0;  // 0 none, 2 down, 4 left, 6 right, 8 up
+
+  int32_t JoystickId() const { return joystick_id_; }
+  int32_t RepeatInterval() const { return repeat_interval_; }
+  // Frames; values below 1 are taken as 1.
+  void SetRepeatInterval(int32_t frames) { repeat_interval_ = frames < 1 ? 1 : frames; }
+  bool JoystickUnavailable() const { return joystick_unavailable_; }
+  uint32_t XLow() const { return x_low_; }
+  uint32_t XHigh() const { return x_high_; }
+  uint32_t YLow() const { return y_low_; }
+  uint32_t YHigh() const { return y_high_; }
+
+  // The key table: virtual key codes, 0 for an empty slot.
+  int32_t Key(int button, int slot) const { return keys_[button][slot]; }
+  void SetKey(int button, int slot, int32_t vk) { keys_[button][slot] = vk; }
+
+ private:
+  void SetUpJoystick();
+  void PollLoop();
+
+  platform::InputDevice& device_;
+  int32_t joystick_id_ = 0;
+  int32_t repeat_interval_ = 4;
+  std::array<std::array<std::atomic<int32_t>, kKeySlots>, kButtonCount> keys_{};
+  std::atomic<uint32_t> live_{0};
+  std::atomic<uint32_t> pressed_{0};
+  uint32_t x_low_ = 0, x_high_ = 0, y_low_ = 0, y_high_ = 0;
+  uint8_t repeat_button_ = 0;
+  int32_t repeat_counter_ = 0;
+  uint8_t last_axis_ = 0;  // 1 horizontal, 0 vertical
+  bool joystick_unavailable_ = true;
+
+  bool poll_on_thread_ = false;
+  std::mutex stop_mu_;
+  std::condition_variable stop_cv_;
+  bool stop_ = false;
+  std::thread poll_thread_;
+};

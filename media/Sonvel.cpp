@@ -1,0 +1,139 @@
+#include "media/Sonvel.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+TAudioServices gServices;
+std::unique_ptr<TAudioSonvel> gAudio;
+
+constexpr int32_t kTrue = -1;
+constexpr int32_t kFalse = 0;
+
+// Runs `f` on the audio object: its result as the flag, 0 without the
+// object. This interface is the one place that lets no failure of any kind
+// out, so it catches everything.
+template <typename F>
+int32_t Guard(F f) {
+  if (!gAudio) return kFalse;
+  try {
+    return f(*gAudio) ? kTrue : kFalse;
+  } catch (...) {
+    return kFalse;
+  }
+}
+
+std::string Name(const char* s) { return s ? std::string(s) : std::string(); }
+
+}  // namespace
+
+void AudioSetServices(const TAudioServices& services) { gServices = services; }
+
+TAudioSonvel* AudioObject() { return gAudio.get(); }
+
+int32_t AudioCreate() {
+  if (gAudio) return kFalse;
+  try {
+    gAudio = std::make_unique<TAudioSonvel>(gServices);
+    return kTrue;
+  } catch (...) {
+    return kFalse;
+  }
+}
+
+int32_t AudioFree() {
+  if (!gAudio) return kFalse;
+  try {
+    gAudio.reset();
+  } catch (...) {
+  }
+  return kTrue;
+}
+
+int32_t AudioInitMidi() {
+  return Guard([](TAudioSonvel& a) { return a.InitMidi(); });
+}
+int32_t AudioInitWave() {
+  return Guard([](TAudioSonvel& a) { return a.InitWave(); });
+}
+int32_t AudioFreeWave() {
+  return Guard([](TAudioSonvel& a) {
+    a.FreeWave();
+    return true;
+  });
+}
+int32_t AudioPlayMusic(const char* fileName) {
+  return Guard([&](TAudioSonvel& a) { return a.PlayMusic(Name(fileName)); });
+}
+int32_t AudioFadeInMusic(int32_t ms) {
+  return Guard([&](TAudioSonvel& a) {
+    a.FadeInMusic(ms);
+    return true;
+  });
+}
+int32_t AudioFadeOutMusic(int32_t ms) {
+  return Guard([&](TAudioSonvel& a) {
+    a.FadeOutMusic(ms);
+    return true;
+  });
+}
+int32_t AudioSetMusicVolume(int32_t volume) {
+  return Guard([&](TAudioSonvel& a) {
+    a.SetMusicVolume(volume);
+    return true;
+  });
+}
+int32_t AudioSetMusicTempo(int32_t tempo) {
+  return Guard([&](TAudioSonvel& a) {
+    a.SetMusicTempo(tempo);
+    return true;
+  });
+}
+int32_t AudioSetMusicBalance(int32_t balance) {
+  return Guard([&](TAudioSonvel& a) {
+    a.SetMusicBalance(balance);
+    return true;
+  });
+}
+int32_t AudioStopMusic() {
+  return Guard([](TAudioSonvel& a) {
+    a.StopMusic();
+    return true;
+  });
+}
+int32_t AudioIsMusicPlaying() {
+  return Guard([](TAudioSonvel& a) { return a.IsMusicPlaying(); });
+}
+int32_t AudioHasMusicLooped() {
+  return Guard([](TAudioSonvel& a) { return a.HasMusicLooped(); });
+}
+int32_t AudioPlaySound(const char* fileName, int32_t volume, int32_t tempo, int32_t balance) {
+  return Guard([&](TAudioSonvel& a) { return a.PlaySound(Name(fileName), volume, tempo, balance); });
+}
+int32_t AudioStopSounds() {
+  return Guard([](TAudioSonvel& a) {
+    a.StopSounds();
+    return true;
+  });
+}
+int32_t AudioLockSound(const char* fileName) {
+  return Guard([&](TAudioSonvel& a) {
+    a.LockSound(Name(fileName));
+    return true;
+  });
+}
+int32_t AudioUnlockSound(const char* fileName) {
+  return Guard([&](TAudioSonvel& a) {
+    a.UnlockSound(Name(fileName));
+    return true;
+  });
+}
+int32_t AudioMusicPosition() {
+  if (!gAudio) return 0;
+  try {
+    return gAudio->MusicPosition();
+  } catch (...) {
+    return 0;
+  }
+}

@@ -1,0 +1,262 @@
+#include "platform/audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+float GainOfHundredths(int32_t hundredthsDb) {
+  if (hundredthsDb <= Mixer::kSilence) return 0.0f;
+  if (hundredthsDb >= 0) return 1.0f;
+  return static_cast<float>(std::pow(10.0, hundredthsDb / 2000.0));
+}
+
+Mixer::Mixer(int outputRate) : outputRate_(outputRate > 0 ? outputRate : 44100) {
+  scratch_.assign(static_cast<size_t>(kMaxChunk) * 2, 0.0f);
+  voices_.reserve(128);
+  sources_.reserve(8);
+}
+
+void Mixer::SetOutputRate(int rate) {
+  std::lock_guard<std::mutex> g(mu_);
+  outputRate_ = rate > 0 ? rate : 44100;
+  for (auto& v : voices_)
+    if (v.used) UpdateStep(v);
+}
+
+Mixer::Voice* Mixer::Find(int voice) {
+  if (voice <= 0 || voice > static_cast<int>(voices_.size())) return nullptr;
+  Voice& v = voices_[voice - 1];
+  return v.used ? &v : nullptr;
+}
+
+const Mixer::Voice* Mixer::Find(int voice) const {
+  if (voice <= 0 || voice > static_cast<int>(voices_.size())) return nullptr;
+  const Voice& v = voices_[voice - 1];
+  return v.used ? &v : nullptr;
+}
+
+void Mixer::UpdateGains(Voice& v) {
+  float g = GainOfHundredths(v.volume);
+  float l = g, r = g;
+  if (v.pan > 0) l *= GainOfHundredths(-v.pan);
+  if (v.pan < 0) r *= GainOfHundredths(v.pan);
+  v.gainL = l;
+  v.gainR = r;
+}
+
+void Mixer::UpdateStep(Voice& v) {
+  int64_t f = v.frequency > 0 ? v.frequency : 1;
+  v.step = (static_cast<uint64_t>(f) << 32) / static_cast<uint64_t>(outputRate_);
+  if (v.step == 0) v.step = 1;
+}
+
+int Mixer::CreateVoice(std::shared_ptr<const PcmSound> sound) {
+  if (!sound || sound->Frames() <= 0 || (sound->channels != 1 && sound->channels != 2)) return 0;
+  Voice nv;
+  nv.used = true;
+  nv.frequency = sound->rate;
+  nv.sound = std::move(sound);
+  std::lock_guard<std::mutex> g(mu_);
+  UpdateStep(nv);
+  UpdateGains(nv);
+  for (size_t i = 0; i < voices_.size(); ++i) {
+    if (!voices_[i].used) {
+      voices_[i] = std::move(nv);
+      return static_cast<int>(i) + 1;
+    }
+  }
+  voices_.push_back(std::move(nv));
+  return static_cast<int>(voices_.size());
+}
+
+int Mixer::DuplicateVoice(int voice) {
+  std::shared_ptr<const PcmSound> s;
+  int32_t vol, pan, freq;
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    const Voice* v = Find(voice);
+    if (!v) return 0;
+    s = v->sound;
+    vol = v->volume;
+    pan = v->pan;
+    freq = v->frequency;
+  }
+  int id = CreateVoice(std::move(s));
+  SetVolume(id, vol);
+  SetPan(id, pan);
+  SetFrequency(id, freq);
+  return id;
+}
+
+void Mixer::DestroyVoice(int voice) {
+  std::shared_ptr<const PcmSound> drop;  // released outside the lock
+  std::lock_guard<std::mutex> g(mu_);
+  Voice* v = Find(voice);
+  if (!v) return;
+  drop = std::move(v->sound);
+  *v = Voice();
+}
+
+void Mixer::Play(int voice, bool loop) {
+  std::lock_guard<std::mutex> g(mu_);
+  if (Voice* v = Find(voice)) {
+    v->playing = true;
+    v->loop = loop;
+  }
+}
+
+void Mixer::Stop(int voice) {
+  std::lock_guard<std::mutex> g(mu_);
+  if (Voice* v = Find(voice)) v->playing = false;
+}
+
+void Mixer::SetPosition(int voice, int64_t frame) {
+  std::lock_guard<std::mutex> g(mu_);
+  if (Voice* v = Find(voice)) {
+    int64_t n = v->sound->Frames();
+    frame = std::clamp<int64_t>(frame, 0, n);
+    v->pos = static_cast<uint64_t>(frame) << 32;
+  }
+}
+
+int64_t Mixer::Position(int voice) const {
+  std::lock_guard<std::mutex> g(mu_);
+  const Voice* v = Find(voice);
+  return v ? static_cast<int64_t>(v->pos >> 32) : 0;
+}
+
+bool Mixer::IsPlaying(int voice) const {
+  std::lock_guard<std::mutex> g(mu_);
+  const Voice* v = Find(voice);
+  return v && v->playing;
+}
+
+uint32_t Mixer::LoopCount(int voice) const {
+  std::lock_guard<std::mutex> g(mu_);
+  const Voice* v = Find(voice);
+  return v ? v->loops : 0;
+}
+
+void Mixer::SetVolume(int voice, int32_t hundredthsDb) {
+  std::lock_guard<std::mutex> g(mu_);
+  if (Voice* v = Find(voice)) {
+    v->volume = std::clamp<int32_t>(hundredthsDb, kSilence, 0);
+    UpdateGains(*v);
+  }
+}
+
+void Mixer::SetPan(int voice, int32_t hundredthsDb) {
+  std::lock_guard<std::mutex> g(mu_);
+  if (Voice* v = Find(voice)) {
+    v->pan = std::clamp<int32_t>(hundredthsDb, -10000, 10000);
+    UpdateGains(*v);
+  }
+}
+
+void Mixer::SetFrequency(int voice, int32_t hz) {
+  std::lock_guard<std::mutex> g(mu_);
+  if (Voice* v = Find(voice)) {
+    v->frequency = hz > 0 ? hz : 1;
+    UpdateStep(*v);
+  }
+}
+
+int32_t Mixer::Volume(int voice) const {
+  std::lock_guard<std::mutex> g(mu_);
+  const Voice* v = Find(voice);
+  return v ? v->volume : kSilence;
+}
+
+int32_t Mixer::Pan(int voice) const {
+  std::lock_guard<std::mutex> g(mu_);
+  const Voice* v = Find(voice);
+  return v ? v->pan : 0;
+}
+
+int32_t Mixer::Frequency(int voice) const {
+  std::lock_guard<std::mutex> g(mu_);
+  const Voice* v = Find(voice);
+  return v ? v->frequency : 0;
+}
+
+int Mixer::VoiceCount() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.used; }));
+}
+
+void Mixer::AddSource(MixerSource* source) {
+  std::lock_guard<std::mutex> g(sourcesMu_);
+  if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+
+void Mixer::RemoveSource(MixerSource* source) {
+  std::lock_guard<std::mutex> g(sourcesMu_);
+  sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+void Mixer::Render(int16_t* out, int frames) {
+  // The source lock also keeps renders apart (they share the scratch block).
+  std::lock_guard<std::mutex> sg(sourcesMu_);
+  while (frames > 0) {
+    int n = std::min(frames, kMaxChunk);
+    RenderChunk(out, n);
+    out += static_cast<size_t>(n) * 2;
+    frames -= n;
+  }
+}
+
+void Mixer::RenderChunk(int16_t* out, int frames) {
+  float* acc = scratch_.data();
+  std::fill(acc, acc + static_cast<size_t>(frames) * 2, 0.0f);
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    constexpr float kScale = 1.0f / 32768.0f;
+    for (Voice& v : voices_) {
+      if (!v.used || !v.playing) continue;
+      const int16_t* s = v.sound->samples.data();
+      const uint64_t n = static_cast<uint64_t>(v.sound->Frames());
+      const uint64_t end = n << 32;
+      const bool stereo = v.sound->channels == 2;
+      const float gl = v.gainL * kScale, gr = v.gainR * kScale;
+      uint64_t pos = v.pos;
+      for (int i = 0; i < frames; ++i) {
+        uint64_t f = pos >> 32;
+        float t = static_cast<float>(pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+        uint64_t f2 = f + 1 < n ? f + 1 : (v.loop ? 0 : f);
+        float l, r;
+        if (stereo) {
+          float a0 = s[f * 2], a1 = s[f2 * 2];
+          float b0 = s[f * 2 + 1], b1 = s[f2 * 2 + 1];
+          l = a0 + (a1 - a0) * t;
+          r = b0 + (b1 - b0) * t;
+        } else {
+          float a0 = s[f], a1 = s[f2];
+          l = r = a0 + (a1 - a0) * t;
+        }
+        acc[i * 2] += l * gl;
+        acc[i * 2 + 1] += r * gr;
+        pos += v.step;
+        if (pos >= end) {
+          if (v.loop) {
+            pos %= end;
+            ++v.loops;
+          } else {
+            pos = 0;
+            v.playing = false;
+            break;
+          }
+        }
+      }
+      v.pos = pos;
+    }
+  }
+  for (MixerSource* src : sources_) src->MixInto(acc, frames);
+  for (int i = 0; i < frames * 2; ++i) {
+    float x = acc[i] * 32768.0f;
+    x = x > 32767.0f ? 32767.0f : (x < -32768.0f ? -32768.0f : x);
+    out[i] = static_cast<int16_t>(std::lrint(x));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,213 @@
+#include "platform/fs/ini_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+
+#include "platform/fs/path_resolver.h"
+
+namespace platform {
+
+namespace {
+
+// Settings files hold a few dozen lines; a larger file is read only this far
+// and never rewritten.
+constexpr size_t kMaxFileBytes = 1u << 20;
+constexpr size_t kMaxLines = 1u << 16;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+std::string Unquote(const std::string& s) {
+  if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+    return s.substr(1, s.size() - 2);
+  return s;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string fileName) : file_name_(std::move(fileName)) {
+  std::ifstream in(file_name_, std::ios::binary);
+  if (!in) {
+    // A file that is there but cannot be read must not be replaced by what
+    // little this object knows.
+    if (FileExists(file_name_) || DirectoryExists(file_name_)) keep_file_ = true;
+    return;
+  }
+  std::string data;
+  data.resize(kMaxFileBytes);
+  in.read(data.data(), static_cast<std::streamsize>(data.size()));
+  data.resize(static_cast<size_t>(in.gcount()));
+  if (data.size() == kMaxFileBytes) keep_file_ = true;  // only its head was read
+  if (data.size() >= 3 && data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
+  size_t pos = 0;
+  while (pos < data.size()) {
+    if (lines_.size() == kMaxLines) {
+      keep_file_ = true;
+      break;
+    }
+    size_t nl = data.find('\n', pos);
+    size_t end = nl == std::string::npos ? data.size() : nl;
+    std::string text = data.substr(pos, end - pos);
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    lines_.push_back(ParseLine(text));
+    pos = nl == std::string::npos ? data.size() : nl + 1;
+  }
+}
+
+IniFile::Line IniFile::ParseLine(const std::string& text) {
+  Line line;
+  line.text = text;
+  std::string t = Trim(text);
+  if (t.empty() || t[0] == ';') return line;
+  if (t[0] == '[') {
+    size_t close = t.find(']');
+    line.isSection = true;
+    line.section = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return line;
+  }
+  size_t eq = t.find('=');
+  if (eq == std::string::npos) return line;
+  line.isKey = true;
+  line.key = Trim(t.substr(0, eq));
+  return line;
+}
+
+int IniFile::FindSection(const std::string& section) const {
+  std::string want = Trim(section);
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (lines_[i].isSection && SameNameNoCase(lines_[i].section, want)) return static_cast<int>(i);
+  return -1;
+}
+
+int IniFile::FindKey(int header, const std::string& key) const {
+  std::string want = Trim(key);
+  for (size_t i = static_cast<size_t>(header) + 1; i < lines_.size() && !lines_[i].isSection; ++i)
+    if (lines_[i].isKey && SameNameNoCase(lines_[i].key, want)) return static_cast<int>(i);
+  return -1;
+}
+
+bool IniFile::SectionExists(const std::string& section) const { return FindSection(section) >= 0; }
+
+bool IniFile::ValueExists(const std::string& section, const std::string& key) const {
+  int s = FindSection(section);
+  return s >= 0 && FindKey(s, key) >= 0;
+}
+
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
+                                const std::string& def) const {
+  int s = FindSection(section);
+  if (s < 0) return def;
+  int k = FindKey(s, key);
+  if (k < 0) return def;
+  const std::string& text = lines_[static_cast<size_t>(k)].text;
+  return Unquote(Trim(text.substr(text.find('=') + 1)));
+}
+
+bool IniFile::ParseInteger(const std::string& text, int& value) {
+  std::string t = Trim(text);
+  size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+  int base = 10;
+  if (i < t.size() && t[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= t.size()) return false;
+  int64_t v = 0;
+  for (; i < t.size(); ++i) {
+    int d = base == 16 ? HexDigit(t[i]) : (t[i] >= '0' && t[i] <= '9' ? t[i] - '0' : -1);
+    if (d < 0) return false;
+    v = v * base + d;
+    // Hex may spell the full 32 bits ("$FFFFFFFF" is -1); decimal must fit.
+    if (base == 16 ? v > 0xFFFFFFFFll : v > 2147483648ll) return false;
+  }
+  if (base == 16) {
+    int64_t s = static_cast<int32_t>(static_cast<uint32_t>(v));
+    value = static_cast<int>(negative ? -s : s);
+    return true;
+  }
+  if (negative) v = -v;
+  if (v > std::numeric_limits<int32_t>::max()) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+int IniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
+  int v = 0;
+  return ParseInteger(ReadString(section, key, ""), v) ? v : def;
+}
+
+bool IniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  std::string sec = Trim(section), k = Trim(key);
+  std::string text = k + "=" + value;
+  int s = FindSection(sec);
+  if (s < 0) {
+    lines_.push_back(ParseLine("[" + sec + "]"));
+    lines_.push_back(ParseLine(text));
+  } else if (int at = FindKey(s, k); at >= 0) {
+    lines_[static_cast<size_t>(at)] = ParseLine(text);
+  } else {
+    // After the section's last non-blank line.
+    size_t end = static_cast<size_t>(s) + 1;
+    size_t insert = end;
+    for (; end < lines_.size() && !lines_[end].isSection; ++end)
+      if (!Trim(lines_[end].text).empty()) insert = end + 1;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert), ParseLine(text));
+  }
+  return Save();
+}
+
+bool IniFile::EnsureSection(const std::string& section) {
+  if (FindSection(section) >= 0) return true;
+  lines_.push_back(ParseLine("[" + Trim(section) + "]"));
+  return Save();
+}
+
+bool IniFile::Save() const {
+  if (file_name_.empty() || keep_file_) return false;
+  // Written beside the file and moved over it, so a failed write never
+  // leaves half a file behind.
+  std::string tmp = file_name_ + ".new";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    for (const Line& l : lines_) out << l.text << "\r\n";
+    out.flush();
+    if (!out) {
+      out.close();
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), file_name_.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

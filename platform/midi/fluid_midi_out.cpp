@@ -1,0 +1,137 @@
+// The General MIDI synthesizer: FluidSynth, rendering into the mixer.
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio/audio_device.h"
+#include "platform/fs/path_resolver.h"
+#include "platform/midi/midi_out.h"
+
+namespace platform {
+
+std::string FindGeneralMidiSoundfont(const std::string& preferred) {
+  if (!preferred.empty()) {
+    std::string p = ResolvePath(preferred);
+    if (FileExists(p)) return p;
+  }
+  static const char* const kSystem[] = {
+      "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+      "/usr/share/sounds/sf2/default-GM.sf2",
+      "/usr/share/soundfonts/default.sf2",
+      "/usr/share/soundfonts/FluidR3_GM.sf2",
+  };
+  for (const char* p : kSystem)
+    if (FileExists(p)) return p;
+  return "";
+}
+
+namespace {
+
+void QuietLog(int, const char*, void*) {}
+
+class SynthMidiOut : public MidiOut, public MixerSource {
+ public:
+  SynthMidiOut(AudioDevice& device, std::string soundfont) : device_(device), soundfont_(std::move(soundfont)) {}
+  ~SynthMidiOut() override { Close(); }
+
+  void Open() override {
+    if (synth_) return;
+    std::string sf = FindGeneralMidiSoundfont(soundfont_);
+    if (sf.empty()) throw MidiOutError("No General MIDI soundfont was found.");
+    if (!device_.Open()) throw MidiOutError("No sound output device is available.");
+    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
+      fluid_set_log_function(level, &QuietLog, nullptr);
+    settings_ = new_fluid_settings();
+    if (!settings_) throw MidiOutError("The MIDI synthesizer cannot be started.");
+    fluid_settings_setnum(settings_, "synth.sample-rate", device_.GetMixer().OutputRate());
+    fluid_settings_setint(settings_, "synth.chorus.active", 0);
+    fluid_settings_setint(settings_, "synth.reverb.active", 0);
+    fluid_settings_setnum(settings_, "synth.gain", 0.4);
+    synth_ = new_fluid_synth(settings_);
+    if (!synth_ || fluid_synth_sfload(synth_, sf.c_str(), 1) == FLUID_FAILED) {
+      Close();
+      throw MidiOutError("The soundfont cannot be loaded: " + sf);
+    }
+    // Linear interpolation: a quarter of the cost of the default, and the
+    // music of the games is General MIDI at modest polyphony.
+    fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR);
+    left_.assign(Mixer::kMaxChunk, 0.0f);
+    right_.assign(Mixer::kMaxChunk, 0.0f);
+    device_.GetMixer().AddSource(this);
+  }
+
+  void Close() override {
+    if (synth_) device_.GetMixer().RemoveSource(this);
+    if (synth_) delete_fluid_synth(synth_);
+    if (settings_) delete_fluid_settings(settings_);
+    synth_ = nullptr;
+    settings_ = nullptr;
+  }
+
+  bool IsOpen() const override { return synth_ != nullptr; }
+
+  void ShortMsg(uint32_t msg) override {
+    if (!synth_) return;
+    int status = msg & 0xFF, d1 = (msg >> 8) & 0x7F, d2 = (msg >> 16) & 0x7F;
+    int ch = status & 0x0F;
+    switch (status & 0xF0) {
+      case 0x80: fluid_synth_noteoff(synth_, ch, d1); break;
+      case 0x90:
+        if (d2 == 0) fluid_synth_noteoff(synth_, ch, d1);
+        else fluid_synth_noteon(synth_, ch, d1, d2);
+        break;
+      case 0xA0: fluid_synth_key_pressure(synth_, ch, d1, d2); break;
+      case 0xB0: fluid_synth_cc(synth_, ch, d1, d2); break;
+      case 0xC0: fluid_synth_program_change(synth_, ch, d1); break;
+      case 0xD0: fluid_synth_channel_pressure(synth_, ch, d1); break;
+      case 0xE0: fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
+      default: break;
+    }
+  }
+
+  void LongMsg(const uint8_t* data, size_t size) override {
+    if (!synth_ || size < 2 || data[0] != 0xF0) return;
+    static const uint8_t kGmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    if (size == sizeof kGmOn && std::memcmp(data, kGmOn, size) == 0) {
+      fluid_synth_system_reset(synth_);
+      return;
+    }
+    size_t n = size - 1;
+    if (data[size - 1] == 0xF7) --n;
+    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), static_cast<int>(n), nullptr, nullptr,
+                      nullptr, 0);
+  }
+
+  void Reset() override {
+    if (!synth_) return;
+    for (int ch = 0; ch < 16; ++ch) fluid_synth_cc(synth_, ch, 64, 0);
+    fluid_synth_all_notes_off(synth_, -1);
+  }
+
+  void MixInto(float* stereo, int frames) override {
+    if (!synth_ || frames > Mixer::kMaxChunk) return;
+    fluid_synth_write_float(synth_, frames, left_.data(), 0, 1, right_.data(), 0, 1);
+    for (int i = 0; i < frames; ++i) {
+      stereo[i * 2] += left_[i];
+      stereo[i * 2 + 1] += right_[i];
+    }
+  }
+
+ private:
+  AudioDevice& device_;
+  std::string soundfont_;
+  fluid_settings_t* settings_ = nullptr;
+  fluid_synth_t* synth_ = nullptr;
+  std::vector<float> left_, right_;
+};
+
+}  // namespace
+
+std::unique_ptr<MidiOut> CreateSynthMidiOut(AudioDevice& device, const std::string& soundfont) {
+  return std::make_unique<SynthMidiOut>(device, soundfont);
+}
+
+}  // namespace platform

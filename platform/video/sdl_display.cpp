@@ -1,0 +1,167 @@
+#include "platform/video/sdl_display.h"
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/video/display_errors.h"
+
+namespace platform {
+
+SdlDisplay::~SdlDisplay() { Close(); }
+
+int32_t SdlDisplay::Open() {
+  if (window_) return 0;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return display_error::kNoDisplayHardware;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 240,
+                             SDL_WINDOW_HIDDEN);
+  if (!window_) return display_error::kNoDisplayHardware;
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return display_error::kNoDisplayHardware;
+  }
+  return 0;
+}
+
+int32_t SdlDisplay::SetWindowMode(int width, int height) {
+  if (!window_) return display_error::kNoHwnd;
+  SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowSize(window_, width, height);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_RenderSetLogicalSize(renderer_, width, height);
+  dirty_ = true;
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  return 0;
+}
+
+int32_t SdlDisplay::SetFullScreenMode(int width, int height, int refreshHz) {
+  if (!window_) return display_error::kNoHwnd;
+  // The two display modes of the game; the desktop keeps its own mode and
+  // the logical screen is scaled to the largest 4:3 rectangle in it.
+  if (!((width == 320 && height == 240) || (width == 640 && height == 480)))
+    return display_error::kUnsupportedMode;
+  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    return display_error::kUnsupportedMode;
+  SDL_RenderSetLogicalSize(renderer_, width, height);
+  dirty_ = true;
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  return 0;
+}
+
+int32_t SdlDisplay::RestoreDisplayMode() {
+  if (window_) SDL_SetWindowFullscreen(window_, 0);
+  dirty_ = true;
+  return 0;
+}
+
+void SdlDisplay::Present(const uint16_t* pixels, int width, int height, int pitchBytes,
+                         const ViewRect& viewport) {
+  if (!renderer_ || width <= 0 || height <= 0) return;
+  // The window keeps showing the last picture: presenting the same board
+  // again would only cost the renderer's time.
+  if (!dirty_ && SameAsShown(pixels, width, height, pitchBytes) && viewport == shownViewport_) return;
+  Remember(pixels, width, height, pitchBytes);
+  shownViewport_ = viewport;
+  dirty_ = false;
+  if (!texture_ || textureW_ != width || textureH_ != height) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (!texture_) return;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    textureW_ = width;
+    textureH_ = height;
+  }
+  SDL_UpdateTexture(texture_, nullptr, pixels, pitchBytes);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect dst{viewport.left, viewport.top, viewport.Width(), viewport.Height()};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+}
+
+bool SdlDisplay::SameAsShown(const uint16_t* pixels, int width, int height, int pitchBytes) const {
+  if (textureW_ != width || textureH_ != height || shown_.size() != static_cast<size_t>(width) * height) return false;
+  for (int y = 0; y < height; ++y)
+    if (std::memcmp(&shown_[static_cast<size_t>(y) * width],
+                    reinterpret_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitchBytes,
+                    static_cast<size_t>(width) * 2) != 0)
+      return false;
+  return true;
+}
+
+void SdlDisplay::Remember(const uint16_t* pixels, int width, int height, int pitchBytes) {
+  shown_.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&shown_[static_cast<size_t>(y) * width],
+                reinterpret_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitchBytes,
+                static_cast<size_t>(width) * 2);
+}
+
+void SdlDisplay::PresentHint(const std::string& utf8Text) {
+  if (!renderer_) return;
+  dirty_ = true;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+  // The window has no text of its own to draw it with: the hint goes to the
+  // caption and, once, to standard error.
+  if (hintShown_ != utf8Text) {
+    hintShown_ = utf8Text;
+    std::fprintf(stderr, "%s\n", utf8Text.c_str());
+  }
+}
+
+int SdlDisplay::ColorDepth() {
+  SDL_DisplayMode mode;
+  int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (index < 0) index = 0;
+  if (SDL_GetDesktopDisplayMode(index, &mode) != 0) return 32;
+  int bits = SDL_BITSPERPIXEL(mode.format);
+  return bits == 24 ? 32 : bits;
+}
+
+Point SdlDisplay::GetCursorPos() {
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  if (!renderer_) return Point{x, y};
+  float lx = 0, ly = 0;
+  SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
+  return Point{static_cast<int32_t>(lx), static_cast<int32_t>(ly)};
+}
+
+void SdlDisplay::SetCursorPos(Point p) {
+  // Only a pointer over the window is moved; elsewhere it is the user's.
+  if (!renderer_ || SDL_GetMouseFocus() != window_) return;
+  int wx = 0, wy = 0;
+  SDL_RenderLogicalToWindow(renderer_, static_cast<float>(p.x), static_cast<float>(p.y), &wx, &wy);
+  SDL_WarpMouseInWindow(window_, wx, wy);
+}
+
+void SdlDisplay::SetCursorHidden(bool hidden) { SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE); }
+
+void SdlDisplay::SetCaption(const std::string& utf8) {
+  if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
+}
+
+void SdlDisplay::Close() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  textureW_ = textureH_ = 0;
+  shown_.clear();
+  dirty_ = true;
+}
+
+}  // namespace platform

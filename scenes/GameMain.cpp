@@ -1,0 +1,235 @@
+#include "scenes/GameMain.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "data/RuntimeData.h"
+#include "media/DelphiMath.h"
+#include "media/GameRandom.h"
+#include "media/MultiInput.h"
+#include "media/NimbalBoard.h"
+#include "media/NimbalDraw.h"
+#include "platform/app/application.h"
+#include "platform/app/caption_text.h"
+#include "platform/clock/clock.h"
+#include "platform/dialog/message_box.h"
+#include "platform/fs/ini_file.h"
+#include "platform/fs/special_folders.h"
+#include "platform/host.h"
+#include "platform/input/input_device.h"
+#include "platform/input/virtual_keys.h"
+#include "platform/video/display.h"
+
+std::string GameFolderName;
+bool BattleTestMode = false;
+bool TestPlayMode = false;
+bool ShowLogo = true;
+bool ShowTitle = true;
+bool ExeReadOnly = false;
+
+TNimbalDraw* NimbalDraw = nullptr;
+TFormWukGameMain* FormWukGameMain = nullptr;
+
+namespace {
+
+constexpr const char* kInvalidTroopText = "指定了无效的敌方群体。";
+
+// A whole decimal number with an optional sign, within 32 bits.
+bool ParseArgInteger(const std::string& text, int32_t& value) {
+  if (text.empty()) return false;
+  size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (i == text.size()) return false;
+  int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+    if (v > 2147483648LL) return false;
+  }
+  if (text[0] == '-') v = -v;
+  if (v > INT32_MAX || v < INT32_MIN) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+std::string LastPathComponent(std::string folder) {
+  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  const size_t slash = folder.find_last_of("/\\");
+  return slash == std::string::npos ? folder : folder.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string ChangeFileExt(const std::string& fileName, const std::string& ext) {
+  const size_t slash = fileName.find_last_of("/\\");
+  const size_t dot = fileName.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return fileName + ext;
+  return fileName.substr(0, dot) + ext;
+}
+
+TFormWukGameMain::TFormWukGameMain(platform::Host& host, std::vector<std::string> args)
+    : host_(host), args_(std::move(args)) {
+  FormWukGameMain = this;
+}
+
+TFormWukGameMain::~TFormWukGameMain() {
+  FormDestroy();
+  if (NimbalDraw == draw_.get()) NimbalDraw = nullptr;
+  if (FormWukGameMain == this) FormWukGameMain = nullptr;
+}
+
+std::string TFormWukGameMain::ParamStr(int n) const {
+  if (n < 1 || static_cast<size_t>(n) > args_.size()) return "";
+  return args_[static_cast<size_t>(n) - 1];
+}
+
+void TFormWukGameMain::FormCreate() {
+  draw_ = std::make_unique<TNimbalDraw>(host_);
+  NimbalDraw = draw_.get();
+  draw_->OnMain = [this] { NimbalDrawMain(); };
+  draw_->FormCloseQuery = [this] { return FormCloseQuery(); };
+
+  draw_->SetFrameRate(60);
+  draw_->SetMaxLag(20);
+  draw_->SetScreenZoom(true);
+  draw_->SetUseMovie(true);
+
+  // Compared exactly, letter case included.
+  BattleTestMode = ParamStr(1) == "BattleTest";
+  TestPlayMode = BattleTestMode || ParamStr(1) == "TestPlay";
+  ShowLogo = !TestPlayMode;
+  ShowTitle = ParamStr(2) != "HideTitle";
+  draw_->SetScreenMode(ParamStr(3) == "Window" ? smWindow : smFullScreen);
+
+  ExeReadOnly = platform::IsFileReadOnly(platform::ExecutablePath());
+
+  draw_->Initialize();
+
+  GameFolderName = LastPathComponent(GameFolder);
+
+  // The caption comes from the settings file named after the executable.
+  platform::IniFile ini(ChangeFileExt(platform::ExecutablePath(), ".ini"));
+  caption_ = ini.ReadString("Ordwyn_RT", "GameTitle", "Untitled");
+  const std::string shown = platform::GameTextToUtf8(caption_);
+  host_.display->SetCaption(shown);
+  host_.app->SetTitle(shown);
+}
+
+void TFormWukGameMain::FormShow() {
+  draw_->PaintBoxPaint();
+  // Audio: the audio object, the MIDI output and the WAVE output start here.
+  gamerandom::SetSeed(static_cast<uint32_t>(host_.clock->NowMs()));
+  if (host_.input) input_ = std::make_unique<TMultiInput>(*host_.input);
+  // Then, in this order, as they come: the map tree and the map (the map
+  // tree loaded), the database (loaded), the game-state root (cleared to the
+  // new-game defaults), the message pool and the message window, and the
+  // nine scenes in index order (Scenes[0..8]).
+}
+
+bool TFormWukGameMain::FormCloseQuery() {
+  for (int i = 0; i < 2; ++i) {
+    draw_->ScreenBoard().Clear();
+    draw_->Present();
+  }
+  // Audio is freed here.
+  return true;
+}
+
+void TFormWukGameMain::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  // Audio is freed first; then the input object, the map, the map tree, the
+  // database, the game-state root, the message pool, the message window and
+  // the nine scenes in index order.
+  input_.reset();
+  for (TSceneHooks& s : Scenes) s = TSceneHooks{};
+}
+
+void TFormWukGameMain::Close() { host_.app->RequestClose(); }
+
+void TFormWukGameMain::NimbalDrawMain() {
+  ResetGame();
+  for (;;) {
+    if (BattleTestMode && SceneIndex != sceneBattle) {
+      Close();
+      return;
+    }
+    const uint8_t before = SceneIndex;
+    FrameCounter = delphi::AddW(FrameCounter, 1);
+    if (input_) input_->Update();
+    if (SceneIndex < kSceneCount && Scenes[SceneIndex].Update) Scenes[SceneIndex].Update();
+    // A scene change starts the next pass at once: no drawing, no wait.
+    if (SceneIndex != before) continue;
+    const bool forced = SceneIndex == sceneField && FieldForceDraw && FieldForceDraw();
+    if (draw_->Lag() < draw_->MaxLag() / 2 || forced) {
+      // An index outside the nine scenes draws nothing.
+      if (SceneIndex < kSceneCount && Scenes[SceneIndex].Draw) Scenes[SceneIndex].Draw();
+      draw_->Present();
+    }
+    draw_->WaitFrame();
+  }
+}
+
+void TFormWukGameMain::ResetGame() {
+  // Music and sounds are stopped here.
+  TNimbalBoard& board = draw_->ScreenBoard();
+  board.Clear();
+  board.Brightness = 0;
+  draw_->Present();
+  // Here the game state is cleared, the message pool emptied and the message
+  // window hidden at once.
+  // The debug scene (8) keeps its page, cursor and mode.
+  for (int i = 0; i < sceneDebug; ++i)
+    if (Scenes[i].Reset) Scenes[i].Reset();
+  const auto f12Held = [this] {
+    return host_.input ? host_.input->KeyDown(platform::VK_F12) : host_.app->KeyHeld(platform::VK_F12);
+  };
+  while (f12Held()) draw_->WaitFrame();
+  for (int i = 0; i < 20; ++i) draw_->WaitFrame();
+  if (BattleTestMode)
+    StartBattleTest();
+  else
+    SceneIndex = sceneTitle;
+}
+
+void TFormWukGameMain::StartBattleTest() {
+  SceneIndex = sceneBattle;
+  // The battle scene's EscapeAllowed is set here.
+  TBattleTestArgs a;
+  if (!ParseArgInteger(ParamStr(4), a.TroopId) || !ParseArgInteger(ParamStr(5), a.PlacementMode) ||
+      !ParseArgInteger(ParamStr(6), a.BattleCondition) || !ParseArgInteger(ParamStr(7), a.TerrainId))
+    throw EGameError(kInvalidTroopText);
+  // The battle knows five conditions; any other would index past its tables.
+  if (a.BattleCondition < 0 || a.BattleCondition > 4) throw EGameError(kInvalidTroopText);
+  BattleTest = a;
+  // Then, with the database and the game state: the backdrop (from the
+  // terrain or the system's test-battle backdrop; a terrain the database
+  // lacks raises the same message), the test party at its levels and
+  // equipment, 99 of every item usable in battle, the battle music and the
+  // battle-start sound.
+}
+
+int ProgramMain(platform::Host& host, const std::vector<std::string>& args,
+                const std::function<void(TFormWukGameMain&)>& onShown) {
+  GameFolder = platform::ExecutableFolder();
+  if (!IsFullPackage() && GetRuntimePackageFolder().empty()) {
+    host.messageBox->Show(kNoRuntimePackageCaption, kNoRuntimePackageText, platform::MessageIcon::None);
+    return 1;
+  }
+  TFormWukGameMain form(host, args);
+  try {
+    form.FormCreate();
+    form.FormShow();
+    if (onShown) onShown(form);
+  } catch (const ENimbalDrawAbort&) {
+    // Closed while starting.
+    return 0;
+  } catch (const std::exception& e) {
+    if (NimbalDraw) {
+      NimbalDraw->AppException(e);
+    } else {
+      host.messageBox->Show(host.app->Title(), e.what(), platform::MessageIcon::Error);
+    }
+    return 1;
+  }
+  return form.Draw().Run();
+}

@@ -1,0 +1,125 @@
+// The main form: the program entry, the start-up flags, the long-lived
+// objects, the main loop, the game reset and the end of the program.
+//
+// The main loop runs as the presentation component's main procedure, from
+// the application's idle time; it never returns during play. A reset (F12,
+// the menu's quit, game over, the return-to-title command) or the end of the
+// program leaves it by an exception.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+struct Host;
+}
+class TNimbalDraw;
+class TMultiInput;
+
+// Start-up state, each written once at start (ShowLogo also by the title).
+// GameFolder (the executable's folder) is declared in data/RuntimeData.h.
+extern std::string GameFolderName;
+extern bool BattleTestMode;
+extern bool TestPlayMode;
+extern bool ShowLogo;
+extern bool ShowTitle;
+extern bool ExeReadOnly;
+
+// The single presentation component and the main form.
+extern TNimbalDraw* NimbalDraw;
+class TFormWukGameMain;
+extern TFormWukGameMain* FormWukGameMain;
+
+// Scene indices.
+enum : uint8_t {
+  sceneField = 0,
+  sceneMenu = 1,
+  sceneBattle = 2,
+  sceneShop = 3,
+  sceneName = 4,
+  sceneSaveFile = 5,
+  sceneTitle = 6,
+  sceneGameOver = 7,
+  sceneDebug = 8,
+  kSceneCount = 9,
+};
+
+// One scene as the main loop calls it. The scene objects plug in here as they
+// come: 0 field, 1 menu, 2 battle, 3 shop, 4 name entry, 5 save and load,
+// 6 title, 7 game over, 8 debug. An unset hook does nothing.
+struct TSceneHooks {
+  std::function<void()> Update;  // one frame; may change the scene index
+  std::function<void()> Draw;    // paints onto the screen board, no present
+  std::function<void()> Reset;   // the next Update enters the scene afresh
+};
+
+// What the test battle takes from the command line (arguments 4 to 7), for
+// the battle scene.
+struct TBattleTestArgs {
+  int32_t TroopId = 0;
+  int32_t PlacementMode = 0;
+  int32_t BattleCondition = 0;
+  int32_t TerrainId = 0;
+};
+
+class TFormWukGameMain {
+ public:
+  // args holds the command-line arguments after the program name.
+  TFormWukGameMain(platform::Host& host, std::vector<std::string> args);
+  ~TFormWukGameMain();
+  TFormWukGameMain(const TFormWukGameMain&) = delete;
+  TFormWukGameMain& operator=(const TFormWukGameMain&) = delete;
+
+  void FormCreate();
+  void FormShow();
+  // Runs before the component's own close hook; leaves CanClose as it is.
+  bool FormCloseQuery();
+  void FormDestroy();
+
+  void NimbalDrawMain();
+  void ResetGame();
+  void StartBattleTest();
+  // Closes the form: the close-query chain, then the application ends.
+  void Close();
+
+  // Argument n (1-based) of the command line; "" when missing.
+  std::string ParamStr(int n) const;
+
+  TNimbalDraw& Draw() { return *draw_; }
+  platform::Host& HostServices() { return host_; }
+  const std::string& Caption() const { return caption_; }
+
+  std::array<TSceneHooks, kSceneCount> Scenes;
+  // The field scene's force-draw flag: draws even while the loop is behind.
+  std::function<bool()> FieldForceDraw;
+
+  // The scene index and the frame counter belong to the system record of the
+  // game state; they live here until it exists.
+  uint8_t SceneIndex = sceneField;
+  int32_t FrameCounter = 0;
+
+  TBattleTestArgs BattleTest;
+
+ private:
+  platform::Host& host_;
+  std::vector<std::string> args_;
+  std::unique_ptr<TNimbalDraw> draw_;
+  std::unique_ptr<TMultiInput> input_;
+  std::string caption_;
+  bool destroyed_ = false;
+};
+
+// The program: the run-time package check, then the form, the message loop
+// and the end. Returns the exit status: 0, or 1 after an error box (or when
+// the run-time package is missing). The run-time registry key is opened
+// before (OpenRuntimeRegistry). onShown runs once the form is shown, before
+// the message loop (the play harness puts its scenes in there).
+int ProgramMain(platform::Host& host, const std::vector<std::string>& args,
+                const std::function<void(TFormWukGameMain&)>& onShown = {});
+
+// "file.exe" -> "file.ini"; a name without extension gains one.
+std::string ChangeFileExt(const std::string& fileName, const std::string& ext);

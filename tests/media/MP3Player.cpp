@@ -1,0 +1,114 @@
+#include "media/MP3Player.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "media/DirectShow.h"
+#include "platform/audio/headless_audio_device.h"
+#include "platform/clock/clock.h"
+#include "platform/events/main_thread.h"
+
+namespace {
+
+// MPEG-1 layer III frames, mono, 44100 Hz, 128 kbit/s, every granule empty:
+// 1152 silent samples each.
+std::vector<uint8_t> SilentMp3(int frames) {
+  std::vector<uint8_t> f;
+  for (int i = 0; i < frames; ++i) {
+    std::vector<uint8_t> frame(417, 0);
+    frame[0] = 0xFF;
+    frame[1] = 0xFB;
+    frame[2] = 0x90;
+    frame[3] = 0xC0;
+    f.insert(f.end(), frame.begin(), frame.end());
+  }
+  return f;
+}
+
+struct Mp3Rig {
+  platform::VirtualClock clock{0};
+  platform::WindowTimers timers{clock};
+  platform::HeadlessAudioDevice device;
+  TMP3Player player{&device, clock, &timers};
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("mp3_test_" + std::to_string(::getpid()));
+  Mp3Rig() { std::filesystem::create_directories(dir); }
+  ~Mp3Rig() { std::filesystem::remove_all(dir); }
+  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::string p = (dir / name).string();
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return p;
+  }
+  void Run(int ms) {
+    for (int i = 0; i < ms; ++i) {
+      clock.Advance(1);
+      timers.Dispatch();
+    }
+  }
+};
+
+TEST(MP3Player, PlaysReportsItsPositionAndLoopsAtTheEnd) {
+  Mp3Rig r;
+  std::string f = r.Write("m.mp3", SilentMp3(100));  // about 2.6 s
+  r.player.Play(f);
+  EXPECT_TRUE(r.player.Playing());
+  EXPECT_FALSE(r.player.Looped());
+  r.device.Render(44100);
+  EXPECT_NEAR(r.player.Position(), 1.0, 0.03);
+  r.player.SetTempo(200);  // rate 2.0
+  r.device.Render(22050);
+  EXPECT_NEAR(r.player.Position(), 2.0, 0.03);
+  r.device.Render(44100);  // past the end: back at the start
+  r.Run(60);
+  EXPECT_TRUE(r.player.Looped());
+  EXPECT_LT(r.player.Position(), 1.5);
+  EXPECT_TRUE(r.player.Playing());
+  r.player.Play(f);  // a second Play clears looped
+  EXPECT_FALSE(r.player.Looped());
+  r.player.Stop();
+  EXPECT_FALSE(r.player.Playing());
+  EXPECT_EQ(r.player.Position(), 0.0);
+  EXPECT_EQ(r.device.GetMixer().VoiceCount(), 0);
+}
+
+TEST(MP3Player, SilentUntilAVolumeAndAFadeInHaveRun) {
+  Mp3Rig r;
+  r.player.Play(r.Write("m.mp3", SilentMp3(20)));
+  platform::Mixer& m = r.device.GetMixer();
+  r.Run(50);
+  EXPECT_EQ(m.Volume(r.player.Voice()), -10000);
+  r.player.SetVolume(100);
+  EXPECT_EQ(m.Volume(r.player.Voice()), -10000);  // fade level still 0
+  r.player.FadeIn(0);
+  EXPECT_EQ(m.Volume(r.player.Voice()), 0);
+  r.player.SetBalance(0);
+  EXPECT_EQ(m.Pan(r.player.Voice()), -3000);
+  r.player.SetTempo(0);  // counts as 1 %
+  EXPECT_EQ(m.Frequency(r.player.Voice()), 441);
+  // A fade-in is not restarted by a new Play while it runs.
+  r.player.FadeOut(0);
+  r.player.FadeIn(1000);
+  r.Run(500);
+  r.player.Play(r.Write("n.mp3", SilentMp3(20)));
+  r.player.FadeIn(1000);
+  r.Run(100);
+  EXPECT_EQ(r.player.FadeLevel(), 60);
+  r.player.FadeOut(-10);  // 0 or less: no fade
+  EXPECT_EQ(r.player.FadeLevel(), 0);
+}
+
+TEST(MP3Player, FilesThatAreNotMpegAudioRaiseTheGraphError) {
+  Mp3Rig r;
+  std::vector<uint8_t> text(5000, 'a');
+  for (const std::string& f : {r.Write("t.mp3", text), (r.dir / "missing.mp3").string(), r.Write("e.mp3", {})}) {
+    EXPECT_THROW(r.player.Play(f), EDirectShowError) << f;
+    EXPECT_FALSE(r.player.Playing());
+  }
+  platform::HeadlessAudioDevice dead;
+  dead.SetFailOpen(true);
+  TMP3Player p(&dead, r.clock, nullptr);
+  EXPECT_THROW(p.Play(r.Write("m.mp3", SilentMp3(5))), EDirectShowError);
+}
+
+}  // namespace

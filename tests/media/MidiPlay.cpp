@@ -1,0 +1,514 @@
+#include "media/MidiPlay.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <thread>
+
+#include "platform/clock/clock.h"
+#include "platform/events/main_thread.h"
+#include "platform/midi/headless_midi_out.h"
+
+namespace {
+
+// A standard MIDI file built byte by byte.
+struct Trk {
+  std::vector<uint8_t> b;
+  Trk& D(uint32_t v) {  // delta time as a variable-length number
+    uint8_t tmp[5];
+    int n = 0;
+    tmp[n++] = v & 0x7F;
+    while (v >>= 7) tmp[n++] = 0x80 | (v & 0x7F);
+    while (n) b.push_back(tmp[--n]);
+    return *this;
+  }
+  Trk& B(std::initializer_list<int> bytes) {
+    for (int x : bytes) b.push_back(static_cast<uint8_t>(x));
+    return *this;
+  }
+  Trk& Tempo(uint32_t us) { return B({0xFF, 0x51, 3, int(us >> 16) & 255, int(us >> 8) & 255, int(us) & 255}); }
+  Trk& End() { return B({0xFF, 0x2F, 0}); }
+};
+
+std::vector<uint8_t> Smf(int division, const std::vector<Trk>& tracks, int format = 1) {
+  std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, uint8_t(format), 0, uint8_t(tracks.size()),
+                            uint8_t(division >> 8), uint8_t(division)};
+  for (const Trk& t : tracks) {
+    uint32_t n = static_cast<uint32_t>(t.b.size());
+    f.insert(f.end(), {'M', 'T', 'r', 'k', uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    f.insert(f.end(), t.b.begin(), t.b.end());
+  }
+  return f;
+}
+
+using Msg = platform::RecordingMidiOut::Message;
+
+struct Rig {
+  platform::VirtualClock clock{1000};
+  platform::MainThreadQueue queue;
+  platform::RecordingMidiOut out{clock};
+  TMidiPlayer player{out, clock, &queue, false};
+
+  void Load(const std::vector<uint8_t>& f) { player.LoadFromMemory(f.data(), f.size()); }
+  // Runs the timer and the main thread for `ms` milliseconds.
+  void Run(int ms) {
+    for (int i = 0; i < ms; ++i) {
+      clock.Advance(1);
+      player.Tick();
+      queue.Dispatch();
+    }
+  }
+  std::vector<Msg> Since(size_t from) const {
+    auto all = out.Messages();
+    return std::vector<Msg>(all.begin() + std::min(from, all.size()), all.end());
+  }
+  std::vector<Msg> Notes() const {
+    std::vector<Msg> r;
+    for (auto& m : out.Messages())
+      if (!m.bytes.empty() && (m.bytes[0] & 0xF0) == 0x90) r.push_back(m);
+    return r;
+  }
+  std::vector<int> Controller(int channel, int cc, size_t from = 0) const {
+    std::vector<int> r;
+    for (auto& m : Since(from))
+      if (m.Is(uint8_t(0xB0 | channel), cc)) r.push_back(m.bytes[2]);
+    return r;
+  }
+};
+
+TEST(MidiParse, HeaderErrorsRaiseInvalidMidiFile) {
+  Trk t;
+  t.D(0).B({0x90, 60, 100}).D(10).End();
+  auto good = Smf(480, {t});
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases;
+  auto c = good;
+  c[7] = 7;
+  cases.push_back({"header length 7", c});
+  c = good;
+  c[17] = 'X';
+  cases.push_back({"not MTrk", c});
+  cases.push_back({"truncated header", std::vector<uint8_t>(good.begin(), good.begin() + 10)});
+  c = good;
+  c[12] = c[13] = 0;
+  cases.push_back({"division 0", c});
+  c = good;
+  c[12] = 0xE7;
+  c[13] = 0x28;
+  cases.push_back({"SMPTE division", c});
+  cases.push_back({"track longer than file", std::vector<uint8_t>(good.begin(), good.end() - 2)});
+  c = good;
+  c[11] = 2;
+  cases.push_back({"fewer tracks than counted", c});
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_THROW(ParseMidiFile(k.bytes.data(), k.bytes.size()), EInvalidMidiFile);
+  }
+  try {
+    ParseMidiFile(cases[0].bytes.data(), cases[0].bytes.size());
+  } catch (const EInvalidMidiFile& e) {
+    EXPECT_STREQ(e.what(), "Invalid MIDI File");
+  }
+}
+
+TEST(MidiParse, DamagedTrackDataGivesAnEmptySong) {
+  struct Case {
+    const char* what;
+    Trk t;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"running status before any status", Trk().D(0).B({60, 100}).D(0).End()});
+  cases.push_back({"variable-length number of 5 bytes", Trk().D(0).B({0x90, 60, 100}).B({0x81, 0x80, 0x80, 0x80, 0x00}).End()});
+  cases.push_back({"meta length past the end", Trk().D(0).B({0xFF, 0x01, 0x7F, 'a'})});
+  cases.push_back({"system-exclusive length past the end", Trk().D(0).B({0xF0, 0x8F, 0xFF, 0xFF, 0x7F, 1})});
+  cases.push_back({"tempo of 2 bytes", Trk().D(0).B({0xFF, 0x51, 2, 1, 2}).D(0).End()});
+  cases.push_back({"event cut short", Trk().D(0).B({0x90, 60})});
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto f = Smf(480, {k.t});
+    Rig r;
+    ASSERT_NO_THROW(r.Load(f));
+    EXPECT_EQ(r.player.EventCount(), 0);
+    r.player.Play();
+    EXPECT_FALSE(r.player.Playing());
+  }
+}
+
+TEST(MidiParse, MoreThanTheEventCapacityGivesAnEmptySong) {
+  Trk t;
+  for (int i = 0; i <= TMidiEventList::kCapacity; ++i) t.D(0).B({0x90, 60, 1});
+  auto f = Smf(480, {t});
+  TMidiSong s = ParseMidiFile(f.data(), f.size());
+  EXPECT_EQ(s.events.Count(), 0);
+  EXPECT_TRUE(s.sysEx.empty());
+}
+
+TEST(MidiParse, RunningStatusSurvivesMetaAndSystemExclusive) {
+  Trk t;
+  t.D(0).B({0x91, 60, 100}).D(0).B({0xFF, 0x01, 1, 'x'}).D(5).B({62, 101});
+  t.D(0).B({0xF0, 3, 0x7E, 0x00, 0xF7}).D(5).B({64, 102}).D(0).B({0xC2, 5}).D(0).B({7}).D(0).End();
+  auto f = Smf(96, {t}, 0);
+  TMidiSong s = ParseMidiFile(f.data(), f.size());
+  ASSERT_EQ(s.events.Count(), 8);
+  EXPECT_EQ(s.events.Items(2)->shortMsg, 0x91u | 62 << 8 | 101 << 16);
+  EXPECT_EQ(s.events.Items(2)->tick, 5);
+  EXPECT_EQ(s.events.Items(3)->sysExIndex, 1);
+  EXPECT_EQ(s.events.Items(3)->data, (std::vector<uint8_t>{0xF0, 0x7E, 0x00, 0xF7}));
+  EXPECT_EQ(s.events.Items(4)->shortMsg, 0x91u | 64 << 8 | 102 << 16);
+  // A program change has one data byte, under running status too.
+  EXPECT_EQ(s.events.Items(5)->shortMsg, 0xC2u | 5 << 8);
+  EXPECT_EQ(s.events.Items(6)->shortMsg, 0xC2u | 7 << 8);
+  EXPECT_EQ(s.sysEx.size(), 2u);
+  EXPECT_EQ(s.sysEx[0].bytes, (std::vector<uint8_t>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
+}
+
+TEST(MidiParse, MergeKeepsTrackOrderOnEqualTicksAndMarksTheLoop) {
+  Trk a, b;
+  a.D(0).B({0x90, 1, 1}).D(1920).B({0x90, 2, 1}).D(100).B({0x90, 3, 1}).D(0).End();
+  b.D(0).B({0x91, 4, 1}).D(10).B({0x91, 5, 1}).D(1910).B({0xB1, 111, 0}).D(0).End();
+  auto f = Smf(480, {a, b});
+  TMidiSong s = ParseMidiFile(f.data(), f.size());
+  std::vector<std::pair<int64_t, int>> order;
+  for (int i = 0; i < s.events.Count(); ++i)
+    if (s.events.Items(i)->shortMsg) order.push_back({s.events.Items(i)->tick, int(s.events.Items(i)->shortMsg >> 8 & 0xFF)});
+  std::vector<std::pair<int64_t, int>> want = {{0, 1}, {0, 4}, {10, 5}, {1920, 2}, {1920, 111}, {2020, 3}};
+  EXPECT_EQ(order, want);
+  EXPECT_EQ(s.loopTick, 1920);
+  // The first event at the loop tick is track 0's note, read before the mark.
+  EXPECT_EQ(s.events.Items(s.loopIndex)->tick, 1920);
+  EXPECT_EQ(s.events.Items(s.loopIndex)->shortMsg >> 8 & 0xFF, 2u);
+  EXPECT_EQ(s.endTick, 2020);
+}
+
+TEST(MidiTempo, ComputeQuarterExamples) {
+  EXPECT_EQ(TMidiPlayer::ComputeQuarter(500000, 100), 500000);
+  EXPECT_EQ(TMidiPlayer::ComputeQuarter(500000, 150), 333333);
+  EXPECT_EQ(TMidiPlayer::ComputeQuarter(500000, 1), 48828 * 1024);
+  EXPECT_EQ(TMidiPlayer::ComputeQuarter(500000, 200), 250000);
+  EXPECT_EQ(TMidiPlayer::ComputeQuarter(0, 100), 1);  // a tempo of 0 still runs
+  EXPECT_EQ(TMidiPlayer::ComputeQuarter(1, 10000), 1);
+}
+
+TEST(MidiPlayback, StartUpMessagesComeInOrderBeforeTheSong) {
+  Rig r;
+  Trk t;
+  t.D(0).B({0x90, 60, 100}).D(480).B({0x80, 60, 0}).D(0).End();
+  r.Load(Smf(480, {t}));
+  // Loading resets every controller on all channels at once.
+  auto loadMsgs = r.out.Messages();
+  ASSERT_EQ(loadMsgs.size(), 16u);
+  for (int ch = 0; ch < 16; ++ch) EXPECT_TRUE(loadMsgs[ch].Is(uint8_t(0xB0 | ch), 121));
+  r.out.ClearMessages();
+  r.player.Play();
+  r.Run(200);
+  auto m = r.out.Messages();
+  ASSERT_GE(m.size(), 1u + 64 + 16 + 16 + 1);
+  EXPECT_EQ(m[0].bytes, (std::vector<uint8_t>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
+  EXPECT_EQ(m[0].timeMs, 1050);
+  size_t i = 1;
+  for (int ch = 0; ch < 16; ++ch) {
+    for (int cc : {101, 100, 6, 38}) {
+      EXPECT_TRUE(m[i].Is(uint8_t(0xB0 | ch), cc)) << i;
+      EXPECT_EQ(m[i].bytes[2], cc == 6 ? 2 : 0);
+      EXPECT_EQ(m[i++].timeMs, 1100);
+    }
+  }
+  for (int ch = 0; ch < 16; ++ch, ++i) {
+    EXPECT_TRUE(m[i].Is(uint8_t(0xB0 | ch), 7));
+    EXPECT_EQ(m[i].bytes[2], 100);
+    EXPECT_EQ(m[i].timeMs, 1120);
+  }
+  for (int ch = 0; ch < 16; ++ch, ++i) {
+    EXPECT_TRUE(m[i].Is(uint8_t(0xB0 | ch), 10));
+    EXPECT_EQ(m[i].bytes[2], 64);
+    EXPECT_EQ(m[i].timeMs, 1130);
+  }
+  EXPECT_TRUE(m[i].Is(0x90, 60));
+  EXPECT_EQ(m[i].timeMs, 1141);
+}
+
+TEST(MidiPlayback, TheResetWaitsForTheMainThread) {
+  Rig r;
+  r.Load(Smf(480, {Trk().D(0).B({0x90, 60, 100}).D(10).End()}));
+  r.out.ClearMessages();
+  r.player.Play();
+  for (int i = 0; i < 300; ++i) {  // the main thread does not pump
+    r.clock.Advance(1);
+    r.player.Tick();
+  }
+  EXPECT_TRUE(r.out.Messages().empty());
+  r.queue.Dispatch();  // at 1300: the marks now count from 1250
+  r.Run(49);
+  EXPECT_EQ(r.out.Messages().size(), 1u);
+  r.Run(1);
+  EXPECT_EQ(r.out.Messages().back().timeMs, 1350);
+}
+
+TEST(MidiPlayback, StartTickIsHalfABeatBeforeTheFirstNote) {
+  for (auto [first, start] : {std::pair{960, 720}, {100, 0}}) {
+    Rig r;
+    Trk t;
+    t.D(0).B({0xB0, 7, 100}).D(first).B({0x90, 60, 100}).D(10).End();
+    r.Load(Smf(480, {t}));
+    r.player.Play();
+    EXPECT_EQ(r.player.CurrentTick(), start);
+  }
+}
+
+// Times of events in microseconds from tick 0, computed from the tempo map.
+double MicrosAt(int64_t tick, const std::map<int64_t, double>& tempos, int division) {
+  double us = 0, tempo = 500000;
+  int64_t at = 0;
+  for (auto& [t, v] : tempos) {
+    if (t >= tick) break;
+    us += (t - at) * tempo / division;
+    at = t;
+    tempo = v;
+  }
+  return us + (tick - at) * tempo / division;
+}
+
+TEST(MidiPlayback, NotesOfAMultiTempoSongLandWithinAMillisecond) {
+  const int division = 480;
+  std::map<int64_t, double> tempos = {{0, 600000}, {1500, 250000}, {2900, 1000000}, {3333, 437500}};
+  Trk conductor;
+  int64_t at = 0;
+  for (auto& [t, v] : tempos) {
+    conductor.D(uint32_t(t - at)).Tempo(uint32_t(v));
+    at = t;
+  }
+  conductor.D(0).End();
+  Trk notes;
+  std::vector<int64_t> ticks = {960, 1200, 1499, 1500, 1777, 2900, 3000, 3333, 3334, 4000, 5111};
+  at = 0;
+  for (size_t i = 0; i < ticks.size(); ++i) {
+    notes.D(uint32_t(ticks[i] - at)).B({0x90, int(40 + i), 100});
+    at = ticks[i];
+  }
+  notes.D(0).End();
+  Rig r;
+  r.Load(Smf(division, {conductor, notes}));
+  r.player.Play();
+  ASSERT_EQ(r.player.CurrentTick(), 720);
+  r.Run(6000);
+  auto got = r.Notes();
+  ASSERT_GE(got.size(), ticks.size());
+  const double songStart = 1000 + 140 + 1;  // the first tick that advances
+  for (size_t i = 0; i < ticks.size(); ++i) {
+    double expect = songStart + (MicrosAt(ticks[i], tempos, division) - MicrosAt(720, tempos, division)) / 1000.0;
+    EXPECT_NEAR(double(got[i].timeMs), expect, 1.0) << "note at tick " << ticks[i];
+    EXPECT_EQ(got[i].bytes[1], 40 + i);
+  }
+}
+
+TEST(MidiPlayback, LoopsBackToTheLoopPointOrStaysSilent) {
+  // Without controller 111: back to the first event.
+  {
+    Rig r;
+    r.Load(Smf(480, {Trk().D(0).B({0x90, 60, 100}).D(480).B({0x90, 61, 100}).D(0).End()}));
+    r.player.Play();
+    r.Run(140 + 1100);
+    EXPECT_TRUE(r.player.Looped());
+    EXPECT_GE(r.Notes().size(), 3u);
+    EXPECT_EQ(r.Notes()[2].bytes[1], 60);
+  }
+  // With controller 111 at 1920: back to the first event at 1920.
+  {
+    Rig r;
+    Trk t;
+    t.D(0).B({0x90, 60, 100}).D(1920).B({0xB0, 111, 0}).D(0).B({0x90, 62, 100}).D(480).B({0x90, 63, 100}).D(0).End();
+    r.Load(Smf(480, {t}));
+    EXPECT_EQ(r.player.LoopTick(), 1920);
+    r.player.Play();
+    r.Run(140 + 2600 + 600);
+    auto n = r.Notes();
+    ASSERT_GE(n.size(), 4u);
+    EXPECT_EQ(n[3].bytes[1], 62);
+    EXPECT_TRUE(r.player.Looped());
+  }
+  // Controller 111 on the last tick: plays once, then silent, looped and playing.
+  {
+    Rig r;
+    r.Load(Smf(480, {Trk().D(0).B({0x90, 60, 100}).D(480).B({0xB0, 111, 0}).D(0).End()}));
+    r.player.Play();
+    r.Run(140 + 2000);
+    EXPECT_EQ(r.Notes().size(), 1u);
+    EXPECT_TRUE(r.player.Looped());
+    EXPECT_TRUE(r.player.Playing());
+  }
+  // Every event on one tick: the loop must not spin.
+  {
+    Rig r;
+    r.Load(Smf(480, {Trk().D(5).B({0x90, 60, 100}).D(0).B({0x90, 61, 100})}));
+    r.player.Play();
+    r.Run(300);
+    EXPECT_TRUE(r.player.Looped());
+  }
+}
+
+TEST(MidiPlayback, VolumeBalanceAndSongControllersAreScaled) {
+  Rig r;
+  Trk t;
+  t.D(0).B({0x90, 60, 100}).D(480).B({0xB0, 7, 100}).D(0).B({0xB0, 10, 64}).D(480).End();
+  r.Load(Smf(480, {t}));
+  r.player.Play();
+  r.player.SetVolume(50);   // before the volumes went out: kept for them
+  r.player.SetBalance(0);
+  r.Run(135);
+  EXPECT_EQ(r.Controller(0, 7), std::vector<int>{50});
+  EXPECT_EQ(r.Controller(3, 10), std::vector<int>{0});  // 64 + 0 - 100 clamped
+  size_t mark = r.out.Messages().size();
+  r.player.SetBalance(100);  // sent at once now
+  EXPECT_EQ(r.Controller(5, 10, mark), std::vector<int>{127});
+  r.player.SetVolume(30);
+  EXPECT_EQ(r.Controller(5, 7, mark), std::vector<int>{30});
+  mark = r.out.Messages().size();
+  r.Run(600);
+  EXPECT_EQ(r.Controller(0, 7, mark), std::vector<int>{30});   // the song's 100 at 30 %
+  EXPECT_EQ(r.Controller(0, 10, mark), std::vector<int>{127}); // 64 + 200 - 100 clamped
+  r.player.SetVolume(250);                                    // clamped to 100
+  EXPECT_EQ(r.Controller(0, 7, mark).back(), 100);
+}
+
+TEST(MidiPlayback, FadesSendDecreasingVolumesEveryHundredMilliseconds) {
+  Rig r;
+  Trk t;
+  t.D(0).B({0x90, 60, 100}).D(30000).End();
+  r.Load(Smf(480, {t}));
+  r.player.Play();
+  r.Run(200);
+  size_t mark = r.out.Messages().size();
+  r.player.FadeOut(1000);
+  r.Run(1500);
+  auto v = r.Controller(0, 7, mark);
+  ASSERT_GE(v.size(), 10u);
+  for (size_t i = 1; i < v.size(); ++i) EXPECT_LT(v[i], v[i - 1]);
+  EXPECT_EQ(v.back(), 0);
+  EXPECT_LE(v.size(), 12u);
+  std::vector<int64_t> times;
+  for (auto& m : r.Since(mark))
+    if (m.Is(0xB0, 7)) times.push_back(m.timeMs);
+  for (size_t i = 2; i < times.size(); ++i) EXPECT_EQ(times[i] - times[i - 1], 100);
+  EXPECT_EQ(r.player.FadeLevel(), 0);
+
+  // A fade time of 0 or less means no fade, never a fade that never ends.
+  r.player.FadeIn(-500);
+  EXPECT_EQ(r.player.FadeLevel(), 100);
+  r.player.FadeOut(-500);
+  EXPECT_EQ(r.player.FadeLevel(), 0);
+  r.player.FadeIn(1000);
+  r.Run(1100);
+  EXPECT_EQ(r.player.FadeLevel(), 100);
+  EXPECT_EQ(r.Controller(0, 7).back(), 100);
+}
+
+TEST(MidiPlayback, TempoPercentScalesTheSongAndSysExWaitsForTheMainThread) {
+  Rig r;
+  Trk t;
+  t.D(0).B({0x90, 60, 100}).D(480).B({0xF0, 3, 0x43, 0x10, 0xF7}).D(0).B({0x90, 61, 100}).D(0).End();
+  r.Load(Smf(480, {t}));
+  r.player.Play();
+  r.player.SetTempo(200);  // Play reset it; the front sets it again after Play
+  EXPECT_EQ(r.player.QuarterDuration(), 250000);
+  r.Run(141);
+  size_t mark = r.out.Messages().size();
+  for (int i = 0; i < 260; ++i) {  // no main-thread pumping
+    r.clock.Advance(1);
+    r.player.Tick();
+  }
+  auto s = r.Since(mark);
+  EXPECT_TRUE(s.empty());  // the message waits; the note after it waits too
+  r.queue.Dispatch();
+  s = r.Since(mark);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].bytes, (std::vector<uint8_t>{0xF0, 0x43, 0x10, 0xF7}));
+  r.Run(1);
+  s = r.Since(mark);
+  ASSERT_GE(s.size(), 2u);
+  EXPECT_TRUE(s[1].Is(0x90, 61));
+}
+
+TEST(MidiPlayback, StopSilencesEveryChannelAndNothingFollows) {
+  Rig r;
+  Trk t;
+  for (int i = 0; i < 200; ++i) t.D(10).B({0x90, 60, 100});
+  t.D(0).End();
+  r.Load(Smf(96, {t}));
+  r.player.Play();
+  r.Run(400);
+  r.player.Stop();
+  EXPECT_FALSE(r.player.Playing());
+  EXPECT_FALSE(r.player.Looped());
+  size_t mark = r.out.Messages().size();
+  r.Run(500);
+  EXPECT_EQ(r.out.Messages().size(), mark);
+  auto all = r.out.Messages();
+  for (int ch = 0; ch < 16; ++ch) {
+    EXPECT_TRUE(all[mark - 32 + ch * 2].Is(uint8_t(0xB0 | ch), 64));
+    EXPECT_TRUE(all[mark - 32 + ch * 2 + 1].Is(uint8_t(0xB0 | ch), 123));
+  }
+}
+
+TEST(MidiPlayback, ATickThreadRacingPlayStopAndLoadLeavesNoNoteAfterStop) {
+  platform::VirtualClock clock(0);
+  platform::RecordingMidiOut out(clock);
+  TMidiPlayer player(out, clock, nullptr, false);
+  Trk t;
+  for (int i = 0; i < 300; ++i) t.D(1).B({0x90, 60, 100});
+  t.D(0).End();
+  auto f = Smf(24, {t});
+  std::atomic<bool> quit{false};
+  std::thread ticker([&] {
+    while (!quit) {
+      clock.Advance(1);
+      player.Tick();
+    }
+  });
+  for (int i = 0; i < 300; ++i) {
+    if (i % 3 == 0) player.LoadFromMemory(f.data(), f.size());
+    player.Play();
+    std::this_thread::yield();
+    player.Stop();
+  }
+  player.Play();
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  player.Stop();
+  size_t mark = out.Messages().size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  quit = true;
+  ticker.join();
+  EXPECT_EQ(out.Messages().size(), mark);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged copies of a good file: the parser raises only its own error and
+// never reads outside the file (the sanitizer build watches).
+TEST(MidiParse, MutatedFilesRaiseOnlyTheFileError) {
+  Trk a, b;
+  a.D(0).Tempo(400000).D(0).B({0xF0, 3, 1, 2, 0xF7}).D(10).B({0x90, 60, 100}).D(5).B({61, 90}).D(0).End();
+  b.D(3).B({0xB0, 111, 0}).D(7).B({0xFF, 0x01, 2, 'h', 'i'}).D(0).B({0xC0, 3}).D(0).End();
+  const auto good = Smf(96, {a, b});
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (int i = 0; i < 5000; ++i) {
+    auto f = good;
+    int edits = 1 + next() % 4;
+    for (int k = 0; k < edits; ++k) f[next() % f.size()] = uint8_t(next());
+    if (next() % 4 == 0) f.resize(next() % f.size());
+    try {
+      TMidiSong s = ParseMidiFile(f.data(), f.size());
+      EXPECT_LE(s.events.Count(), TMidiEventList::kCapacity);
+    } catch (const EInvalidMidiFile&) {
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,432 @@
+#include "media/WavePlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "media/DirectSound.h"
+#include "platform/audio/headless_audio_device.h"
+#include "platform/clock/clock.h"
+#include "platform/events/main_thread.h"
+
+namespace {
+
+void Put16(std::vector<uint8_t>& v, int x) {
+  v.push_back(uint8_t(x));
+  v.push_back(uint8_t(x >> 8));
+}
+void Put32(std::vector<uint8_t>& v, uint32_t x) {
+  Put16(v, int(x & 0xFFFF));
+  Put16(v, int(x >> 16));
+}
+
+struct Chunk {
+  std::string tag;
+  std::vector<uint8_t> body;
+  bool pad = true;  // odd bodies get their pad byte
+};
+
+std::vector<uint8_t> Riff(const std::vector<Chunk>& chunks) {
+  std::vector<uint8_t> body = {'W', 'A', 'V', 'E'};
+  for (const Chunk& c : chunks) {
+    body.insert(body.end(), c.tag.begin(), c.tag.end());
+    Put32(body, uint32_t(c.body.size()));
+    body.insert(body.end(), c.body.begin(), c.body.end());
+    if (c.pad && c.body.size() % 2) body.push_back(0);
+  }
+  std::vector<uint8_t> f = {'R', 'I', 'F', 'F'};
+  Put32(f, uint32_t(body.size()));
+  f.insert(f.end(), body.begin(), body.end());
+  return f;
+}
+
+std::vector<uint8_t> PcmFmt(int channels, int rate, int bits, int tag = 1, int align = -1) {
+  if (align < 0) align = channels * bits / 8;
+  std::vector<uint8_t> f;
+  Put16(f, tag);
+  Put16(f, channels);
+  Put32(f, rate);
+  Put32(f, rate * align);
+  Put16(f, align);
+  Put16(f, bits);
+  return f;
+}
+
+std::vector<uint8_t> Samples16(std::initializer_list<int> s) {
+  std::vector<uint8_t> v;
+  for (int x : s) Put16(v, x);
+  return v;
+}
+
+const std::vector<std::pair<int16_t, int16_t>> kCoefs = {{256, 0}, {512, -256}, {0, 0},      {192, 64},
+                                                         {240, 0}, {460, -208}, {392, -232}};
+
+std::vector<uint8_t> AdpcmFmt(int channels, int rate, int blockAlign, int samplesPerBlock,
+                              const std::vector<std::pair<int16_t, int16_t>>& coefs = kCoefs) {
+  std::vector<uint8_t> f;
+  Put16(f, 2);
+  Put16(f, channels);
+  Put32(f, rate);
+  Put32(f, rate * blockAlign / samplesPerBlock);
+  Put16(f, blockAlign);
+  Put16(f, 4);
+  Put16(f, int(4 + 4 * coefs.size()));
+  Put16(f, samplesPerBlock);
+  Put16(f, int(coefs.size()));
+  for (auto [a, b] : coefs) {
+    Put16(f, a);
+    Put16(f, b);
+  }
+  return f;
+}
+
+// A small encoder whose own reconstruction is the reference decode: it
+// predicts with floor((s1 * c1 + s2 * c2) / 256) and adapts the step with
+// floor(step * table / 256), at least 16.
+struct AdpcmReference {
+  std::vector<uint8_t> bytes;
+  std::vector<int16_t> decoded;  // interleaved
+};
+
+AdpcmReference EncodeAdpcm(const std::vector<std::vector<int>>& input, int blockAlign, int samplesPerBlock, int pred) {
+  static const int adapt[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
+  const int ch = int(input.size());
+  const size_t frames = input[0].size();
+  AdpcmReference r;
+  for (size_t start = 0; start < frames; start += samplesPerBlock) {
+    size_t n = std::min<size_t>(samplesPerBlock, frames - start);
+    std::vector<uint8_t> blk(blockAlign, 0);
+    int s1[2], s2[2], delta[2];
+    for (int c = 0; c < ch; ++c) {
+      blk[c] = uint8_t(pred);
+      delta[c] = 20 + 7 * c;
+      s2[c] = input[c][start];
+      s1[c] = input[c][start + 1];
+      auto put = [&](int at, int v) {
+        blk[at] = uint8_t(v);
+        blk[at + 1] = uint8_t(v >> 8);
+      };
+      put(ch + 2 * c, delta[c]);
+      put(3 * ch + 2 * c, s1[c]);
+      put(5 * ch + 2 * c, s2[c]);
+    }
+    for (int c = 0; c < ch; ++c) r.decoded.push_back(int16_t(s2[c]));
+    for (int c = 0; c < ch; ++c) r.decoded.push_back(int16_t(s1[c]));
+    size_t nib = 0;
+    for (size_t f = 2; f < n; ++f) {
+      for (int c = 0; c < ch; ++c, ++nib) {
+        int c1 = kCoefs[pred].first, c2 = kCoefs[pred].second;
+        int p = int(std::floor((s1[c] * c1 + s2[c] * c2) / 256.0));
+        int best = 0, bestErr = 1 << 30, bestVal = 0;
+        for (int code = -8; code < 8; ++code) {
+          int v = std::clamp(p + code * delta[c], -32768, 32767);
+          int err = std::abs(v - input[c][start + f]);
+          if (err < bestErr) bestErr = err, best = code, bestVal = v;
+        }
+        int code = best & 15;
+        blk[7 * ch + nib / 2] |= uint8_t(nib % 2 == 0 ? code << 4 : code);
+        s2[c] = s1[c];
+        s1[c] = bestVal;
+        r.decoded.push_back(int16_t(bestVal));
+        delta[c] = std::max(16, int(std::floor(adapt[code] * delta[c] / 256.0)));
+      }
+    }
+    size_t used = 7 * ch + (nib + 1) / 2;
+    r.bytes.insert(r.bytes.end(), blk.begin(), blk.begin() + (n == size_t(samplesPerBlock) ? blockAlign : used));
+  }
+  return r;
+}
+
+std::vector<int> Sine(int n, double freq, double amp, double phase = 0) {
+  std::vector<int> v(n);
+  for (int i = 0; i < n; ++i) v[i] = int(amp * std::sin(phase + 2 * M_PI * freq * i / 22050));
+  return v;
+}
+
+TEST(WaveDecode, PcmDepthsChannelsAndChunkLayouts) {
+  // 8-bit mono: unsigned samples.
+  auto w8 = Riff({{"fmt ", PcmFmt(1, 11025, 8)}, {"data", {0, 128, 255}}});
+  TWaveData d = DecodeWaveFile(w8.data(), w8.size());
+  EXPECT_EQ(d.pcm->samples, (std::vector<int16_t>{-32768, 0, 32512}));
+  EXPECT_EQ(d.format.avgBytesPerSec, 11025u);
+  // 16-bit stereo, a LIST chunk before and one between, with an odd size.
+  auto w16 = Riff({{"LIST", {'I', 'N', 'F', 'O', 'x'}},
+                   {"fmt ", PcmFmt(2, 22050, 16)},
+                   {"LIST", {1, 2, 3}},
+                   {"data", Samples16({100, -100, 32767, -32768})}});
+  d = DecodeWaveFile(w16.data(), w16.size());
+  EXPECT_EQ(d.pcm->channels, 2);
+  EXPECT_EQ(d.pcm->rate, 22050);
+  EXPECT_EQ(d.pcm->samples, (std::vector<int16_t>{100, -100, 32767, -32768}));
+  // The same with the pad bytes left out by the writer.
+  auto unpadded = Riff({{"LIST", {'I', 'N', 'F', 'O', 'x'}, false},
+                        {"fmt ", PcmFmt(2, 22050, 16)},
+                        {"LIST", {1, 2, 3}, false},
+                        {"data", Samples16({100, -100, 32767, -32768})}});
+  d = DecodeWaveFile(unpadded.data(), unpadded.size());
+  EXPECT_EQ(d.pcm->samples, (std::vector<int16_t>{100, -100, 32767, -32768}));
+  // A torn last frame is dropped.
+  auto torn = Riff({{"fmt ", PcmFmt(2, 22050, 16)}, {"data", {1, 0, 2, 0, 3}}});
+  d = DecodeWaveFile(torn.data(), torn.size());
+  EXPECT_EQ(d.pcm->samples, (std::vector<int16_t>{1, 2}));
+}
+
+TEST(WaveDecode, BadFilesRaiseTheWaveError) {
+  auto good = Riff({{"fmt ", PcmFmt(1, 22050, 16)}, {"data", Samples16({1, 2, 3, 4})}});
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  auto notWave = good;
+  notWave[8] = 'X';
+  auto adpcmBadPred = Riff({{"fmt ", AdpcmFmt(1, 22050, 64, 116)}, {"data", std::vector<uint8_t>(64, 0)}});
+  adpcmBadPred[adpcmBadPred.size() - 64] = 7;  // the table has 7 entries
+  std::vector<Case> cases = {
+      {"floating point", Riff({{"fmt ", PcmFmt(1, 22050, 32, 3)}, {"data", {0, 0, 0, 0}}})},
+      {"not WAVE", notWave},
+      {"data longer than the file", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+      {"no data chunk", Riff({{"fmt ", PcmFmt(1, 22050, 16)}})},
+      {"format chunk of 14 bytes", Riff({{"fmt ", std::vector<uint8_t>(14, 1)}, {"data", {0, 0}}})},
+      {"three channels", Riff({{"fmt ", PcmFmt(3, 22050, 16)}, {"data", std::vector<uint8_t>(6, 0)}})},
+      {"12 bits", Riff({{"fmt ", PcmFmt(1, 22050, 12, 1, 2)}, {"data", {0, 0}}})},
+      {"wrong block align", Riff({{"fmt ", PcmFmt(2, 22050, 16, 1, 2)}, {"data", {0, 0, 0, 0}}})},
+      {"rate 50", Riff({{"fmt ", PcmFmt(1, 50, 16)}, {"data", {0, 0}}})},
+      {"no samples", Riff({{"fmt ", PcmFmt(1, 22050, 16)}, {"data", {}}})},
+      {"chunk size past the end", Riff({{"LIST", {}}, {"fmt ", PcmFmt(1, 22050, 16)}})},
+      {"ADPCM predictor beyond the table", adpcmBadPred},
+      {"ADPCM samples per block too many", Riff({{"fmt ", AdpcmFmt(1, 22050, 64, 200)}, {"data", std::vector<uint8_t>(64, 0)}})},
+      {"too short", {'R', 'I', 'F', 'F'}},
+  };
+  cases[10].bytes[16] = 0xFF;  // the LIST chunk claims 255 bytes
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THROW(DecodeWaveFile(c.bytes.data(), c.bytes.size()), EInvalidWaveFile);
+  }
+  try {
+    DecodeWaveFile(cases[0].bytes.data(), cases[0].bytes.size());
+  } catch (const EInvalidWaveFile& e) {
+    EXPECT_STREQ(e.what(), "错误的 wave 文件");
+  }
+}
+
+TEST(WaveDecode, AdpcmBlockByHand) {
+  // Predictor 0 (256, 0), step 16, sample1 100, sample2 50; nibbles +1, -1.
+  std::vector<uint8_t> blk = {0, 16, 0, 100, 0, 50, 0, 0x1F};
+  auto out = DecodeMsAdpcm(blk.data(), blk.size(), 1, 8, 4, kCoefs);
+  EXPECT_EQ(out, (std::vector<int16_t>{50, 100, 116, 100}));
+  // Stereo: headers interleaved, high nibble left, low nibble right.
+  std::vector<uint8_t> st = {0, 2, 16, 0, 32, 0, 10, 0, 20, 0, 5, 0, 6, 0, 0x2F};
+  out = DecodeMsAdpcm(st.data(), st.size(), 2, 15, 3, kCoefs);
+  // Right uses predictor 2 (0, 0): 0 + (-1) * 32.
+  EXPECT_EQ(out, (std::vector<int16_t>{5, 6, 10, 20, 10 + 2 * 16, -32}));
+}
+
+TEST(WaveDecode, AdpcmMonoAndStereoMatchTheReference) {
+  for (int ch : {1, 2}) {
+    SCOPED_TRACE(ch);
+    const int blockAlign = 256 * ch, spb = 2 + (blockAlign - 7 * ch) * 2 / ch;
+    std::vector<std::vector<int>> in;
+    for (int c = 0; c < ch; ++c) in.push_back(Sine(spb * 3 + 58, 440 + 110 * c, 12000, c));  // a partial last block
+    for (int pred : {1, 6}) {
+      AdpcmReference ref = EncodeAdpcm(in, blockAlign, spb, pred);
+      auto file = Riff({{"fmt ", AdpcmFmt(ch, 22050, blockAlign, spb)}, {"data", ref.bytes}});
+      TWaveData d = DecodeWaveFile(file.data(), file.size());
+      EXPECT_EQ(d.format.bitsPerSample, 16);
+      EXPECT_EQ(d.format.blockAlign, 2 * ch);
+      ASSERT_EQ(d.pcm->samples.size(), ref.decoded.size());
+      EXPECT_EQ(d.pcm->samples, ref.decoded);
+      double err = 0;
+      for (size_t i = 0; i < ref.decoded.size(); ++i) err += std::abs(double(d.pcm->samples[i]) - in[i % ch][i / ch]);
+      EXPECT_LT(err / ref.decoded.size(), 600);  // it is the sine, not noise
+    }
+  }
+}
+
+struct WaveRig {
+  platform::VirtualClock clock{5000};
+  platform::WindowTimers timers{clock};
+  platform::HeadlessAudioDevice device;
+  TWavePlayer player{device, clock, timers};
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("wave_test_" + std::to_string(::getpid()) + "_" + std::to_string(rand_id()));
+  static int rand_id() {
+    static int n = 0;
+    return ++n;
+  }
+  WaveRig() { std::filesystem::create_directories(dir); }
+  ~WaveRig() { std::filesystem::remove_all(dir); }
+  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::string p = (dir / name).string();
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return p;
+  }
+  // A constant 16-bit mono sound.
+  std::string Tone(const std::string& name, int frames, int rate = 22050, int value = 16000) {
+    std::vector<uint8_t> data;
+    for (int i = 0; i < frames; ++i) Put16(data, value);
+    return Write(name, Riff({{"fmt ", PcmFmt(1, rate, 16)}, {"data", data}}));
+  }
+  void Run(int ms) {
+    for (int i = 0; i < ms; ++i) {
+      clock.Advance(1);
+      timers.Dispatch();
+    }
+  }
+};
+
+int AudibleFrames(const std::vector<int16_t>& out) {
+  int n = 0;
+  for (size_t i = 0; i < out.size(); i += 2) n += out[i] != 0;
+  return n;
+}
+
+TEST(WaveBuffer, VolumeTempoAndPanReachTheMixer) {
+  WaveRig r;
+  TWaveBuffer& b = r.player.Music();
+  b.LoadFromFile(r.Tone("t.wav", 2205));
+  platform::Mixer& m = r.player.GetMixer();
+  struct Case {
+    int volume, tempo, pan;
+    int32_t hundredths, frequency, panOut;
+  } cases[] = {
+      {100, 100, 50, 0, 22050, 0},       {50, 50, 0, -1750, 11025, -3000}, {1, 10000, 100, -3465, 100000, 3000},
+      {0, 0, 50, -10000, 220, 0},        {-5, 200, 150, -10000, 44100, 3000},
+  };
+  for (const Case& c : cases) {
+    b.Play(c.volume, c.tempo, c.pan, false);
+    int v = b.Voice((b.Next() + 3) % 4);
+    EXPECT_EQ(m.Volume(v), c.hundredths) << c.volume;
+    EXPECT_EQ(m.Frequency(v), c.frequency) << c.tempo;
+    EXPECT_EQ(m.Pan(v), c.panOut) << c.pan;
+  }
+}
+
+TEST(WaveBuffer, RenderedLevelAndSpeed) {
+  WaveRig r;
+  TWaveBuffer& b = r.player.Music();
+  b.LoadFromFile(r.Tone("t.wav", 2205));
+  b.Play(100, 100, 50, false);
+  auto full = r.device.Render(4410 + 100);
+  EXPECT_EQ(AudibleFrames(full), 4410);  // 0.1 s of 22050 Hz on a 44100 Hz output
+  EXPECT_FALSE(b.IsPlaying());
+  b.Play(50, 200, 50, false);
+  auto half = r.device.Render(4410);
+  EXPECT_EQ(AudibleFrames(half), 2205);  // tempo 200: twice as fast
+  EXPECT_NEAR(double(half[100]) / full[100], std::pow(10.0, -17.5 / 20), 0.001);
+}
+
+TEST(WaveBuffer, FourVoicesInTurnAndPosition) {
+  WaveRig r;
+  TWaveBuffer& b = r.player.Music();
+  b.LoadFromFile(r.Tone("t.wav", 22050));
+  platform::Mixer& m = r.player.GetMixer();
+  for (int i = 0; i < 4; ++i) {
+    b.Play(100, 100, 50, false);
+    r.device.Render(441);
+  }
+  EXPECT_EQ(m.Position(b.Voice(0)), 4 * 441 / 2);
+  b.Play(100, 100, 50, false);  // the fifth play restarts the first voice
+  EXPECT_EQ(m.Position(b.Voice(0)), 0);
+  EXPECT_TRUE(m.IsPlaying(b.Voice(3)));
+  b.Stop();
+  EXPECT_FALSE(b.IsPlaying());
+  EXPECT_EQ(b.Position(), 0.0);
+  b.Play(100, 100, 50, true);
+  r.device.Render(22050);
+  EXPECT_NEAR(b.Position(), 0.5, 1e-9);
+}
+
+TEST(WaveBuffer, FadesRunOnTheFiftyMillisecondTimer) {
+  WaveRig r;
+  TWaveBuffer& b = r.player.Music();
+  b.LoadFromFile(r.Tone("t.wav", 22050));
+  b.Play(100, 100, 50, true);
+  b.FadeIn(1000);
+  EXPECT_EQ(b.FadeLevel(0), 0);
+  EXPECT_EQ(r.player.GetMixer().Volume(b.Voice(0)), -10000);
+  r.Run(520);
+  EXPECT_EQ(b.FadeLevel(0), 50);  // the 500 ms step
+  b.FadeIn(100);                  // ignored while fading in
+  r.Run(470);
+  EXPECT_EQ(b.FadeLevel(0), 95);
+  r.Run(10);
+  EXPECT_EQ(b.FadeLevel(0), 100);
+  EXPECT_EQ(r.player.GetMixer().Volume(b.Voice(0)), 0);
+  b.FadeOut(400);
+  EXPECT_EQ(b.FadeLevel(0), 100);  // a fade-out starts from full level
+  r.Run(400);
+  EXPECT_EQ(b.FadeLevel(0), 0);
+  // A fade time of 0 or less is no fade.
+  b.FadeIn(-300);
+  EXPECT_EQ(b.FadeLevel(1), 100);
+  r.Run(200);
+  EXPECT_EQ(b.FadeLevel(1), 100);
+  b.FadeOut(0);
+  EXPECT_EQ(b.FadeLevel(1), 0);
+  EXPECT_EQ(r.player.GetMixer().Volume(b.Voice(1)), -10000);
+}
+
+TEST(WaveBuffer, LoadFailuresLeaveTheBufferEmpty) {
+  WaveRig r;
+  TWaveBuffer& b = r.player.Music();
+  b.LoadFromFile(r.Tone("t.wav", 100));
+  EXPECT_THROW(b.LoadFromFile((r.dir / "missing.wav").string()), EGameError);
+  EXPECT_TRUE(b.FileName().empty());
+  EXPECT_EQ(b.Voice(0), 0);
+  EXPECT_THROW(b.LoadFromFile(r.Write("bad.wav", {'R', 'I', 'F', 'F', 0, 0})), EInvalidWaveFile);
+  b.Play(100, 100, 50, false);  // nothing loaded: nothing happens
+  EXPECT_FALSE(b.IsPlaying());
+  EXPECT_EQ(r.player.GetMixer().VoiceCount(), 0);
+}
+
+TEST(WavePlayer, SoundCountAndNoDevice) {
+  WaveRig r;
+  r.player.SetSoundCount(16);
+  EXPECT_EQ(r.player.SoundCount(), 16);
+  r.player.SetSoundCount(-3);
+  EXPECT_EQ(r.player.SoundCount(), 0);
+  EXPECT_THROW(r.player.Sounds(0), EGameError);
+  platform::HeadlessAudioDevice dead;
+  dead.SetFailOpen(true);
+  try {
+    TWavePlayer p(dead, r.clock, r.timers);
+    ADD_FAILURE();
+  } catch (const EDirectSoundError& e) {
+    EXPECT_STREQ(e.what(), "无法使用 DirectSound");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WaveDecode, MutatedFilesRaiseOnlyTheWaveError) {
+  const int ch = 2, blockAlign = 64, spb = 2 + (blockAlign - 7 * ch) * 2 / ch;
+  std::vector<std::vector<int>> in = {Sine(spb * 2, 300, 9000), Sine(spb * 2, 500, 9000)};
+  AdpcmReference ref = EncodeAdpcm(in, blockAlign, spb, 1);
+  const std::vector<std::vector<uint8_t>> goods = {
+      Riff({{"LIST", {1, 2, 3}}, {"fmt ", AdpcmFmt(ch, 22050, blockAlign, spb)}, {"data", ref.bytes}}),
+      Riff({{"fmt ", PcmFmt(2, 22050, 16)}, {"LIST", {1}}, {"data", Samples16({1, 2, 3, 4, 5, 6})}}),
+  };
+  uint32_t seed = 99;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (const auto& good : goods) {
+    for (int i = 0; i < 4000; ++i) {
+      auto f = good;
+      int edits = 1 + next() % 4;
+      for (int k = 0; k < edits; ++k) f[next() % f.size()] = uint8_t(next());
+      if (next() % 4 == 0) f.resize(next() % f.size());
+      try {
+        TWaveData d = DecodeWaveFile(f.data(), f.size());
+        EXPECT_GT(d.pcm->Frames(), 0);
+        EXPECT_LE(d.pcm->samples.size(), f.size() * 4);
+      } catch (const EInvalidWaveFile&) {
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/audio/headless_audio_device.h"
+#include "platform/audio/mixer.h"
+
+namespace {
+
+std::shared_ptr<platform::PcmSound> Constant(int frames, int16_t value, int channels = 1, int rate = 44100) {
+  auto s = std::make_shared<platform::PcmSound>();
+  s->channels = channels;
+  s->rate = rate;
+  s->samples.assign(static_cast<size_t>(frames) * channels, value);
+  return s;
+}
+
+// Frames of the rendered block whose left or right sample is not 0.
+int Audible(const std::vector<int16_t>& out) {
+  int n = 0;
+  for (size_t i = 0; i < out.size(); i += 2)
+    if (out[i] != 0 || out[i + 1] != 0) ++n;
+  return n;
+}
+
+TEST(AudioMixer, VolumeAndPanAreHundredthsOfADecibel) {
+  struct Case {
+    int32_t volume, pan;
+    double left, right;  // expected gains
+  } cases[] = {
+      {0, 0, 1.0, 1.0},
+      {-1750, 0, std::pow(10.0, -17.5 / 20), std::pow(10.0, -17.5 / 20)},
+      {-10000, 0, 0.0, 0.0},
+      {0, 3000, std::pow(10.0, -1.5), 1.0},
+      {0, -3000, 1.0, std::pow(10.0, -1.5)},
+      {-600, 1000, std::pow(10.0, -0.8), std::pow(10.0, -0.3)},
+  };
+  for (const Case& c : cases) {
+    platform::HeadlessAudioDevice dev;
+    auto& m = dev.GetMixer();
+    int v = m.CreateVoice(Constant(1000, 16000));
+    m.SetVolume(v, c.volume);
+    m.SetPan(v, c.pan);
+    m.Play(v, false);
+    auto out = dev.Render(100);
+    EXPECT_NEAR(out[100], 16000 * c.left, 1.0) << c.volume << " " << c.pan;
+    EXPECT_NEAR(out[101], 16000 * c.right, 1.0) << c.volume << " " << c.pan;
+  }
+}
+
+TEST(AudioMixer, FrequencySetsSpeedAndOneShotVoicesStopAtTheirEnd) {
+  platform::HeadlessAudioDevice dev;
+  auto& m = dev.GetMixer();
+  int slow = m.CreateVoice(Constant(100, 1000, 1, 22050));  // plays over 200 output frames
+  int fast = m.CreateVoice(Constant(100, 1000, 1, 22050));
+  m.SetFrequency(fast, 44100);
+  m.Play(slow, false);
+  EXPECT_TRUE(m.IsPlaying(slow));
+  auto out = dev.Render(500);
+  EXPECT_EQ(Audible(out), 200);
+  EXPECT_FALSE(m.IsPlaying(slow));
+  m.SetPosition(slow, 0);
+  m.Play(fast, false);
+  EXPECT_EQ(Audible(dev.Render(500)), 100);
+  EXPECT_EQ(m.Position(fast), 0);
+}
+
+TEST(AudioMixer, LoopingVoicesWrapAndCountTheirLoops) {
+  platform::HeadlessAudioDevice dev;
+  auto& m = dev.GetMixer();
+  int v = m.CreateVoice(Constant(100, 1000));
+  m.Play(v, true);
+  auto out = dev.Render(1050);
+  EXPECT_EQ(Audible(out), 1050);
+  EXPECT_EQ(m.LoopCount(v), 10u);
+  EXPECT_EQ(m.Position(v), 50);
+  m.Stop(v);
+  EXPECT_EQ(Audible(dev.Render(10)), 0);
+  EXPECT_EQ(m.Position(v), 50);  // a stopped voice keeps its place
+}
+
+TEST(AudioMixer, DuplicatesShareTheSoundButNotTheirState) {
+  platform::HeadlessAudioDevice dev;
+  auto& m = dev.GetMixer();
+  auto sound = Constant(1000, 8000, 2);
+  int a = m.CreateVoice(sound);
+  m.SetVolume(a, -600);
+  int b = m.DuplicateVoice(a);
+  EXPECT_EQ(m.Volume(b), -600);
+  m.SetVolume(b, 0);
+  m.Play(a, false);
+  m.Play(b, false);
+  auto out = dev.Render(10);
+  EXPECT_NEAR(out[0], 8000 * std::pow(10.0, -0.3) + 8000, 2.0);
+  m.DestroyVoice(a);
+  EXPECT_EQ(m.VoiceCount(), 1);
+  EXPECT_EQ(sound.use_count(), 2);
+  EXPECT_EQ(m.CreateVoice(Constant(0, 0)), 0);  // an empty sound makes no voice
+}
+
+struct HalfSource : platform::MixerSource {
+  void MixInto(float* stereo, int frames) override {
+    for (int i = 0; i < frames * 2; ++i) stereo[i] += 0.5f;
+  }
+};
+
+TEST(AudioMixer, SourcesAreAddedAndTheSumIsClipped) {
+  platform::HeadlessAudioDevice dev;
+  auto& m = dev.GetMixer();
+  HalfSource src;
+  m.AddSource(&src);
+  EXPECT_EQ(dev.Render(4)[0], 16384);
+  int v = m.CreateVoice(Constant(100, 30000));
+  m.Play(v, false);
+  auto out = dev.Render(5000);  // longer than one block
+  EXPECT_EQ(out[0], 32767);
+  EXPECT_EQ(out.back(), 16384);
+  m.RemoveSource(&src);
+  EXPECT_EQ(dev.Render(4)[0], 0);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "platform/fs/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using platform::IniFile;
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/inifileXXXXXX";
+    root_ = mkdtemp(tmpl);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string p = root_ + "/" + name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+  static std::string Read(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string root_;
+};
+
+TEST_F(IniFileTest, ReadsWithoutRegardToCaseAndTrimmed) {
+  IniFile ini(Write("a.ini",
+                    "Orphan=1\r\n"
+                    "; comment=1\r\n"
+                    "[ Ordwyn_RT ]\r\n"
+                    "  GameTitle =  My Game  \r\n"
+                    "Quoted=\"  spaced  \"\r\n"
+                    "Single='x'\r\n"
+                    "Half=\"open\r\n"
+                    "Empty=\r\n"
+                    "gametitle=Second\r\n"
+                    "NoEquals\r\n"
+                    "[Other]\n"
+                    "GameTitle=Other\n"
+                    "[ordwyn_rt]\n"
+                    "Late=1\n"));
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"Ordwyn_RT", "GameTitle", "My Game"},
+      {"ORDWYN_RT", "gAmEtItLe", "My Game"},  // the first match wins
+      {"Ordwyn_RT", "Quoted", "  spaced  "},
+      {"Ordwyn_RT", "Single", "x"},
+      {"Ordwyn_RT", "Half", "\"open"},
+      {"Ordwyn_RT", "Empty", ""},
+      {"Ordwyn_RT", "Late", "-"},  // only the first section of a name is read
+      {"Ordwyn_RT", "Orphan", "-"},
+      {"Ordwyn_RT", "; comment", "-"},
+      {"Ordwyn_RT", "NoEquals", "-"},
+      {"Other", "GameTitle", "Other"},
+      {"Missing", "GameTitle", "-"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "-"), c.want) << c.section << "/" << c.key;
+  EXPECT_TRUE(ini.ValueExists("ordwyn_rt", "EMPTY"));
+  EXPECT_FALSE(ini.ValueExists("Ordwyn_RT", "Late"));
+}
+
+TEST_F(IniFileTest, IntegersAndBooleans) {
+  struct Case {
+    const char* value;
+    int asInt;  // with default 42
+    bool asBool;  // with default false
+  };
+  const Case cases[] = {
+      {"12", 12, true},        {" -7 ", -7, true},     {"+5", 5, true},
+      {"0", 0, false},         {"$1F", 31, true},      {"0x10", 16, true},
+      {"$FFFFFFFF", -1, true}, {"true", 42, false},    {"", 42, false},
+      {"12abc", 42, false},    {"2147483647", 2147483647, true},
+      {"2147483648", 42, false}, {"-2147483648", -2147483647 - 1, true},
+      {"$100000000", 42, false}, {"-", 42, false},     {"$", 42, false},
+  };
+  for (const Case& c : cases) {
+    IniFile ini(Write("n.ini", std::string("[S]\nK=") + c.value + "\n"));
+    EXPECT_EQ(ini.ReadInteger("S", "K", 42), c.asInt) << "'" << c.value << "'";
+    EXPECT_EQ(ini.ReadBool("S", "K", false), c.asBool) << "'" << c.value << "'";
+  }
+  IniFile ini(Write("n.ini", "[S]\nK=x\n"));
+  EXPECT_TRUE(ini.ReadBool("S", "K", true));  // not a number: the default
+  EXPECT_TRUE(ini.ReadBool("S", "Missing", true));
+}
+
+TEST_F(IniFileTest, MissingOrUnreadableFileGivesDefaults) {
+  fs::create_directory(root_ + "/folder.ini");
+  for (std::string name : {root_ + "/none.ini", root_ + "/folder.ini", std::string()}) {
+    IniFile ini(name);
+    EXPECT_EQ(ini.ReadString("S", "K", "def"), "def");
+    EXPECT_EQ(ini.ReadInteger("S", "K", 3), 3);
+    EXPECT_FALSE(ini.SectionExists("S"));
+  }
+  // A folder standing where the file should be is never replaced.
+  IniFile folder(root_ + "/folder.ini");
+  EXPECT_FALSE(folder.WriteString("S", "K", "v"));
+  EXPECT_TRUE(fs::is_directory(root_ + "/folder.ini"));
+  EXPECT_EQ(folder.ReadString("S", "K", ""), "v");  // held for this run
+}
+
+TEST_F(IniFileTest, WriteUpdatesInPlaceAndKeepsEverythingElse) {
+  std::string p = Write("w.ini",
+                        "; keep me\r\n"
+                        "[First]\r\n"
+                        "A=1\r\n"
+                        "\r\n"
+                        "[Second]\r\n"
+                        "B=2\r\n");
+  IniFile ini(p);
+  EXPECT_TRUE(ini.WriteString("first", "a", "10"));
+  EXPECT_TRUE(ini.WriteString("First", "New", "x y"));
+  EXPECT_TRUE(ini.WriteString("Third", "C", "3"));
+  EXPECT_EQ(Read(p),
+            "; keep me\r\n"
+            "[First]\r\n"
+            "a=10\r\n"
+            "New=x y\r\n"
+            "\r\n"
+            "[Second]\r\n"
+            "B=2\r\n"
+            "[Third]\r\n"
+            "C=3\r\n");
+  IniFile again(p);
+  EXPECT_EQ(again.ReadString("FIRST", "A", ""), "10");
+  EXPECT_EQ(again.ReadString("Third", "c", ""), "3");
+  EXPECT_EQ(again.ReadString("Second", "B", ""), "2");
+}
+
+TEST_F(IniFileTest, OversizedFileIsReadOnlyInPartAndNeverRewritten) {
+  std::string text = "[Head]\nK=1\n";
+  for (int i = 0; i < 70000; ++i) text += "\n";
+  text += "[Tail]\nK=2\n";
+  std::string p = Write("big.ini", text);
+  IniFile ini(p);
+  EXPECT_EQ(ini.ReadString("Head", "K", ""), "1");
+  EXPECT_EQ(ini.ReadString("Tail", "K", "-"), "-");
+  EXPECT_FALSE(ini.WriteString("Head", "K", "3"));
+  EXPECT_EQ(Read(p), text);
+}
+
+TEST_F(IniFileTest, WriteToAFolderThatCannotBeMadeFails) {
+  Write("plain", "x");
+  IniFile ini(root_ + "/plain/sub/s.ini");  // a file stands where a folder would be
+  EXPECT_FALSE(ini.WriteString("S", "K", "v"));
+  EXPECT_EQ(ini.ReadString("S", "K", ""), "v");
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The main form on the headless host: start-up flags, the program entry, the
+// main loop's pass rules, the game reset, the test battle's arguments, the
+// error box and the close.
+#include "scenes/GameMain.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "data/RuntimeData.h"
+#include "media/NimbalBoard.h"
+#include "media/NimbalDraw.h"
+#include "platform/fs/user_registry.h"
+#include "platform/input/virtual_keys.h"
+#include "tests/support/PlayHarness.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(GameMain, StartUpFlagsCompareArgumentsExactly) {
+  struct Case {
+    Args args;
+    bool battleTest, testPlay, showLogo, showTitle;
+    TScreenMode mode;
+  };
+  const Case cases[] = {
+      {{}, false, false, true, true, smFullScreen},
+      {{"TestPlay"}, false, true, false, true, smFullScreen},
+      {{"BattleTest"}, true, true, false, true, smFullScreen},
+      {{"battletest"}, false, false, true, true, smFullScreen},
+      {{"TestPlay", "HideTitle", "Window"}, false, true, false, false, smWindow},
+      {{"TestPlay", "hidetitle", "window"}, false, true, false, true, smFullScreen},
+      {{"", "", "Window"}, false, false, true, true, smWindow},
+  };
+  for (const Case& c : cases) {
+    PlayHarness h;
+    TFormWukGameMain form(h.Host(), c.args);
+    form.FormCreate();
+    EXPECT_EQ(BattleTestMode, c.battleTest);
+    EXPECT_EQ(TestPlayMode, c.testPlay);
+    EXPECT_EQ(ShowLogo, c.showLogo);
+    EXPECT_EQ(ShowTitle, c.showTitle);
+    EXPECT_EQ(form.Draw().ScreenMode(), c.mode);
+    EXPECT_EQ(h.Host().headlessDisplay.FullScreen(), c.mode == smFullScreen);
+    EXPECT_EQ(form.Draw().FrameRate(), 60);
+    EXPECT_EQ(form.Draw().MaxLag(), 20);
+    EXPECT_TRUE(form.Draw().ScreenZoom());
+  }
+}
+
+TEST(GameMain, CaptionFromTheExecutablesOwnSettingsFile) {
+  {
+    PlayHarness h(true, "game");
+    h.WriteFile("game.ini", "[Ordwyn_RT]\nGameTitle = Hello World \n");
+    h.WriteFile("Ordwyn_RT.ini", "[Ordwyn_RT]\nFullPackageFlag=1\nGameTitle=Wrong\n");
+    EXPECT_EQ(h.Run({"", "", "Window"}, 1), 0);
+    EXPECT_EQ(h.Host().headlessDisplay.Caption(), "Hello World");
+    EXPECT_EQ(h.Host().headlessApp.Title(), "Hello World");
+    EXPECT_EQ(GameFolder, h.Folder());
+    EXPECT_EQ(GameFolderName.rfind("playharness-", 0), 0u);
+    EXPECT_EQ(h.Folder().substr(h.Folder().size() - GameFolderName.size() - 1), GameFolderName + "/");
+  }
+  PlayHarness h;
+  TFormWukGameMain form(h.Host(), {});
+  form.FormCreate();
+  EXPECT_EQ(h.Host().headlessDisplay.Caption(), "Untitled");
+}
+
+TEST(GameMain, NoRuntimePackageEndsAtTheEntry) {
+  PlayHarness h(false);
+  EXPECT_EQ(h.Run({"", "", "Window"}), 1);
+  ASSERT_EQ(h.Host().boxes.Shown().size(), 1u);
+  EXPECT_EQ(h.Host().boxes.Shown()[0].caption, "Pellary");
+  EXPECT_EQ(h.Host().boxes.Shown()[0].text, "没有设定Pellary的 run-time 包装。");
+  EXPECT_FALSE(h.Host().headlessDisplay.IsOpen());
+  EXPECT_EQ(h.Host().headlessDisplay.PresentCount(), 0);
+}
+
+TEST(GameMain, PackageBesideTheExecutableIsEnough) {
+  PlayHarness h(false);
+  std::filesystem::create_directory(h.Folder() + "Vumbo");
+  EXPECT_EQ(h.Run({"", "", "Window"}, 30), 0);
+  EXPECT_TRUE(h.Host().boxes.Shown().empty());
+  EXPECT_EQ(RuntimeRegistry().ReadString("RuntimePackagePath"), h.Folder() + "Vumbo");
+}
+
+// A pass that changes the scene index neither draws nor waits, but counts.
+TEST(GameMain, SceneChangeStartsTheNextPassAtOnce) {
+  PlayHarness h;
+  std::vector<std::string> log;
+  h.onShown = [&](TFormWukGameMain& f) {
+    f.Scenes[sceneTitle].Update = [&] {
+      log.push_back("title " + std::to_string(f.FrameCounter) + " " + std::to_string(h.Frame()));
+      f.SceneIndex = sceneField;
+    };
+    f.Scenes[sceneField].Update = [&] {
+      log.push_back("field " + std::to_string(f.FrameCounter) + " " + std::to_string(h.Frame()));
+      if (f.FrameCounter == 3) f.Close();
+    };
+    f.Scenes[sceneField].Draw = [&] { log.push_back("draw"); };
+    f.Scenes[sceneTitle].Draw = [&] { log.push_back("title draw"); };
+  };
+  EXPECT_EQ(h.Run({"", "", "Window"}), 0);
+  // 20 frames of the reset, then the title's pass, then the field's at once.
+  const std::vector<std::string> want = {"title 1 20", "field 2 20", "draw", "field 3 21", "draw"};
+  EXPECT_EQ(log, want);
+  EXPECT_TRUE(h.Host().boxes.Shown().empty());
+}
+
+// Only while the loop is fewer than MaxLag div 2 frames behind does a pass
+// draw and present; the field's force-draw flag draws anyway. Pass 1 is the
+// title's (it may switch to the scene under test), pass 2 stalls, pass 3 ends.
+TEST(GameMain, DrawsOnlyWhileLagIsSmall) {
+  struct Case {
+    uint8_t scene;
+    int64_t stallMs;  // work inside the scene's update
+    bool forced;
+    int32_t lag;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {sceneTitle, 0, false, -1, true},     {sceneTitle, 167, false, 9, true},
+      {sceneTitle, 184, false, 10, false},  {sceneField, 184, false, 10, false},
+      {sceneField, 184, true, 10, true},    {sceneTitle, 184, true, 10, false},
+  };
+  for (const Case& c : cases) {
+    PlayHarness h;
+    int32_t lag = 0;
+    int draws = 0, presents = -1;
+    h.onShown = [&](TFormWukGameMain& f) {
+      f.FieldForceDraw = [&] { return c.forced; };
+      auto update = [&] {
+        if (f.FrameCounter == 1) {
+          if (c.scene != sceneTitle) f.SceneIndex = c.scene;
+        } else if (f.FrameCounter == 2) {
+          h.Host().virtualClock.Advance(c.stallMs);
+          lag = f.Draw().Lag();
+          presents = h.Host().headlessDisplay.PresentCount();
+        } else {
+          presents = h.Host().headlessDisplay.PresentCount() - presents;
+          f.Close();
+        }
+      };
+      f.Scenes[sceneTitle].Update = update;
+      f.Scenes[c.scene].Update = update;
+      f.Scenes[c.scene].Draw = [&] { draws += f.FrameCounter == 2; };
+    };
+    EXPECT_EQ(h.Run({"", "", "Window"}), 0);
+    EXPECT_EQ(lag, c.lag) << int(c.scene) << " " << c.stallMs;
+    EXPECT_EQ(draws, c.drawn ? 1 : 0) << int(c.scene) << " " << c.stallMs << " " << c.forced;
+    EXPECT_EQ(presents, c.drawn ? 1 : 0) << int(c.scene) << " " << c.stallMs << " " << c.forced;
+  }
+}
+
+// The reset: a black board at brightness 0 while F12 is held, then 20 more
+// frames, then the title; scenes 0 to 7 reset in order, the debug scene not.
+// F12 during the title resets again.
+TEST(GameMain, ResetWaitsForF12AndTwentyFrames) {
+  PlayHarness h;
+  std::vector<int> resets;
+  std::vector<int64_t> titleEntered;
+  bool entered = false;
+  int64_t releasedAt = -1;
+  bool blackWhileHeld = true;
+  h.onShown = [&](TFormWukGameMain& f) {
+    for (int i = 0; i < kSceneCount; ++i)
+      f.Scenes[i].Reset = [&, i] {
+        resets.push_back(i);
+        entered = false;
+      };
+    f.Scenes[sceneTitle].Update = [&] {
+      if (!entered) titleEntered.push_back(h.Frame());
+      entered = true;
+      f.Draw().ScreenBoard().Brightness = 100;
+      f.Draw().ScreenBoard().FillRect(Rect(0, 0, 320, 240), 255, 255, 255);
+    };
+  };
+  h.HoldAt(0, platform::VK_F12);
+  for (int64_t fr = 1; fr < 30; ++fr)
+    h.At(fr, [&] {
+      const auto& d = h.Host().headlessDisplay;
+      for (uint16_t p : d.LastBoard()) blackWhileHeld = blackWhileHeld && p == 0;
+      blackWhileHeld = blackWhileHeld && NimbalDraw->ScreenBoard().Brightness == 0;
+    });
+  h.ReleaseAt(30, platform::VK_F12);
+  h.At(30, [&] { releasedAt = h.Frame(); });
+  h.KeyAt(80, platform::VK_F12);
+  h.CloseAt(140);
+  EXPECT_EQ(h.Run({"", "", "Window"}), 0);
+  EXPECT_TRUE(blackWhileHeld);
+  ASSERT_EQ(releasedAt, 30);
+  ASSERT_EQ(titleEntered.size(), 2u);
+  // The wait in which the release happened ends the hold; 20 follow.
+  EXPECT_EQ(titleEntered[0], 30 + 1 + 20);
+  EXPECT_GE(titleEntered[1], 80 + 20);
+  const std::vector<int> want = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
+  EXPECT_EQ(resets, want);
+  EXPECT_TRUE(h.Host().boxes.Shown().empty());
+}
+
+// The test battle: scene 2 from the start; leaving it closes the program.
+// Missing or bad numbers end it with one error box.
+TEST(GameMain, BattleTestArguments) {
+  struct Case {
+    Args args;
+    bool ok;
+  };
+  const Case cases[] = {
+      {{"BattleTest", "", "Window", "3", "0", "4", "1"}, true},
+      {{"BattleTest", "", "Window", "3", "0", "0"}, false},
+      {{"BattleTest", "", "Window", "abc", "0", "0", "1"}, false},
+      {{"BattleTest", "", "Window", "3", "0", "5", "1"}, false},  // no such battle condition
+      {{"BattleTest", "", "Window", "99999999999", "0", "0", "1"}, false},
+  };
+  for (const Case& c : cases) {
+    PlayHarness h;
+    h.WriteFile("Ordwyn_RT.ini", "[Ordwyn_RT]\nFullPackageFlag=1\nGameTitle=Battle\n");
+    int battlePasses = 0;
+    TBattleTestArgs got;
+    h.onShown = [&](TFormWukGameMain& f) {
+      f.Scenes[sceneBattle].Update = [&] {
+        got = f.BattleTest;
+        if (++battlePasses == 3) f.SceneIndex = sceneGameOver;
+      };
+    };
+    const int status = h.Run(c.args, 500);
+    if (c.ok) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(battlePasses, 3);
+      EXPECT_EQ(got.TroopId, 3);
+      EXPECT_EQ(got.BattleCondition, 4);
+      EXPECT_EQ(got.TerrainId, 1);
+      EXPECT_TRUE(h.Host().boxes.Shown().empty());
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(battlePasses, 0);
+      ASSERT_EQ(h.Host().boxes.Shown().size(), 1u);
+      EXPECT_EQ(h.Host().boxes.Shown()[0].text, "指定了无效的敌方群体。");
+      EXPECT_EQ(h.Host().boxes.Shown()[0].caption, "Battle");
+    }
+  }
+}
+
+// An error escaping a scene: one box with the title, status 1. A close: the
+// form blanks the screen twice, status 0, no box.
+TEST(GameMain, ErrorAndCloseEndings) {
+  {
+    PlayHarness h;
+    h.onShown = [&](TFormWukGameMain& f) {
+      f.Scenes[sceneTitle].Update = [] { throw EGameError("指定了无效的开关。"); };
+    };
+    EXPECT_EQ(h.Run({}), 1);
+    ASSERT_EQ(h.Host().boxes.Shown().size(), 1u);
+    EXPECT_EQ(h.Host().boxes.Shown()[0].caption, "Untitled");
+    EXPECT_EQ(h.Host().boxes.Shown()[0].text, "指定了无效的开关。");
+    EXPECT_FALSE(h.Host().headlessDisplay.FullScreen());
+  }
+  PlayHarness h;
+  int presentsAtClose = -1;
+  h.onShown = [&](TFormWukGameMain& f) {
+    f.Scenes[sceneTitle].Draw = [&] {
+      f.Draw().ScreenBoard().Brightness = 100;
+      f.Draw().ScreenBoard().FillRect(Rect(0, 0, 320, 240), 200, 0, 0);
+    };
+  };
+  h.At(40, [&] { presentsAtClose = h.Host().headlessDisplay.PresentCount(); });
+  h.CloseAt(40);
+  EXPECT_EQ(h.Run({"", "", "Window"}), 0);
+  EXPECT_TRUE(h.Host().boxes.Shown().empty());
+  EXPECT_EQ(h.Host().headlessDisplay.PresentCount(), presentsAtClose + 2);
+  for (uint16_t p : h.Host().headlessDisplay.LastBoard()) ASSERT_EQ(p, 0);
+  EXPECT_TRUE(h.Host().headlessApp.ScreenSaverActive());
+}
+
+}  // namespace

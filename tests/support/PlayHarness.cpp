@@ -1,0 +1,128 @@
+#include "tests/support/PlayHarness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "data/RuntimeData.h"
+#include "media/NimbalBoard.h"
+#include "media/NimbalDraw.h"
+#include "platform/fs/special_folders.h"
+#include "scenes/GameMain.h"
+
+PlayHarness::PlayHarness(bool fullPackage, const std::string& exeName)
+    : host_(platform::CreateHeadlessHost()) {
+  host_->boxes.SetQuiet(true);
+  char pattern[] = "/tmp/playharness-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  folder_ = std::string(made ? made : "/tmp") + "/";
+  WriteFile(exeName, "");
+  platform::SetExecutablePath(folder_ + exeName);
+  OpenRuntimeRegistry(folder_ + "registry.ini");
+  if (fullPackage) WriteFile("Ordwyn_RT.ini", "[Ordwyn_RT]\nFullPackageFlag=1\n");
+  host_->headlessApp.onPump = [this] { OnPump(); };
+}
+
+PlayHarness::~PlayHarness() {
+  host_->headlessApp.onPump = nullptr;
+  CloseRuntimeRegistry();
+  platform::SetExecutablePath("");
+  std::error_code ec;
+  if (folder_.rfind("/tmp/playharness-", 0) == 0) std::filesystem::remove_all(folder_, ec);
+}
+
+void PlayHarness::WriteFile(const std::string& name, const std::string& content) const {
+  std::ofstream f(folder_ + name, std::ios::binary);
+  f << content;
+}
+
+void PlayHarness::At(int64_t frame, std::function<void()> action) { script_.emplace(frame, std::move(action)); }
+
+void PlayHarness::KeyAt(int64_t frame, int vk, bool alt) {
+  At(frame, [this, vk, alt] {
+    platform::KeyEvent e;
+    e.key = vk;
+    e.alt = alt;
+    Input().Press(vk);
+    host_->headlessApp.SetKeyHeld(vk, true);
+    host_->headlessApp.PostKey(e);
+  });
+  ReleaseAt(frame + 1, vk);
+}
+
+void PlayHarness::HoldAt(int64_t frame, int vk) {
+  At(frame, [this, vk] {
+    platform::KeyEvent e;
+    e.key = vk;
+    Input().Press(vk);
+    host_->headlessApp.SetKeyHeld(vk, true);
+    host_->headlessApp.PostKey(e);
+  });
+}
+
+void PlayHarness::ReleaseAt(int64_t frame, int vk) {
+  At(frame, [this, vk] {
+    Input().Release(vk);
+    host_->headlessApp.SetKeyHeld(vk, false);
+  });
+}
+
+void PlayHarness::CloseAt(int64_t frame) {
+  At(frame, [this] { host_->headlessApp.PostClose(); });
+}
+
+void PlayHarness::ShotAt(int64_t frame, const std::string& path) {
+  At(frame, [this, path] {
+    const auto& d = host_->headlessDisplay;
+    WritePpm(path, d.LastBoard(), d.BoardWidth(), d.BoardHeight());
+  });
+}
+
+void PlayHarness::DumpAt(int64_t frame) {
+  At(frame, [this] { dump_ += DumpLine() + "\n"; });
+}
+
+int64_t PlayHarness::Frame() const { return NimbalDraw ? NimbalDraw->FramesWaited() : 0; }
+
+std::string PlayHarness::DumpLine() const {
+  char line[160];
+  const TFormWukGameMain* form = FormWukGameMain;
+  std::snprintf(line, sizeof line, "frame=%lld scene=%d counter=%d lag=%d brightness=%d",
+                static_cast<long long>(Frame()), form ? form->SceneIndex : -1, form ? form->FrameCounter : 0,
+                NimbalDraw ? NimbalDraw->Lag() : 0, NimbalDraw ? NimbalDraw->ScreenBoard().Brightness : 0);
+  return line;
+}
+
+void PlayHarness::OnPump() {
+  const int64_t now = Frame();
+  while (!script_.empty() && script_.begin()->first <= now) {
+    auto action = std::move(script_.begin()->second);
+    script_.erase(script_.begin());
+    action();
+  }
+}
+
+int PlayHarness::Run(const std::vector<std::string>& args, int64_t maxFrames) {
+  CloseAt(maxFrames);
+  return ProgramMain(*host_, args, onShown);
+}
+
+bool PlayHarness::WritePpm(const std::string& path, const std::vector<uint16_t>& pixels, int width, int height) {
+  if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return false;
+  std::ofstream f(path, std::ios::binary);
+  if (!f) return false;
+  f << "P6\n" << width << " " << height << "\n255\n";
+  std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint16_t p = pixels[static_cast<size_t>(y) * width + x];
+      const int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+      row[x * 3 + 0] = static_cast<unsigned char>((r << 3) | (r >> 2));
+      row[x * 3 + 1] = static_cast<unsigned char>((g << 2) | (g >> 4));
+      row[x * 3 + 2] = static_cast<unsigned char>((b << 3) | (b >> 2));
+    }
+    f.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(row.size()));
+  }
+  return static_cast<bool>(f);
+}

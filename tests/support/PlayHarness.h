@@ -1,0 +1,68 @@
+// The play harness: the real program (package check, main form, main loop)
+// on the headless host, driven by a script of actions at given frames.
+//
+// A frame is one completed frame wait. The harness makes a game folder of its
+// own (a pretend executable, a settings file with FullPackageFlag=1, and the
+// registry file), so nothing of the user's is read or written.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless_host.h"
+
+class TFormWukGameMain;
+
+class PlayHarness {
+ public:
+  // fullPackage false leaves the settings file without the flag.
+  explicit PlayHarness(bool fullPackage = true, const std::string& exeName = "Ordwyn_RT");
+  ~PlayHarness();
+  PlayHarness(const PlayHarness&) = delete;
+  PlayHarness& operator=(const PlayHarness&) = delete;
+
+  // The game folder, with a trailing "/".
+  const std::string& Folder() const { return folder_; }
+  void WriteFile(const std::string& name, const std::string& content) const;
+  platform::HeadlessHost& Host() { return *host_; }
+  platform::HeadlessInputDevice& Input() { return host_->headlessInput; }
+
+  // Script. Actions of one frame run in the order given, at the first
+  // message pump once that many frame waits have completed.
+  void At(int64_t frame, std::function<void()> action);
+  // A key press (the key event, and the key held for one frame).
+  void KeyAt(int64_t frame, int vk, bool alt = false);
+  void HoldAt(int64_t frame, int vk);
+  void ReleaseAt(int64_t frame, int vk);
+  void CloseAt(int64_t frame);
+  // Writes the last presented board as a PPM picture.
+  void ShotAt(int64_t frame, const std::string& path);
+  // Appends "frame=F scene=S counter=C lag=L brightness=B" to the dump.
+  void DumpAt(int64_t frame);
+
+  // Runs once the form is shown, before the main loop (scene hooks go here).
+  std::function<void(TFormWukGameMain&)> onShown;
+
+  // Plays with these command-line arguments; the window is closed at
+  // maxFrames when the program has not ended by then. Returns the exit status.
+  int Run(const std::vector<std::string>& args, int64_t maxFrames = 100000);
+
+  int64_t Frame() const;
+  const std::string& DumpText() const { return dump_; }
+  std::string DumpLine() const;
+
+  // RGB565 to an 8-bit-per-component PPM; false when the file cannot be written.
+  static bool WritePpm(const std::string& path, const std::vector<uint16_t>& pixels, int width, int height);
+
+ private:
+  void OnPump();
+
+  std::unique_ptr<platform::HeadlessHost> host_;
+  std::string folder_;
+  std::multimap<int64_t, std::function<void()>> script_;
+  std::string dump_;
+};
