@@ -37,7 +37,9 @@ void OpenRuntimeRegistry(const std::string& fileName) {
 void CloseRuntimeRegistry() { g_registry.reset(); }
 
 platform::RegistryKey& RuntimeRegistry() {
-  if (!g_registry) OpenRuntimeRegistry();
+  // Only the program entry opens the user's own settings; any other use
+  // before an Open (a test, a tool) gets a key held in memory.
+  if (!g_registry) OpenRuntimeRegistry("");
   return *g_registry;
 }
 

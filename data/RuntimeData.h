@@ -29,9 +29,10 @@ extern const AssetExtensions MusicExtensions;    // "mid", "wav", "mp3"
 extern const AssetExtensions SoundExtensions;    // "wav"
 extern const AssetExtensions MovieExtensions;    // "avi", "mpg"
 
-// The registry key of the run-time package. The program entry opens it
-// before anything else (creating it when missing); the first use opens it
-// when nobody did. Tests open it in a temporary file.
+// The registry key of the run-time package. The program entry opens the
+// user's own before anything else (creating it when missing); a use before
+// any Open gets a key held in memory only, so tests and tools never touch
+// the user's settings. Tests open it in a temporary file.
 void OpenRuntimeRegistry();                             // the user's settings
 void OpenRuntimeRegistry(const std::string& fileName);  // a file of the caller's
 void CloseRuntimeRegistry();

@@ -104,6 +104,17 @@ constexpr std::array<uint8_t, 50> BuildPatternToMask() {
 constexpr std::array<uint8_t, 256> kMaskToPattern = BuildMaskToPattern();
 constexpr std::array<uint8_t, 50> kPatternToMask = BuildPatternToMask();
 
+// The chip index of every cell value, looked up instead of computed in the
+// autotiler's inner loop.
+const std::array<int16_t, 65536>& ChipOfCell() {
+  static const std::array<int16_t, 65536> table = [] {
+    std::array<int16_t, 65536> t{};
+    for (int32_t id = 0; id < 65536; ++id) t[static_cast<size_t>(id)] = static_cast<int16_t>(TileToChipIndex(id));
+    return t;
+  }();
+  return table;
+}
+
 // Neighbour offsets in mask-bit order 1, 2, 4, 8, 16, 32, 64, 128.
 constexpr int kNbDx[8] = {-1, 1, 1, -1, -1, 0, 1, 0};
 constexpr int kNbDy[8] = {-1, -1, 1, 1, 0, -1, 0, 1};
@@ -135,12 +146,20 @@ void TWukMapLayer::PlaceAutoTile(int32_t x, int32_t y, int32_t t, uint8_t u, boo
 
   // Chip index of each neighbour (-1 outside the layer).
   int32_t nb[8];
+  if (x > 0 && y > 0 && x < width_ - 1 && y < height_ - 1) {
+    const uint16_t* at = &cells_[static_cast<size_t>(y) * width_ + x];
+    const auto& chipOf = ChipOfCell();
+    for (int i = 0; i < 8; ++i) nb[i] = chipOf[at[kNbDy[i] * width_ + kNbDx[i]]];
+  } else {
+    for (int i = 0; i < 8; ++i) nb[i] = TileToChipIndex(GetTile(x + kNbDx[i], y + kNbDy[i]));
+  }
   uint8_t m = 0;
   for (int i = 0; i < 8; ++i) {
-    const int32_t c = TileToChipIndex(GetTile(x + kNbDx[i], y + kNbDy[i]));
-    nb[i] = c;
+    const int32_t c = nb[i];
     if (c == -1 || c == k || (c < 6 && k < 6)) continue;
-    if (links_ != nullptr && links_->LinkedBlock(c) == k) continue;
+    // Only autotile blocks carry link markers (water and animated blocks
+    // are one terrain already).
+    if (c >= 6 && c <= 17 && links_ != nullptr && links_->LinkedBlock(c) == k) continue;
     m |= static_cast<uint8_t>(1u << i);
   }
   m = static_cast<uint8_t>((m & u) | (o & ~u));
@@ -192,6 +211,14 @@ void TWukMapLayer::PlaceAutoTileAndRefresh(int32_t x, int32_t y) {
   static constexpr int kDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
   static constexpr int kDy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
   static constexpr uint8_t kFacing[8] = {4, 140, 8, 70, 25, 2, 35, 1};
+  if (x > 0 && y > 0 && x < width_ - 1 && y < height_ - 1) {
+    // Every neighbour is inside: no wrapping to do.
+    for (int i = 0; i < 8; ++i) {
+      const int32_t nx = x + kDx[i], ny = y + kDy[i];
+      PlaceAutoTile(nx, ny, cells_[static_cast<size_t>(ny) * width_ + nx], kFacing[i], true);
+    }
+    return;
+  }
   for (int i = 0; i < 8; ++i) {
     const int32_t nx = x + kDx[i], ny = y + kDy[i];
     const int32_t tile = GetTile(nx, ny);

@@ -1,6 +1,11 @@
 #include "data/WD_ChipSet.h"
 
+#include <bit>
+
 #include "media/DelphiMath.h"
+
+// Chunk 3 is copied byte for byte into Terrain: stored little-endian.
+static_assert(std::endian::native == std::endian::little);
 
 void TWukChipSetItem::Clear() {
   TCatalogItem::Clear();

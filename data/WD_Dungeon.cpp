@@ -152,8 +152,14 @@ class DungeonRun {
     }
 
     layer_.SetAutoTileTerrain(static_cast<uint16_t>(base));
-    for (int32_t y = 0; y < h_; ++y)
-      for (int32_t x = 0; x < w_; ++x) layer_.PlaceAutoTileAndRefresh(x, y);
+    // A layer of one tile in its plain form (pattern 0, or a lower tile)
+    // stays as it is under the autotiler, except deep water, which gets
+    // deep corners at the layer's edge: only then the pass has work to do.
+    const bool plain = base >= 5000 || (base % 50 == 0 && TileToChipIndex(base) != 2);
+    if (!plain) {
+      for (int32_t y = 0; y < h_; ++y)
+        for (int32_t x = 0; x < w_; ++x) layer_.PlaceAutoTileAndRefresh(x, y);
+    }
 
     if (s_.widePassages > 0) {
       for (int32_t y = 1; y <= h_ - 1; ++y)

@@ -16,15 +16,20 @@ namespace {
 const char* const kBadSignatureText = "指定了无效的署名。";
 const char* const kInvalidChipSetText = "指定了无效的元件。";
 
-void CellsToBytes(const TWukMapLayer& layer, std::vector<uint8_t>& bytes) {
-  const size_t n = static_cast<size_t>(layer.Width() > 0 ? layer.Width() : 0) *
-                   static_cast<size_t>(layer.Height() > 0 ? layer.Height() : 0);
-  bytes.resize(n * 2);
-  const uint16_t* cells = layer.Cells();
-  for (size_t i = 0; i < n; ++i) {
-    bytes[2 * i] = static_cast<uint8_t>(cells[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<uint8_t>(cells[i] >> 8);
-  }
+// The layer's cells at the map's size (cells the layer lacks give its fill
+// tile), so that a written file always reads back.
+void CellsToBytes(const TWukMapLayer& layer, int32_t width, int32_t height, std::vector<uint8_t>& bytes) {
+  const bool empty = width <= 0 || height <= 0;
+  bytes.resize(empty ? 0 : static_cast<size_t>(width) * static_cast<size_t>(height) * 2);
+  size_t i = 0;
+  for (int32_t y = 0; !empty && y < height; ++y)
+    for (int32_t x = 0; x < width; ++x, i += 2) {
+      const bool inside = x < layer.Width() && y < layer.Height();
+      const uint16_t v = inside ? layer.Cells()[static_cast<size_t>(y) * layer.Width() + x]
+                                : static_cast<uint16_t>(layer.FillTile());
+      bytes[i] = static_cast<uint8_t>(v & 0xFF);
+      bytes[i + 1] = static_cast<uint8_t>(v >> 8);
+    }
 }
 
 void BytesToCells(const std::vector<uint8_t>& bytes, TWukMapLayer& layer) {
@@ -164,8 +169,9 @@ void TWukMap::LoadFromStream(TStream& Stream) {
   for (const auto* chunk : {&lowerBytes_, &upperBytes_}) {
     if (!chunk->empty() && static_cast<int64_t>(chunk->size()) != bytes) throw EStreamReadError();
   }
-  // Cells that could not have come from this file are never allocated.
-  if (bytes > Stream.Size()) throw EStreamReadError();
+  // A size beyond the default must be backed by the file: cells that could
+  // not have come from it are never allocated.
+  if (bytes > 20 * 15 * 2 && bytes > Stream.Size()) throw EStreamReadError();
   for (auto [layer, chunk] : {std::pair{lower_.get(), &lowerBytes_}, std::pair{upper_.get(), &upperBytes_}}) {
     layer->Resize(Width, Height);
     layer->Fill();
@@ -176,8 +182,8 @@ void TWukMap::LoadFromStream(TStream& Stream) {
 }
 
 void TWukMap::SaveToStream(TStream& Stream) {
-  CellsToBytes(*lower_, lowerBytes_);
-  CellsToBytes(*upper_, upperBytes_);
+  CellsToBytes(*lower_, Width, Height, lowerBytes_);
+  CellsToBytes(*upper_, Width, Height, upperBytes_);
   TWukBaseMapUnit::SaveToStream(Stream);
   lowerBytes_.clear();
   upperBytes_.clear();
@@ -227,6 +233,12 @@ TWukDungeonSettings TWukMap::DungeonSettings(const TWukMapTree* tree) const {
     }
   }
   return s;
+}
+
+void TWukMap::GenerateDungeon(const TWukMapTree* tree, int32_t partyX, int32_t partyY) {
+  const TWukDungeonSettings settings = DungeonSettings(tree);
+  upper_->GenerateDungeon(true, -1, -1, settings);
+  lower_->GenerateDungeon(false, partyX, partyY, settings);
 }
 
 void TWukMap::PreloadCharSets() {

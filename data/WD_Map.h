@@ -108,6 +108,9 @@ class TWukMap : public TWukBaseMapUnit {
   // The generator's settings with the map's events and the vehicles of the
   // map tree that start on this map.
   TWukDungeonSettings DungeonSettings(const TWukMapTree* tree) const;
+  // Rebuilds both layers as a random dungeon: the upper run first, then the
+  // lower run with the party's cell (-1, -1 when the party is elsewhere).
+  void GenerateDungeon(const TWukMapTree* tree, int32_t partyX, int32_t partyY);
 
   // Marks every cached sheet unused, acquires the sheet of every event page,
   // then purges unused sheets (also when an acquisition raised).

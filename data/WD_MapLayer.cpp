@@ -2,21 +2,6 @@
 
 #include <algorithm>
 
-int32_t TileToChipIndex(int32_t id) {
-  if (id < 0) return -1;
-  if (id < 3000) return id / 1000;
-  if (id < 4000) return (id - 3000) / 50 + 3;
-  if (id > 4999) return id - 4982;
-  return (id - 4000) / 50 + 6;
-}
-
-int32_t ChipIndexToTile(int32_t chip) {
-  if (chip < 3) return chip * 1000;
-  if (chip < 6) return chip * 50 + 2850;
-  if (chip > 17) return chip + 4982;
-  return chip * 50 + 3700;
-}
-
 TWukMapLayer::TWukMapLayer(int32_t fillTile, TWukMap* owner) : fillTile_(fillTile), owner_(owner) { Reset(); }
 
 void TWukMapLayer::Reset() {

@@ -18,9 +18,20 @@
 class TWukMap;
 
 // Chip index of a lower-layer tile id; -1 for ids below 0.
-int32_t TileToChipIndex(int32_t id);
+inline int32_t TileToChipIndex(int32_t id) {
+  if (id < 0) return -1;
+  if (id < 3000) return id / 1000;
+  if (id < 4000) return (id - 3000) / 50 + 3;
+  if (id > 4999) return id - 4982;
+  return (id - 4000) / 50 + 6;
+}
 // Base tile id of a chip index (pattern 0 for water and autotiles).
-int32_t ChipIndexToTile(int32_t chip);
+inline int32_t ChipIndexToTile(int32_t chip) {
+  if (chip < 3) return chip * 1000;
+  if (chip < 6) return chip * 50 + 2850;
+  if (chip > 17) return chip + 4982;
+  return chip * 50 + 3700;
+}
 
 // The tile set's answer to "which block does this autotile block join"
 // (its link marker); -1 when none. The tile-set graphic provides it.

@@ -77,35 +77,35 @@ void TWukTestPlayerItem::Clear() {
   TCatalogItem::Clear();
   ActorId = 1;
   Level = 1;
-  for (int32_t& e : Equipment) e = 0;
+  for (int32_t& e : EquipmentSlots) e = 0;
 }
 
 void TWukTestPlayerItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
     case 1: DefineInteger(Desc, ActorId, 1); break;
     case 2: DefineInteger(Desc, Level, 1); break;
-    case 11: DefineInteger(Desc, Equipment[0], 0); break;
-    case 12: DefineInteger(Desc, Equipment[1], 0); break;
-    case 13: DefineInteger(Desc, Equipment[2], 0); break;
-    case 14: DefineInteger(Desc, Equipment[3], 0); break;
-    case 15: DefineInteger(Desc, Equipment[4], 0); break;
+    case 11: DefineInteger(Desc, EquipmentSlots[0], 0); break;
+    case 12: DefineInteger(Desc, EquipmentSlots[1], 0); break;
+    case 13: DefineInteger(Desc, EquipmentSlots[2], 0); break;
+    case 14: DefineInteger(Desc, EquipmentSlots[3], 0); break;
+    case 15: DefineInteger(Desc, EquipmentSlots[4], 0); break;
   }
 }
 
 // Each slot is an unsigned 16-bit item ID.
 void TWukTestPlayerItem::LoadFromStream(TStream& Stream) {
   TCatalogItem::LoadFromStream(Stream);
-  for (int32_t& e : Equipment) e = static_cast<uint16_t>(e);
+  for (int32_t& e : EquipmentSlots) e = static_cast<uint16_t>(e);
 }
 
 void TWukTestPlayerItem::SaveToStream(TStream& Stream) {
-  for (int32_t& e : Equipment) e = static_cast<uint16_t>(e);
+  for (int32_t& e : EquipmentSlots) e = static_cast<uint16_t>(e);
   TCatalogItem::SaveToStream(Stream);
 }
 
-int32_t TWukTestPlayerItem::EquipmentAt(int32_t Slot) const {
+int32_t TWukTestPlayerItem::Equipment(int32_t Slot) const {
   if (Slot < 0 || Slot > 4) return 0;
-  return static_cast<uint16_t>(Equipment[Slot]);
+  return static_cast<uint16_t>(EquipmentSlots[Slot]);
 }
 
 // ---- TWukSystem ----

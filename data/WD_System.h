@@ -52,14 +52,14 @@ class TWukTestPlayerItem : public TCatalogItem {
   explicit TWukTestPlayerItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
   int32_t ActorId;       // 1  Integer, 1
   int32_t Level;         // 2  Integer, 1
-  int32_t Equipment[5];  // 11..15 Integer, 0: item IDs, each kept to its low 16 bits
+  int32_t EquipmentSlots[5];  // 11..15 Integer, 0: item IDs, each kept to its low 16 bits
 
   void Clear() override;
   void DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) override;
   void LoadFromStream(TStream& Stream) override;
   void SaveToStream(TStream& Stream) override;
   // Slot 0 to 4; 0 for any other slot.
-  int32_t EquipmentAt(int32_t Slot) const;
+  int32_t Equipment(int32_t Slot) const;
 };
 
 // Read through ItemAt (null past the end).

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "media/DelphiMath.h"
 #include "media/MP3Player.h"
@@ -24,6 +25,16 @@ bool ReadMagic(const std::string& path, char magic[4]) {
   size_t n = std::fread(magic, 1, 4, f);
   std::fclose(f);
   return n == 4;
+}
+
+// A name from game data as a full path of this system (letter case matched
+// against the folders), so one file always has one name in the slots.
+std::string ExpandName(const std::string& name) {
+  std::string p = platform::ResolvePath(name);
+  if (p.empty()) return p;
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(p, ec);
+  return ec ? p : full.lexically_normal().string();
 }
 
 bool HasMp3Extension(const std::string& path) {
@@ -72,7 +83,7 @@ void TAudioSonvel::FreeWave() {
 
 bool TAudioSonvel::PlayMusic(const std::string& name) {
   StopMusic();
-  const std::string path = platform::ResolvePath(name);
+  const std::string path = ExpandName(name);
   char magic[4];
   if (!ReadMagic(path, magic)) return false;
   if (std::memcmp(magic, "MThd", 4) == 0 && midi_) {
@@ -187,7 +198,7 @@ int TAudioSonvel::FreeSlot() {
 
 bool TAudioSonvel::PlaySound(const std::string& name, int volume, int tempo, int balance) {
   if (!wave_) return false;
-  const std::string path = platform::ResolvePath(name);
+  const std::string path = ExpandName(name);
   int slot = FindSound(path);
   if (slot < 0) {
     slot = FreeSlot();
@@ -208,11 +219,11 @@ void TAudioSonvel::LockSound(const std::string& name) {
   const int slot = FreeSlot();
   if (slot < 0) return;
   locked_[slot] = false;
-  wave_->Sounds(slot).LoadFromFile(platform::ResolvePath(name));
+  wave_->Sounds(slot).LoadFromFile(ExpandName(name));
   locked_[slot] = true;
 }
 
 void TAudioSonvel::UnlockSound(const std::string& name) {
-  const int slot = FindLockedSound(platform::ResolvePath(name));
+  const int slot = FindLockedSound(ExpandName(name));
   if (slot >= 0) locked_[slot] = false;
 }

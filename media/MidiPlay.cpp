@@ -416,6 +416,7 @@ void TMidiPlayer::Tick() {
   if (now <= startTime_ + 140) return;
 
   const int64_t b = tickNumerator_ + tickRemainder_;
+  int64_t advancedFrom = currentTick_;  // ticks past this point elapsed in this period
   currentTick_ += b / quarter_;
   tickRemainder_ = b % quarter_;
 
@@ -434,6 +435,7 @@ void TMidiPlayer::Tick() {
       if (!first) return;
       currentTick_ = first->tick;
       tickRemainder_ = 0;
+      advancedFrom = currentTick_;
     }
     const TMidiEvent* e = song_.events.Items(eventIndex_);
     if (e->tick > currentTick_) return;
@@ -455,10 +457,13 @@ void TMidiPlayer::Tick() {
       // The ticks already counted past the change are carried over at the
       // new tempo, so a change is exact to the microsecond instead of to
       // the millisecond.
-      const int64_t excess = (currentTick_ - e->tick) * quarter_ + tickRemainder_;
+      // (Events before the start tick were skipped, not played: only the
+      // time of this period is carried.)
+      const int64_t from = std::max(e->tick, advancedFrom);
+      const int64_t excess = (currentTick_ - from) * quarter_ + tickRemainder_;
       tempo_ = e->tempo;
       ComputeTickRate();
-      currentTick_ = e->tick + excess / quarter_;
+      currentTick_ = from + excess / quarter_;
       tickRemainder_ = excess % quarter_;
     } else if (e->sysExIndex >= 0) {
       PostSysEx(e->sysExIndex);

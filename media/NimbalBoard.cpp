@@ -133,35 +133,91 @@ namespace {
 // The pixel rule: index 0 of a transparent sheet leaves the board alone; an
 // opaque sheet writes its colour; otherwise each 5/6/5 channel becomes
 // (e * colour + f * board) shr 8 with e = opacity + 1 and f = 256 - opacity.
-inline uint16_t Blend(uint32_t c, uint32_t d, uint32_t e, uint32_t f) {
+// Every product and sum fits 16 bits (at most 63 * 257).
+inline uint16_t BlendPixel(uint32_t c, uint32_t d, uint32_t e, uint32_t f) {
   const uint32_t r = ((c >> 11) * e + (d >> 11) * f) >> 8;
   const uint32_t g = (((c >> 5) & 63) * e + ((d >> 5) & 63) * f) >> 8;
   const uint32_t b = ((c & 31) * e + (d & 31) * f) >> 8;
   return static_cast<uint16_t>((r << 11) | (g << 5) | b);
 }
 
-struct Ink {
+}  // namespace
+
+struct TNimbalBoard::Ink {
   const uint16_t* table;
-  uint32_t e, f;
+  uint16_t e, f;
 };
 
+namespace {
+
+using Ink = TNimbalBoard::Ink;
+
+// One pixel (rotation, where every sample is tested on its own).
 template <bool kTransparent, bool kBlend>
 inline void Put(uint16_t& d, uint8_t index, const Ink& ink) {
   if (kTransparent && index == 0) return;
-  if (kBlend)
-    d = Blend(ink.table[index], d, ink.e, ink.f);
-  else
-    d = ink.table[index];
+  d = kBlend ? BlendPixel(ink.table[index], d, ink.e, ink.f) : ink.table[index];
+}
+
+// Rows go in two passes: the colour-table lookups (and the transparency
+// mask) into a small buffer, then a branch-free pass over plain 16-bit
+// arrays that the compiler turns into vector code.
+constexpr int32_t kSpan = 256;
+
+#if defined(__GNUC__) && !defined(__clang__)
+#define ORDWYN_VECTOR_LOOP __attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#else
+#define ORDWYN_VECTOR_LOOP
+#endif
+
+template <bool kTransparent, bool kBlend>
+ORDWYN_VECTOR_LOOP void Finish(uint16_t* __restrict dst, const uint16_t* __restrict colour, const uint16_t* __restrict mask, int32_t n,
+            uint16_t e, uint16_t f) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint16_t c = colour[i], d = dst[i];
+    uint16_t v = c;
+    if (kBlend) {
+      const uint16_t r = static_cast<uint16_t>(((c >> 11) * e + (d >> 11) * f) >> 8);
+      const uint16_t g = static_cast<uint16_t>((((c >> 5) & 63) * e + ((d >> 5) & 63) * f) >> 8);
+      const uint16_t b = static_cast<uint16_t>(((c & 31) * e + (d & 31) * f) >> 8);
+      v = static_cast<uint16_t>((r << 11) | (g << 5) | b);
+    }
+    if (kTransparent) v = static_cast<uint16_t>((v & mask[i]) | (d & ~mask[i]));
+    dst[i] = v;
+  }
+}
+
+template <bool kTransparent, bool kBlend, class Source>
+inline void Row(uint16_t* dst, Source index, int32_t n, const Ink& ink) {
+  if (!kTransparent && !kBlend) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = ink.table[index(i)];
+    return;
+  }
+  uint16_t colour[kSpan], mask[kSpan];
+  for (int32_t base = 0; base < n; base += kSpan) {
+    const int32_t k = std::min(kSpan, n - base);
+    for (int32_t i = 0; i < k; ++i) {
+      const uint8_t x = index(base + i);
+      colour[i] = ink.table[x];
+      if (kTransparent) mask[i] = x != 0 ? 0xFFFF : 0;
+    }
+    Finish<kTransparent, kBlend>(dst + base, colour, mask, k, ink.e, ink.f);
+  }
 }
 
 template <bool kTransparent, bool kBlend>
 void RowDirect(uint16_t* dst, const uint8_t* src, int32_t n, const Ink& ink) {
-  for (int32_t i = 0; i < n; ++i) Put<kTransparent, kBlend>(dst[i], src[i], ink);
+  Row<kTransparent, kBlend>(dst, [src](int32_t i) { return src[i]; }, n, ink);
 }
 
 template <bool kTransparent, bool kBlend>
 void RowMapped(uint16_t* dst, const uint8_t* src, const int32_t* columns, int32_t n, const Ink& ink) {
-  for (int32_t i = 0; i < n; ++i) Put<kTransparent, kBlend>(dst[i], src[columns[i]], ink);
+  Row<kTransparent, kBlend>(dst, [src, columns](int32_t i) { return src[columns[i]]; }, n, ink);
+}
+
+Ink InkOf(const TNimbalSheet& sheet) {
+  const uint32_t op = static_cast<uint32_t>(sheet.Opacity());
+  return Ink{sheet.ColorTable().data(), static_cast<uint16_t>(op + 1), static_cast<uint16_t>(256 - op)};
 }
 
 // Calls body with the loop variant of the sheet, chosen once per blit.
@@ -181,10 +237,6 @@ void WithVariant(const TNimbalSheet& sheet, Body&& body) {
   }
 }
 
-Ink InkOf(const TNimbalSheet& sheet) {
-  const uint32_t op = static_cast<uint32_t>(sheet.Opacity());
-  return Ink{sheet.ColorTable().data(), op + 1, 256 - op};
-}
 
 // The proportional one-dimensional clip: position p with length n on the
 // side being clipped, q and m on the other side, limit l of the clipped side.

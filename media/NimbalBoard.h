@@ -64,6 +64,9 @@ class TNimbalBoard {
   // 0 black, 100 normal, 200 white; the fades write it directly.
   int32_t Brightness = 100;
 
+  // The colour tables one blit draws with (internal to the blitters).
+  struct Ink;
+
  private:
   void HandOverBrightness(TNimbalSheet& sheet) const;
 

@@ -348,16 +348,19 @@ void TNimbalSheet::CopyRect(int32_t x, int32_t y, const TNimbalSheet& source, co
 // ---- picture files ---------------------------------------------------------
 
 void LoadImageFile(TBitmap& bitmap, const std::string& fileName) {
-  const std::string path = platform::ResolvePath(fileName);
-  const std::vector<uint8_t> bytes = ReadWholeFile(path);
-  if (bytes.size() < 4) throw EReadError();
-  const uint8_t* b = bytes.data();
+  const std::vector<uint8_t> bytes = ReadWholeFile(platform::ResolvePath(fileName));
+  LoadImageBytes(bitmap, bytes.data(), bytes.size());
+}
+
+void LoadImageBytes(TBitmap& bitmap, const uint8_t* data, size_t size) {
+  if (size < 4) throw EReadError();
+  const uint8_t* b = data;
   if (b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G')
-    ReadPng(bitmap, b, bytes.size());
+    ReadPng(bitmap, b, size);
   else if (b[0] == 'X' && b[1] == 'Y' && b[2] == 'Z' && b[3] == '1')
-    ReadXyz(bitmap, b, bytes.size());
+    ReadXyz(bitmap, b, size);
   else
-    ReadBmp(bitmap, b, bytes.size());
+    ReadBmp(bitmap, b, size);
   if (bitmap.Empty()) throw EInvalidGraphic("位元地图空白");
 }
 

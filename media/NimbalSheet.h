@@ -130,6 +130,8 @@ class TNimbalSheet {
 // else BMP. Raises EReadError for a file shorter than four bytes and
 // EInvalidGraphic "位元地图空白" when nothing was loaded.
 void LoadImageFile(TBitmap& bitmap, const std::string& fileName);
+// The same for a picture already in memory.
+void LoadImageBytes(TBitmap& bitmap, const uint8_t* data, size_t size);
 
 // Resources built into the program, found by type and name ("XYZ" "LOGO1").
 // Registering keeps the pointer: the data must live as long as the program.

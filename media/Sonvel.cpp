@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/host.h"
+
 namespace {
 
 TAudioServices gServices;
@@ -29,6 +31,17 @@ std::string Name(const char* s) { return s ? std::string(s) : std::string(); }
 }  // namespace
 
 void AudioSetServices(const TAudioServices& services) { gServices = services; }
+
+void AudioSetHost(platform::Host& host, bool midiTimerThread) {
+  TAudioServices s;
+  s.clock = host.clock;
+  s.timers = host.timers;
+  s.queue = host.queue;
+  s.device = host.audio;
+  s.midi = host.midi;
+  s.midiTimerThread = midiTimerThread;
+  gServices = s;
+}
 
 TAudioSonvel* AudioObject() { return gAudio.get(); }
 

@@ -10,9 +10,17 @@
 
 #include "media/AudioSonvel.h"
 
+namespace platform {
+struct Host;
+}
+
 // The services the next AudioCreate hands to the audio object (the host
 // sets them at start). Without them the object exists but cannot play.
 void AudioSetServices(const TAudioServices& services);
+// The same from the platform host (its clock, timers, main-thread queue,
+// audio device and MIDI output). Without `midiTimerThread` the owner drives
+// the MIDI player's Tick (a headless run on a virtual clock).
+void AudioSetHost(platform::Host& host, bool midiTimerThread = true);
 // The audio object, for the program's own start-up and for tests; null
 // before AudioCreate.
 TAudioSonvel* AudioObject();

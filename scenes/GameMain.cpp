@@ -215,6 +215,9 @@ int ProgramMain(platform::Host& host, const std::vector<std::string>& args,
     host.messageBox->Show(kNoRuntimePackageCaption, kNoRuntimePackageText, platform::MessageIcon::None);
     return 1;
   }
+  // The application's title until the form sets the game's: the
+  // executable's name.
+  host.app->SetTitle(ChangeFileExt(LastPathComponent(platform::ExecutablePath()), ""));
   TFormWukGameMain form(host, args);
   try {
     form.FormCreate();

@@ -131,7 +131,10 @@ void SdlApplication::WaitMessage() {
 void SdlApplication::WaitMessageTimeout(int ms) {
   SDL_Event ev;
   quietWait_ = false;
-  SDL_Delay(ms);
+  if (SDL_WaitEventTimeout(&ev, std::max(ms, 0)))
+    Handle(ev);
+  else
+    quietWait_ = true;
 }
 
 bool SdlApplication::ScreenSaverActive() { return SDL_IsScreenSaverEnabled() == SDL_TRUE; }

@@ -216,14 +216,18 @@ void Mixer::RenderChunk(int16_t* out, int frames) {
       if (!v.used || !v.playing) continue;
       const int16_t* s = v.sound->samples.data();
       const uint64_t n = static_cast<uint64_t>(v.sound->Frames());
+      const int64_t ready = v.sound->ready.load(std::memory_order_acquire);
+      const uint64_t avail = ready >= static_cast<int64_t>(n) ? n : static_cast<uint64_t>(ready < 0 ? 0 : ready);
+      const bool whole = avail == n;
       const uint64_t end = n << 32;
       const bool stereo = v.sound->channels == 2;
       const float gl = v.gainL * kScale, gr = v.gainR * kScale;
       uint64_t pos = v.pos;
       for (int i = 0; i < frames; ++i) {
         uint64_t f = pos >> 32;
+        if (f >= avail) break;  // not decoded yet: silence until it is
         float t = static_cast<float>(pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
-        uint64_t f2 = f + 1 < n ? f + 1 : (v.loop ? 0 : f);
+        uint64_t f2 = f + 1 < avail ? f + 1 : (whole && v.loop ? 0 : f);
         float l, r;
         if (stereo) {
           float a0 = s[f * 2], a1 = s[f2 * 2];
@@ -237,7 +241,7 @@ void Mixer::RenderChunk(int16_t* out, int frames) {
         acc[i * 2] += l * gl;
         acc[i * 2 + 1] += r * gr;
         pos += v.step;
-        if (pos >= end) {
+        if (pos >= end && whole) {
           if (v.loop) {
             pos %= end;
             ++v.loops;

@@ -14,6 +14,7 @@
 // frames.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,10 @@ struct PcmSound {
   int channels = 1;  // 1 or 2, interleaved
   int rate = 22050;  // frames per second
   std::vector<int16_t> samples;
+  // Frames that may be played. A sound still being decoded (its samples
+  // sized in advance, filled by another thread) publishes its progress here;
+  // a voice that catches up waits in silence.
+  std::atomic<int64_t> ready{INT64_MAX};
   int64_t Frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
 };
 

@@ -18,7 +18,7 @@ class SdlAudioDevice : public AudioDevice {
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = 1024;
+    want.samples = 512;  // 11.6 ms: MIDI events sent between blocks land within it
     want.callback = &SdlAudioDevice::Callback;
     want.userdata = this;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);

@@ -29,7 +29,7 @@ bool RegistryKey::WriteString(const std::string& name, const std::string& value)
 std::string RegistryKey::DefaultFileName() {
   std::string config = ConfigFolder();
   if (config.empty()) return "";
-  return config + "/talvenor/registry.ini";
+  return config + "/ordwyn/settings.ini";
 }
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 // The per-user registry, kept in a small settings file.
 //
 // A key such as "Software\Talvenor\Pellary" is a section of the file
-// $XDG_CONFIG_HOME/talvenor/registry.ini (else ~/.config/talvenor/
-// registry.ini); its string values are the section's entries. Opening a key
+// $XDG_CONFIG_HOME/ordwyn/settings.ini (else ~/.config/ordwyn/
+// settings.ini); its string values are the section's entries. Opening a key
 // creates the file and the section when they are missing. Nothing here
 // raises: a folder that cannot be written leaves the key in memory only, so a
 // value written then is simply not kept for the next run.

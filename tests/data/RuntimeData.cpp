@@ -153,8 +153,14 @@ TEST_F(RuntimeDataTest, EmptyNameDoesNotTouchTheRegistry) {
   CloseRuntimeRegistry();
   EXPECT_EQ(FindAssetFile("", "Picture", PictureExtensions), "");
   EXPECT_FALSE(fs::exists(root_ + "/default-cfg"));
+  // A use before any Open holds the key in memory: the user's settings are
+  // opened by the program entry alone.
   EXPECT_EQ(FindAssetFile("x", "Picture", PictureExtensions), "x");
-  EXPECT_TRUE(fs::exists(root_ + "/default-cfg/talvenor/registry.ini"));  // opened on first use
+  SetRuntimePackageFolder(package_);
+  EXPECT_EQ(GetRuntimePackageFolder(), package_ + "/");
+  EXPECT_FALSE(fs::exists(root_ + "/default-cfg"));
+  OpenRuntimeRegistry();
+  EXPECT_TRUE(fs::exists(root_ + "/default-cfg/ordwyn/settings.ini"));
 }
 
 TEST_F(RuntimeDataTest, WithoutPackageTheCurrentFolderIsNotSearched) {

@@ -16,7 +16,8 @@ TEST(WukAttribItem, DefaultsChunksAndRatesByRank) {
   EXPECT_EQ(a.Kind, 0);
   EXPECT_EQ(recbytes::ChunkIds(a.SaveToBytes()), (std::vector<int32_t>{2}));
 
-  const Bytes bytes = Record().Str(1, "Fire").Raw(2, {1}).Int(11, 1).Int(12, 2).Int(13, 3).Int(14, 4).Int(15, -5).End();
+  const Bytes bytes =
+      Record().Str(1, "Fire").Raw(2, {1}).Int(11, 1).Int(12, 2).Int(13, 3).Int(14, 4).Int(15, -5).End();
   a.LoadFromBytes(bytes);
   EXPECT_EQ(a.Name, "Fire");
   EXPECT_EQ(a.Kind, 1);

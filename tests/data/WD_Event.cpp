@@ -122,6 +122,14 @@ TEST(MapEvent, FullEventRoundTripsByteForByte) {
   back.ItemById(1).Pages.ItemById(1).Script.LineAt(0).Text = "changed";
   EXPECT_EQ(copy.ItemById(1).Pages.ItemById(1).Script.LineAt(0).Text, "Hello.");
   EXPECT_EQ(copy.SaveToBytes(), saved);
+
+  // Cut anywhere, the list reads as nothing and raises the read error.
+  for (size_t n = 0; n < saved.size(); ++n) {
+    SCOPED_TRACE(n);
+    Bytes cut(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_THROW(back.LoadFromBytes(cut), EReadError);
+    EXPECT_EQ(back.Count(), 0);
+  }
 }
 
 TEST(MapEvent, EventWithoutPagesChunkKeepsItsDefaultPage) {

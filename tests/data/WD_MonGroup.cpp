@@ -19,6 +19,34 @@ Bytes TwoLineScript() {
   return b;
 }
 
+// Every chunk of a troop, its members, pages and triggers with a value other
+// than its default, in the order the writer emits them.
+Bytes FullTroop() {
+  const Bytes trigger = Record()
+                            .Raw(1, {0x01, 0x02})
+                            .Int(2, 3).Int(3, 4).Int(4, 5).Int(5, -7).Int(6, 2).Int(7, 1).Int(8, 10).Int(9, 90)
+                            .Int(10, 2).Int(11, 5).Int(12, 50).Int(13, 3).Int(14, 6).Int(15, 60)
+                            .Int(16, 1).Int(17, 3).Int(18, 2).Int(19, 4).Int(20, 5).Int(21, 6)
+                            .Int(22, 2).Int(23, 3)
+                            .End();
+  const Bytes script = TwoLineScript();
+  const Bytes page = Record()
+                         .Raw(2, trigger)
+                         .Int(11, static_cast<int32_t>(script.size()))
+                         .Raw(12, script)
+                         .End();
+  return Record()
+      .Str(1, "Slimes")
+      .Raw(2, List({{1, Record().Int(2, 160).Int(3, 120).End()},
+                    {2, Record().Int(1, 3).Int(2, -8).Int(3, 100).Byte(4, 1).End()}}))
+      .Int(3, 1)
+      .Int(4, 2).Raw(5, {0, 1})
+      .Byte(6, 1)
+      .Raw(11, List({{1, Record().Raw(2, Record().Raw(1, {0, 0}).End()).Raw(12, kEndLine).End()},
+                     {3, page}}))
+      .End();
+}
+
 }  // namespace
 
 TEST(WukMonGroupItem, NewTroopHasOnePageAndNoMembers) {
@@ -45,29 +73,7 @@ TEST(WukMonGroupItem, NewTroopHasOnePageAndNoMembers) {
 }
 
 TEST(WukMonGroupItem, EveryChunkDecodesAndWritesBackTheSameBytes) {
-  const Bytes trigger = Record()
-                            .Raw(1, {0x01, 0x02})
-                            .Int(2, 3).Int(3, 4).Int(4, 5).Int(5, -7).Int(6, 2).Int(7, 1).Int(8, 10).Int(9, 90)
-                            .Int(10, 2).Int(11, 5).Int(12, 50).Int(13, 3).Int(14, 6).Int(15, 60)
-                            .Int(16, 1).Int(17, 3).Int(18, 2).Int(19, 4).Int(20, 5).Int(21, 6)
-                            .Int(22, 2).Int(23, 3)
-                            .End();
-  const Bytes script = TwoLineScript();
-  const Bytes page = Record()
-                         .Raw(2, trigger)
-                         .Int(11, static_cast<int32_t>(script.size()))
-                         .Raw(12, script)
-                         .End();
-  const Bytes bytes = Record()
-                          .Str(1, "Slimes")
-                          .Raw(2, List({{1, Record().Int(2, 160).Int(3, 120).End()},
-                                        {2, Record().Int(1, 3).Int(2, -8).Int(3, 100).Byte(4, 1).End()}}))
-                          .Int(3, 1)
-                          .Int(4, 2).Raw(5, {0, 1})
-                          .Byte(6, 1)
-                          .Raw(11, List({{1, Record().Raw(2, Record().Raw(1, {0, 0}).End()).Raw(12, kEndLine).End()},
-                                         {3, page}}))
-                          .End();
+  const Bytes bytes = FullTroop();
   TWukMonGroupItem g(1);
   g.LoadFromBytes(bytes);
   EXPECT_EQ(g.Name, "Slimes");
@@ -124,6 +130,15 @@ TEST(WukBattleEventTrigger, FlagsOfTheWrongLengthAreSkipped) {
   EXPECT_EQ(t.Flags, 0);
   EXPECT_EQ(t.SwitchAId, 9);
   for (uint16_t bit = 1; bit != 0x400; bit <<= 1) EXPECT_FALSE(t.Has(bit));
+}
+
+TEST(WukMonGroupItem, EveryTruncationRaisesTheReadError) {
+  const Bytes bytes = FullTroop();
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    TWukMonGroupItem g(1);
+    EXPECT_THROW(g.LoadFromBytes(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n))), EReadError)
+        << "cut at " << n;
+  }
 }
 
 TEST(WukMonGroup, MissingTroopRaisesTheTableMessage) {

@@ -214,6 +214,15 @@ TEST(WukPlayerItem, SavingTrimsRankTables) {
   EXPECT_EQ(c.StateRankCount, 2);
 }
 
+TEST(WukPlayerItem, EveryTruncationRaisesTheReadError) {
+  const Bytes bytes = FullActor();
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    TWukPlayerItem a(1);
+    EXPECT_THROW(a.LoadFromBytes(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n))), EReadError)
+        << "cut at " << n;
+  }
+}
+
 TEST(WukPlayer, MissingActorRaisesTheTableMessage) {
   TWukPlayer table;
   table.SetCount(1);

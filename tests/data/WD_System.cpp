@@ -176,7 +176,7 @@ TEST(WukSystem, HandBuiltStreamFillsEveryField) {
   ASSERT_EQ(s.TestParty.Count(), 1);
   EXPECT_EQ(s.TestParty.ItemAt(0)->ActorId, 4);
   EXPECT_EQ(s.TestParty.ItemAt(0)->Level, 30);
-  EXPECT_EQ(s.TestParty.ItemAt(0)->EquipmentAt(2), 9);
+  EXPECT_EQ(s.TestParty.ItemAt(0)->Equipment(2), 9);
   EXPECT_EQ(s.TestParty.ItemAt(1), nullptr);
 
   // The chunk writer gives back what it read, byte for byte (without the
@@ -223,12 +223,12 @@ TEST(WukTestPlayer, EquipmentKeepsTheLow16BitsAndOnlyFiveSlots) {
   EXPECT_EQ(m.ActorId, 1);
   EXPECT_EQ(m.Level, 1);
   m.LoadFromBytes(Record().Int(11, 70000).Int(15, -1).End());
-  EXPECT_EQ(m.EquipmentAt(0), 4464);
-  EXPECT_EQ(m.EquipmentAt(4), 65535);
-  EXPECT_EQ(m.EquipmentAt(1), 0);
-  EXPECT_EQ(m.EquipmentAt(5), 0);
-  EXPECT_EQ(m.EquipmentAt(-1), 0);
+  EXPECT_EQ(m.Equipment(0), 4464);
+  EXPECT_EQ(m.Equipment(4), 65535);
+  EXPECT_EQ(m.Equipment(1), 0);
+  EXPECT_EQ(m.Equipment(5), 0);
+  EXPECT_EQ(m.Equipment(-1), 0);
   EXPECT_EQ(m.SaveToBytes(), Record().Int(11, 4464).Int(15, 65535).End());
-  m.Equipment[2] = 65536 + 3;
+  m.EquipmentSlots[2] = 65536 + 3;
   EXPECT_EQ(m.SaveToBytes(), Record().Int(11, 4464).Int(13, 3).Int(15, 65535).End());
 }

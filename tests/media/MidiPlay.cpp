@@ -275,7 +275,7 @@ double MicrosAt(int64_t tick, const std::map<int64_t, double>& tempos, int divis
 
 TEST(MidiPlayback, NotesOfAMultiTempoSongLandWithinAMillisecond) {
   const int division = 480;
-  std::map<int64_t, double> tempos = {{0, 600000}, {1500, 250000}, {2900, 1000000}, {3333, 437500}};
+  std::map<int64_t, double> tempos = {{0, 450000}, {100, 600000}, {1500, 250000}, {2900, 1000000}, {3333, 437500}};
   Trk conductor;
   int64_t at = 0;
   for (auto& [t, v] : tempos) {

@@ -211,6 +211,8 @@ TEST(NimbalBmp, DamagedFiles) {
   };
   Bytes notBm = good.File();
   notBm[0] = 'X';
+  Bytes cutHeader(notBm.begin(), notBm.begin() + 24);
+  cutHeader[0] = 'B';
   Bytes shortPixels = good.File();
   shortPixels.resize(shortPixels.size() - 3);
   Bytes oddHeader = good.File();
@@ -234,7 +236,7 @@ TEST(NimbalBmp, DamagedFiles) {
       {"JPEG inside", variant([](Bmp& b) { b.compression = 4; }), invalid},
       {"300 colours", variant([](Bmp& b) { b.colorsUsed = 300; }), invalid},
       {"pixels cut short", shortPixels, "read error"},
-      {"header cut short", Bytes(notBm.begin() + 0, notBm.begin() + 20), invalid},
+      {"header cut short", cutHeader, "read error"},
       {"BM and nothing", {'B', 'M', 0, 0}, "read error"},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.file), c.want) << c.name;

@@ -197,6 +197,13 @@ TEST_F(SonvelTest, SoundSlotsReuseFilesAndWrapWhenAllArePlaying) {
   TWaveBuffer& s5 = A().Wave()->Sounds(5);
   EXPECT_TRUE(device.GetMixer().IsPlaying(s5.Voice(0)));
   EXPECT_TRUE(device.GetMixer().IsPlaying(s5.Voice(1)));
+  // A name from game data: relative, "\\" separated, any letter case.
+  auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.parent_path());
+  std::string rel = dir.filename().string() + "\\S5.WAV";
+  EXPECT_EQ(AudioPlaySound(rel.c_str(), 100, 100, 50), -1);
+  std::filesystem::current_path(cwd);
+  EXPECT_TRUE(device.GetMixer().IsPlaying(s5.Voice(2)));
   EXPECT_EQ(AudioStopSounds(), -1);
   EXPECT_FALSE(s5.IsPlaying());
   // Bad sounds fail without raising.

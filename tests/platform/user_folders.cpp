@@ -55,7 +55,7 @@ TEST_F(UserFoldersTest, ConfigAndDocumentsFolders) {
   EXPECT_EQ(platform::ConfigFolder(), home + "/.config");
   setenv("XDG_CONFIG_HOME", (root_ + "/cfg/").c_str(), 1);
   EXPECT_EQ(platform::ConfigFolder(), root_ + "/cfg");
-  EXPECT_EQ(platform::RegistryKey::DefaultFileName(), root_ + "/cfg/talvenor/registry.ini");
+  EXPECT_EQ(platform::RegistryKey::DefaultFileName(), root_ + "/cfg/ordwyn/settings.ini");
 
   fs::create_directories(root_ + "/cfg");
   std::ofstream(root_ + "/cfg/user-dirs.dirs") << "# written by hand\n"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/RuntimeData.h"
+#include "media/DirectDraw.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
 #include "platform/fs/user_registry.h"
@@ -243,9 +244,19 @@ TEST(GameMain, BattleTestArguments) {
   }
 }
 
-// An error escaping a scene: one box with the title, status 1. A close: the
-// form blanks the screen twice, status 0, no box.
+// An error escaping a scene: one box with the title, status 1. A window that
+// cannot be made: the same, captioned with the executable's name, since the
+// game's title is not read yet. A close: the form blanks the screen twice,
+// status 0, no box.
 TEST(GameMain, ErrorAndCloseEndings) {
+  {
+    PlayHarness h;
+    h.Host().headlessDisplay.FailOpen(kDDERR_NODIRECTDRAWHW);
+    EXPECT_EQ(h.Run({"", "", "Window"}), 1);
+    ASSERT_EQ(h.Host().boxes.Shown().size(), 1u);
+    EXPECT_EQ(h.Host().boxes.Shown()[0].caption, "Ordwyn_RT");
+    EXPECT_EQ(h.Host().boxes.Shown()[0].text, "DirectDraw 错误(DDERR_NODIRECTDRAWHW)");
+  }
   {
     PlayHarness h;
     h.onShown = [&](TFormWukGameMain& f) {

@@ -8,6 +8,7 @@
 #include "data/RuntimeData.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
+#include "media/NimbalPng.h"
 #include "platform/fs/special_folders.h"
 #include "scenes/GameMain.h"
 
@@ -75,7 +76,10 @@ void PlayHarness::CloseAt(int64_t frame) {
 void PlayHarness::ShotAt(int64_t frame, const std::string& path) {
   At(frame, [this, path] {
     const auto& d = host_->headlessDisplay;
-    WritePpm(path, d.LastBoard(), d.BoardWidth(), d.BoardHeight());
+    const bool png = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+    const bool ok = png ? WritePngPicture(path, d.LastBoard(), d.BoardWidth(), d.BoardHeight())
+                        : WritePpm(path, d.LastBoard(), d.BoardWidth(), d.BoardHeight());
+    if (!ok) dump_ += "cannot write " + path + "\n";
   });
 }
 
@@ -106,6 +110,30 @@ void PlayHarness::OnPump() {
 int PlayHarness::Run(const std::vector<std::string>& args, int64_t maxFrames) {
   CloseAt(maxFrames);
   return ProgramMain(*host_, args, onShown);
+}
+
+bool PlayHarness::WritePngPicture(const std::string& path, const std::vector<uint16_t>& pixels, int width,
+                                  int height) {
+  if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return false;
+  TBitmap picture;
+  picture.SetPixelFormat(TPixelFormat::pf24bit);
+  picture.SetSize(width, height);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = picture.ScanLine(y);  // blue, green, red
+    for (int x = 0; x < width; ++x) {
+      const uint16_t p = pixels[static_cast<size_t>(y) * width + x];
+      const int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+      row[x * 3 + 0] = static_cast<uint8_t>((b << 3) | (b >> 2));
+      row[x * 3 + 1] = static_cast<uint8_t>((g << 2) | (g >> 4));
+      row[x * 3 + 2] = static_cast<uint8_t>((r << 3) | (r >> 2));
+    }
+  }
+  try {
+    WritePngFile(picture, path);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
 }
 
 bool PlayHarness::WritePpm(const std::string& path, const std::vector<uint16_t>& pixels, int width, int height) {

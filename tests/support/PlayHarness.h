@@ -39,7 +39,8 @@ class PlayHarness {
   void HoldAt(int64_t frame, int vk);
   void ReleaseAt(int64_t frame, int vk);
   void CloseAt(int64_t frame);
-  // Writes the last presented board as a PPM picture.
+  // Writes the last presented board as a picture: PNG when the name ends
+  // with ".png", else PPM.
   void ShotAt(int64_t frame, const std::string& path);
   // Appends "frame=F scene=S counter=C lag=L brightness=B" to the dump.
   void DumpAt(int64_t frame);
@@ -57,6 +58,7 @@ class PlayHarness {
 
   // RGB565 to an 8-bit-per-component PPM; false when the file cannot be written.
   static bool WritePpm(const std::string& path, const std::vector<uint16_t>& pixels, int width, int height);
+  static bool WritePngPicture(const std::string& path, const std::vector<uint16_t>& pixels, int width, int height);
 
  private:
   void OnPump();

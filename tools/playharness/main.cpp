@@ -6,12 +6,14 @@
 //     --hold F:KEY        hold KEY from frame F ...
 //     --release F:KEY     ... until frame F
 //     --close F           close the window at frame F
-//     --shot F:FILE.ppm   write the last presented board at frame F
+//     --shot F:FILE       write the last presented board at frame F (FILE.png
+//                         as PNG, any other name as PPM)
 //     --dump F            print "frame= scene= counter= lag= brightness=" at frame F
 //     --game DIR          play the game in DIR (its files are copied into the
 //                         harness folder, a fresh one with FullPackageFlag=1)
 // KEY is F1..F12, Enter, Esc, Space, Alt+Enter, a letter or digit, or a
-// number (a virtual key code). The exit status is the player's.
+// number (a virtual key code). The exit status is the player's; the dump
+// and any message boxes go to standard output.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>

@@ -1,0 +1,182 @@
+// The font glyph source: FreeType faces found through fontconfig, rendered
+// monochrome at 12 pixels (bitmap strikes where the face has them).
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <string>
+#include <vector>
+
+#include "platform/codepage/code_page.h"
+#include "platform/font/glyph_source.h"
+
+namespace platform {
+namespace {
+
+struct FaceChoice {
+  std::string file;
+  int index = 0;
+  std::string family;
+};
+
+const char* LanguageOf(int codePage) { return codePage == 932 ? "ja" : "zh-cn"; }
+
+// The face fontconfig gives for the family at 12 pixels, when it really is
+// that family (fontconfig always answers with something).
+bool MatchFamily(const char* family, bool generic, int codePage, FaceChoice& choice) {
+  if (!FcInit()) return false;
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return false;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, 12.0);
+  FcLangSet* langs = FcLangSetCreate();
+  FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>(LanguageOf(codePage)));
+  FcPatternAddLangSet(pattern, FC_LANG, langs);
+  FcLangSetDestroy(langs);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return false;
+  bool ok = false;
+  FcChar8* file = nullptr;
+  FcChar8* got = nullptr;
+  int index = 0;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+      FcPatternGetString(match, FC_FAMILY, 0, &got) == FcResultMatch) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    // A generic request takes any face that covers the language.
+    bool covers = true;
+    FcLangSet* have = nullptr;
+    if (FcPatternGetLangSet(match, FC_LANG, 0, &have) == FcResultMatch)
+      covers = FcLangSetHasLang(have, reinterpret_cast<const FcChar8*>(LanguageOf(codePage))) != FcLangDifferentLang;
+    bool named = false;
+    for (int i = 0; !generic && !named; ++i) {
+      FcChar8* name = nullptr;
+      if (FcPatternGetString(match, FC_FAMILY, i, &name) != FcResultMatch) break;
+      named = FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0;
+    }
+    ok = generic ? covers : named;
+    if (ok) {
+      choice.file = reinterpret_cast<const char*>(file);
+      choice.index = index;
+      choice.family = reinterpret_cast<const char*>(got);
+    }
+  }
+  FcPatternDestroy(match);
+  return ok;
+}
+
+bool ChooseFace(int codePage, GlyphFace face, FaceChoice& choice) {
+  static const char* const gothic[] = {"WenQuanYi Zen Hei Sharp", "WenQuanYi Zen Hei", "IPAGothic",
+                                       "Noto Sans CJK SC"};
+  static const char* const mincho[] = {"WenQuanYi Bitmap Song", "AR PL UMing CN", "IPAMincho",
+                                       "Noto Serif CJK SC"};
+  for (const char* f : face == GlyphFace::Gothic ? gothic : mincho)
+    if (MatchFamily(f, false, codePage, choice)) return true;
+  if (MatchFamily(face == GlyphFace::Gothic ? "sans-serif" : "serif", true, codePage, choice)) return true;
+  return MatchFamily(face == GlyphFace::Gothic ? "serif" : "sans-serif", true, codePage, choice);
+}
+
+class FontGlyphSource : public GlyphSource {
+ public:
+  FontGlyphSource() { ready_ = FT_Init_FreeType(&library_) == 0; }
+  ~FontGlyphSource() override {
+    for (auto& perCp : faces_)
+      for (Face& f : perCp)
+        if (f.face) FT_Done_Face(f.face);
+    if (ready_) FT_Done_FreeType(library_);
+  }
+
+  GlyphMask Render(const uint8_t* bytes, size_t count, int codePage, GlyphFace face) override {
+    GlyphMask mask;
+    const char32_t u = CharToUnicode(bytes, count, codePage);
+    if (u == 0) return mask;
+    Face& f = FaceFor(codePage, face);
+    if (!f.face) return mask;
+    const FT_UInt gi = FT_Get_Char_Index(f.face, u);
+    if (gi == 0) return mask;
+    if (FT_Load_Glyph(f.face, gi, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) != 0) return mask;
+    const FT_GlyphSlot slot = f.face->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
+    const int left = slot->bitmap_left;
+    const int top = f.baseline - slot->bitmap_top;
+    for (int y = 0; y < static_cast<int>(bm.rows); ++y) {
+      const int r = top + y;
+      if (r < 0 || r >= kGlyphCell) continue;
+      const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+      for (int x = 0; x < static_cast<int>(bm.width); ++x) {
+        const int c = left + x;
+        if (c < 0 || c >= kGlyphCell) continue;
+        bool ink;
+        if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+          ink = (row[x >> 3] & (0x80 >> (x & 7))) != 0;
+        else
+          ink = row[x] != 0;  // any non-black pixel counts
+        if (ink) mask.Set(c, r);
+      }
+    }
+    return mask;
+  }
+
+  std::string Family(int codePage, GlyphFace face) { return FaceFor(codePage, face).family; }
+
+ private:
+  struct Face {
+    bool tried = false;
+    FT_Face face = nullptr;
+    int baseline = 10;
+    std::string family;
+  };
+
+  Face& FaceFor(int codePage, GlyphFace which) {
+    Face& f = faces_[codePage == 932 ? 1 : 0][which == GlyphFace::Mincho ? 1 : 0];
+    if (f.tried || !ready_) return f;
+    f.tried = true;
+    FaceChoice choice;
+    if (!ChooseFace(codePage, which, choice)) return f;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, choice.file.c_str(), choice.index, &face) != 0) return f;
+    if (FT_Set_Pixel_Sizes(face, 0, 12) != 0) {
+      // A bitmap face without a 12-pixel strike: the strike nearest to it.
+      int best = -1, bestDiff = 1 << 30;
+      for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        const int d = face->available_sizes[i].height - 12;
+        const int diff = d < 0 ? -d : d;
+        if (diff < bestDiff) best = i, bestDiff = diff;
+      }
+      if (best < 0 || FT_Select_Size(face, best) != 0) {
+        FT_Done_Face(face);
+        return f;
+      }
+    }
+    // The baseline within the 12-pixel cell, as the face divides its height
+    // into ascent and descent.
+    const long asc = face->size->metrics.ascender;
+    const long desc = -face->size->metrics.descender;
+    int baseline = 10;
+    if (asc > 0 && asc + desc > 0) baseline = static_cast<int>((asc * 12 + (asc + desc) / 2) / (asc + desc));
+    if (baseline < 8) baseline = 8;
+    if (baseline > 11) baseline = 11;
+    f.face = face;
+    f.baseline = baseline;
+    f.family = choice.family;
+    return f;
+  }
+
+  FT_Library library_ = nullptr;
+  bool ready_ = false;
+  Face faces_[2][2];
+};
+
+}  // namespace
+
+std::unique_ptr<GlyphSource> CreateFontGlyphSource() { return std::make_unique<FontGlyphSource>(); }
+
+std::string FontFamilyFor(int codePage, GlyphFace face) {
+  FontGlyphSource source;
+  return source.Family(codePage, face);
+}
+
+}  // namespace platform

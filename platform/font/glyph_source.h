@@ -1,0 +1,79 @@
+// Glyphs of game text: one character of the code page rasterised into a cell
+// of 12 by 12 pixels (font height 12, the character's top-left at the cell's
+// top-left), as one bit of ink a pixel.
+//
+// Two sources exist: the font source (FreeType, faces found through
+// fontconfig) of the real program, and the pattern source of tests and tools
+// (a tiny built-in pattern font whose glyphs never change). Rasterised glyphs
+// are kept in a cache by code page, face and character, since some screens
+// redraw text every frame.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace platform {
+
+// The two faces of the game: 0 the gothic (sans) face, 1 the mincho (serif)
+// face.
+enum class GlyphFace : uint8_t { Gothic = 0, Mincho = 1 };
+
+inline constexpr int kGlyphCell = 12;
+
+struct GlyphMask {
+  // Bit c of row r (c = 0 the leftmost column) is set where there is ink.
+  std::array<uint16_t, kGlyphCell> rows{};
+  bool Ink(int c, int r) const { return ((rows[static_cast<size_t>(r)] >> c) & 1u) != 0; }
+  void Set(int c, int r) { rows[static_cast<size_t>(r)] |= static_cast<uint16_t>(1u << c); }
+  bool Empty() const {
+    for (uint16_t r : rows)
+      if (r) return false;
+    return true;
+  }
+  bool operator==(const GlyphMask&) const = default;
+};
+
+class GlyphSource {
+ public:
+  virtual ~GlyphSource() = default;
+  // One character (1 or 2 bytes) of the code page; a character the code page
+  // or the face lacks is blank.
+  virtual GlyphMask Render(const uint8_t* bytes, size_t count, int codePage, GlyphFace face) = 0;
+};
+
+class GlyphCache {
+ public:
+  explicit GlyphCache(std::unique_ptr<GlyphSource> source);
+  // The glyph, rasterised on its first request. The reference stays valid
+  // until the cache is cleared.
+  const GlyphMask& Get(const uint8_t* bytes, size_t count, int codePage, GlyphFace face);
+  void Clear() { glyphs_.clear(); }
+  size_t Size() const { return glyphs_.size(); }
+  GlyphSource& Source() { return *source_; }
+
+ private:
+  std::unique_ptr<GlyphSource> source_;
+  std::unordered_map<uint32_t, GlyphMask> glyphs_;
+};
+
+// The process-wide glyph cache. Unless UseGlyphSource came first, the first
+// use makes the font source.
+GlyphCache& Glyphs();
+// Replaces the source (and empties the cache).
+void UseGlyphSource(std::unique_ptr<GlyphSource> source);
+
+// FreeType through fontconfig. The gothic face is WenQuanYi Zen Hei Sharp
+// (else WenQuanYi Zen Hei), the mincho face WenQuanYi Bitmap Song (else AR PL
+// UMing); with none of them, any sans or serif face fontconfig finds for the
+// code page's language. Without any face every glyph is blank.
+std::unique_ptr<GlyphSource> CreateFontGlyphSource();
+
+// The families the font source uses for a code page, for diagnostics ("" when
+// none was found).
+std::string FontFamilyFor(int codePage, GlyphFace face);
+
+}  // namespace platform

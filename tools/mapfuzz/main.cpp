@@ -1,0 +1,95 @@
+// Fuzz target for map files and the map-tree file. The first byte picks the
+// reader (even: map file, odd: map tree); the rest is the file. A map that
+// reads and is small enough is also run through the dungeon generator and
+// the autotiler, which must stay inside the grid whatever the file says.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "data/WD_Map.h"
+#include "data/WD_MapTree.h"
+#include "media/GameRandom.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  TMemoryView view(data + 1, static_cast<int64_t>(size - 1));
+  try {
+    if (data[0] % 2 == 0) {
+      static TWukMap* map = new TWukMap(1);
+      map->LoadUnitFromStream(view);
+      if (static_cast<int64_t>(map->Width) * map->Height <= 64 * 64) {
+        TWukMapTree tree;
+        tree.StartPosition.Values[1][0] = 1;
+        tree.StartPosition.Values[1][1] = map->Width * 3;
+        tree.StartPosition.Values[1][2] = -map->Height;
+        gamerandom::SetSeed(data[0]);
+        map->GenerateDungeon(&tree, map->Width / 2, map->Height / 2);
+      }
+    } else {
+      TWukMapTree tree;
+      tree.LoadMapTreeFromStream(view);
+      if (tree.Count() > 0) tree.DecidingNode(tree.ItemByIndex(0).ID, &TWukMapTreeItem::MusicMode, true);
+    }
+  } catch (const EGameError&) {
+  }
+  return 0;
+}
+
+#ifndef ORDWYN_LIBFUZZER
+namespace {
+
+std::vector<uint8_t> Seed(bool tree) {
+  TMemoryStream s;
+  if (tree) {
+    TWukMapTree t;
+    auto* root = t.GetOrCreate(0);
+    auto* map = t.GetOrCreate(1);
+    map->ParentId = 0;
+    map->Encounters.GetOrCreate(1)->TroopId = 3;
+    t.DisplayOrder = {root, map};
+    t.SaveMapTreeToStream(s);
+  } else {
+    TWukMap m(1);
+    m.Width = 6;
+    m.Height = 5;
+    m.GeneratorKind = 2;
+    m.Events.GetOrCreate(1)->X = 2;
+    m.SaveUnitToStream(s);
+  }
+  std::vector<uint8_t> bytes(1, tree ? 1 : 0);
+  bytes.insert(bytes.end(), s.Bytes().begin(), s.Bytes().end());
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--random") == 0) {
+    const long rounds = std::atol(argv[2]);
+    const std::vector<uint8_t> seeds[2] = {Seed(false), Seed(true)};
+    uint32_t state = 12345;
+    auto next = [&](uint32_t n) {
+      state = state * 1103515245u + 12345u;
+      return n == 0 ? 0u : (state >> 8) % n;
+    };
+    for (long r = 0; r < rounds; ++r) {
+      std::vector<uint8_t> input = seeds[r % 2];
+      for (uint32_t k = next(6) + 1; k > 0; --k) input[1 + next(static_cast<uint32_t>(input.size() - 1))] = static_cast<uint8_t>(next(256));
+      if (next(5) == 0) input.resize(1 + next(static_cast<uint32_t>(input.size())));
+      LLVMFuzzerTestOneInput(input.data(), input.size());
+    }
+    std::printf("%ld inputs\n", rounds);
+    return 0;
+  }
+  for (int i = 1; i < argc; ++i) {
+    std::ifstream in(argv[i], std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+  }
+  return 0;
+}
+#endif
