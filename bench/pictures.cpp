@@ -4,6 +4,8 @@
 // multiple of copying the whole 320x240 board with memcpy, measured in the
 // same run, so figures from different machines compare.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -245,5 +247,40 @@ void BM_InflateOnly480x256(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 480 * 256);
 }
 BENCHMARK(BM_InflateOnly480x256);
+
+// libpng's decode of the same file, for comparison only: the library is
+// opened at run time, so nothing of the player links it. Skipped when it is
+// not installed.
+void BM_LibpngRead480x256(benchmark::State& state) {
+  void* lib = dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) {
+    state.SkipWithError("libpng16.so.16 not found");
+    return;
+  }
+  using Begin = int (*)(png_imagep, png_const_voidp, size_t);
+  using Finish = int (*)(png_imagep, png_const_colorp, void*, png_int_32, void*);
+  using Free = void (*)(png_imagep);
+  auto begin = reinterpret_cast<Begin>(dlsym(lib, "png_image_begin_read_from_memory"));
+  auto finish = reinterpret_cast<Finish>(dlsym(lib, "png_image_finish_read"));
+  auto release = reinterpret_cast<Free>(dlsym(lib, "png_image_free"));
+  if (!begin || !finish || !release) {
+    state.SkipWithError("libpng simplified API missing");
+    return;
+  }
+  const std::vector<uint8_t> file = TileSetPng();
+  std::vector<uint8_t> pixels(480 * 256), colormap(256 * 4);
+  for (auto _ : state) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    begin(&image, file.data(), file.size());
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    finish(&image, nullptr, pixels.data(), 0, colormap.data());
+    release(&image);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 480 * 256);
+}
+BENCHMARK(BM_LibpngRead480x256);
 
 }  // namespace

@@ -115,9 +115,16 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
 
 void TMemoryStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return;
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  if (pos_ == Size()) {
+    // Appending, the common case: no zero fill first.
+    data_.insert(data_.end(), bytes, bytes + count);
+    pos_ += count;
+    return;
+  }
   int64_t end = pos_ + count;
   if (end > Size()) data_.resize(static_cast<size_t>(end));
-  std::memcpy(data_.data() + pos_, buffer, static_cast<size_t>(count));
+  std::memcpy(data_.data() + pos_, bytes, static_cast<size_t>(count));
   pos_ = end;
 }
 

@@ -140,9 +140,16 @@ uint8_t PatternToMask(int32_t pattern) {
 
 void TWukMapLayer::PlaceAutoTile(int32_t x, int32_t y, int32_t t, uint8_t u, bool place) {
   if (!place || x < 0 || y < 0 || x >= width_ || y >= height_ || t < 0) return;
-  if (t < 5000 && t % 50 == 49) t -= 49;
+  if (t >= 5000) {
+    // Lower tiles (and upper ones) are placed as they are; their
+    // neighbours do not matter.
+    uint16_t& cell = cells_[static_cast<size_t>(y) * width_ + x];
+    if (t != cell) cell = static_cast<uint16_t>(t);
+    return;
+  }
+  if (t % 50 == 49) t -= 49;
   const int32_t k = TileToChipIndex(t);
-  const uint8_t o = t < 5000 ? PatternToMask(t % 50) : 0;
+  const uint8_t o = PatternToMask(t % 50);
 
   // Chip index of each neighbour (-1 outside the layer).
   int32_t nb[8];
@@ -153,19 +160,23 @@ void TWukMapLayer::PlaceAutoTile(int32_t x, int32_t y, int32_t t, uint8_t u, boo
   } else {
     for (int i = 0; i < 8; ++i) nb[i] = TileToChipIndex(GetTile(x + kNbDx[i], y + kNbDy[i]));
   }
-  uint8_t m = 0;
+  uint32_t m = 0;
+  const bool small = k < 6;
   for (int i = 0; i < 8; ++i) {
     const int32_t c = nb[i];
-    if (c == -1 || c == k || (c < 6 && k < 6)) continue;
+    const bool differs = (c != -1) & (c != k) & !(small & (c < 6));
+    m |= static_cast<uint32_t>(differs) << i;
+  }
+  if (m != 0 && links_ != nullptr) {
     // Only autotile blocks carry link markers (water and animated blocks
     // are one terrain already).
-    if (c >= 6 && c <= 17 && links_ != nullptr && links_->LinkedBlock(c) == k) continue;
-    m |= static_cast<uint8_t>(1u << i);
+    for (int i = 0; i < 8; ++i)
+      if ((m & (1u << i)) && nb[i] >= 6 && nb[i] <= 17 && links_->LinkedBlock(nb[i]) == k) m &= ~(1u << i);
   }
-  m = static_cast<uint8_t>((m & u) | (o & ~u));
+  m = (m & u) | (o & ~static_cast<uint32_t>(u) & 0xFF);
 
   int32_t n = ChipIndexToTile(k);
-  if (n < 5000) n += MaskToPattern(m);
+  if (n < 5000) n += MaskToPattern(static_cast<uint8_t>(m));
 
   if (k < 3) {
     // Corners in the order top-left, top-right, bottom-left, bottom-right:

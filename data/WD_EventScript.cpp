@@ -46,10 +46,11 @@ void TWukEventScriptList::Decode(const uint8_t* Bytes, int64_t Count) {
   LoadFromStream(view);
 }
 
+// Every line survives an encode and a decode unchanged, so copying the lines
+// gives exactly what going through the stored form would, without the bytes.
 void TWukEventScriptList::Assign(const TWukEventScriptList& Source) {
   if (&Source == this) return;
-  std::vector<uint8_t> bytes = Source.Encode();
-  Decode(bytes.data(), static_cast<int64_t>(bytes.size()));
+  lines_ = Source.lines_;
 }
 
 // ---------------------------------------------------------------------------

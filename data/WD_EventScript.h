@@ -47,8 +47,8 @@ class TWukEventScriptList {
   void LoadFromStream(TStream& Stream);
   // Encode.
   void SaveToStream(TStream& Stream) const;
-  // Deep copy: encode the source, decode it here. The copy shares nothing
-  // with the source.
+  // Deep copy, equal to encoding the source and decoding it here. The copy
+  // shares nothing with the source.
   void Assign(const TWukEventScriptList& Source);
 
   std::vector<uint8_t> Encode() const;

@@ -22,16 +22,18 @@ TMP3Player::~TMP3Player() {
 void TMP3Player::Play(const std::string& name) {
   Stop();
   if (!device_ || !device_->Open()) throw EDirectShowError(kVFW_E_NO_AUDIO_HARDWARE);
-  std::shared_ptr<platform::PcmSound> pcm;
   try {
-    pcm = platform::DecodeMp3File(name);
+    decoding_ = platform::Mp3Decoding::Start(name);
   } catch (const platform::Mp3Error& e) {
     throw EDirectShowError(e.kind() == platform::Mp3Error::kNotFound ? kVFW_E_NOT_FOUND : kVFW_E_UNSUPPORTED_STREAM);
   }
   platform::Mixer& m = device_->GetMixer();
-  rate_ = pcm->rate;
-  voice_ = m.CreateVoice(std::move(pcm));
-  if (voice_ == 0) throw EDirectShowError(kVFW_E_UNSUPPORTED_STREAM);
+  rate_ = decoding_->Sound()->rate;
+  voice_ = m.CreateVoice(decoding_->Sound());
+  if (voice_ == 0) {
+    decoding_.reset();
+    throw EDirectShowError(kVFW_E_UNSUPPORTED_STREAM);
+  }
   m.Play(voice_, true);
   playing_ = true;
 }
@@ -42,9 +44,12 @@ void TMP3Player::Stop() {
     device_->GetMixer().DestroyVoice(voice_);
   }
   voice_ = 0;
+  decoding_.reset();  // stops the decoder
   playing_ = false;
   looped_ = false;
 }
+
+bool TMP3Player::DecodingFinished() const { return !decoding_ || decoding_->Finished(); }
 
 bool TMP3Player::Looped() const {
   if (looped_) return true;

@@ -1,5 +1,5 @@
-// MP3 music: decoded whole when it starts and played on one looping mixer
-// voice. Reaching the end of the file restarts it at 0 and marks it looped.
+// MP3 music: decoded while it plays (the first second at once) and played
+// on one looping mixer voice. Reaching the end of the file restarts it at 0 and marks it looped.
 //
 // Every setting starts at zero (volume 0, fade level 0): nothing is heard
 // until a volume is set and a fade-in (of any length, 0 included) has run.
@@ -13,6 +13,7 @@
 
 namespace platform {
 class AudioDevice;
+class Mp3Decoding;
 class Clock;
 class WindowTimers;
 }  // namespace platform
@@ -39,6 +40,8 @@ class TMP3Player {
   void OnTimer();
 
   int Voice() const { return voice_; }
+  // The whole file has been decoded (the rest plays as it comes).
+  bool DecodingFinished() const;
   int FadeLevel() const { return fadeLevel_; }
 
  private:
@@ -48,6 +51,7 @@ class TMP3Player {
   platform::Clock& clock_;
   platform::WindowTimers* timers_;
   int timer_ = 0;
+  std::unique_ptr<platform::Mp3Decoding> decoding_;
   int voice_ = 0;  // the "graph", absent while stopped
   int rate_ = 0;
   bool playing_ = false;

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "media/DelphiMath.h"
+#include "media/NimbalBitmap.h"
 #include "media/NimbalSheet.h"
 #include "platform/video/display.h"
 
@@ -85,6 +86,21 @@ void TNimbalBoard::FillRect(const TRect& rect, uint8_t red, uint8_t green, uint8
 void TNimbalBoard::StretchTo(platform::Display& display, const TRect& rect) const {
   platform::ViewRect viewport{rect.Left, rect.Top, rect.Right, rect.Bottom};
   display.Present(pixels_.data(), width_, height_, RowStride(), viewport);
+}
+
+void BoardToBitmap(const TNimbalBoard& board, TBitmap& bitmap) {
+  bitmap.SetPixelFormat(TPixelFormat::pf24bit);
+  bitmap.SetSize(board.Width(), board.Height());
+  for (int32_t y = 0; y < board.Height(); ++y) {
+    const uint16_t* src = board.ScanLine(y);
+    uint8_t* dst = bitmap.ScanLine(y);
+    for (int32_t x = 0; x < board.Width(); ++x) {
+      const uint32_t p = src[x], r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+      dst[x * 3] = static_cast<uint8_t>((b << 3) | (b >> 2));
+      dst[x * 3 + 1] = static_cast<uint8_t>((g << 2) | (g >> 4));
+      dst[x * 3 + 2] = static_cast<uint8_t>((r << 3) | (r >> 2));
+    }
+  }
 }
 
 namespace {
@@ -177,10 +193,12 @@ ORDWYN_VECTOR_LOOP void Finish(uint16_t* __restrict dst, const uint16_t* __restr
     const uint16_t c = colour[i], d = dst[i];
     uint16_t v = c;
     if (kBlend) {
-      const uint16_t r = static_cast<uint16_t>(((c >> 11) * e + (d >> 11) * f) >> 8);
-      const uint16_t g = static_cast<uint16_t>((((c >> 5) & 63) * e + ((d >> 5) & 63) * f) >> 8);
-      const uint16_t b = static_cast<uint16_t>(((c & 31) * e + (d & 31) * f) >> 8);
-      v = static_cast<uint16_t>((r << 11) | (g << 5) | b);
+      // Kept in 16-bit lanes: every weighted sum is at most 63 * 257.
+      const uint16_t sr = static_cast<uint16_t>(static_cast<uint16_t>((c >> 11) * e) + static_cast<uint16_t>((d >> 11) * f));
+      const uint16_t sg = static_cast<uint16_t>(static_cast<uint16_t>(((c >> 5) & 63) * e) +
+                                                static_cast<uint16_t>(((d >> 5) & 63) * f));
+      const uint16_t sb = static_cast<uint16_t>(static_cast<uint16_t>((c & 31) * e) + static_cast<uint16_t>((d & 31) * f));
+      v = static_cast<uint16_t>(((sr >> 8) << 11) | ((sg >> 8) << 5) | (sb >> 8));
     }
     if (kTransparent) v = static_cast<uint16_t>((v & mask[i]) | (d & ~mask[i]));
     dst[i] = v;
@@ -275,6 +293,14 @@ int64_t TruncSat(long double x) {
 }
 int32_t TruncCoord(long double x) { return static_cast<int32_t>(std::clamp<int64_t>(TruncSat(x), -(1 << 30), 1 << 30)); }
 
+// Rectangles beyond +-2^30 are refused by the scaled blitters, so that their
+// 64-bit products cannot overflow.
+bool Sane(const TRect& r) {
+  constexpr int32_t kLimit = 1 << 30;
+  return std::abs(static_cast<int64_t>(r.Left)) <= kLimit && std::abs(static_cast<int64_t>(r.Top)) <= kLimit &&
+         std::abs(static_cast<int64_t>(r.Right)) <= kLimit && std::abs(static_cast<int64_t>(r.Bottom)) <= kLimit;
+}
+
 // First and end index of a non-decreasing map whose values lie in [0, limit).
 template <class F>
 void ValidRange(int64_t count, int64_t limit, F value, int64_t& first, int64_t& end) {
@@ -332,7 +358,7 @@ void TNimbalBoard::StretchDraw(const TRect& destRect, TNimbalSheet& sheet, const
     return;
   }
   // An empty rectangle draws nothing (and must not reach the clip's divisions).
-  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || !Sane(destRect) || !Sane(sourceRect)) return;
   int64_t cdl = destRect.Left, cdt = destRect.Top, cdw = dw, cdh = dh;
   int64_t csl = sourceRect.Left, cst = sourceRect.Top, csw = sw, csh = sh;
   if (!ProportionalClip(csl, csw, cdl, cdw, sheet.Width())) return;
@@ -427,7 +453,7 @@ void TNimbalBoard::WaveDraw(int32_t x, int32_t y, TNimbalSheet& sheet, const TRe
   const int64_t destWidth = TruncCoord(z * (static_cast<long double>(sourceRect.Right) - sourceRect.Left));
   const int64_t sw = static_cast<int64_t>(sourceRect.Right) - sourceRect.Left;
   const int64_t sh = static_cast<int64_t>(sourceRect.Bottom) - sourceRect.Top;
-  if (boxWidth <= 0 || boxHeight <= 0 || sw <= 0 || sh <= 0) return;
+  if (boxWidth <= 0 || boxHeight <= 0 || sw <= 0 || sh <= 0 || !Sane(sourceRect)) return;
   int64_t cst = sourceRect.Top, csh = sh, cdt = boxTop, cdh = boxHeight;
   if (!ProportionalClip(cst, csh, cdt, cdh, sheet.Height())) return;
   if (!ProportionalClip(cdt, cdh, cst, csh, height_)) return;

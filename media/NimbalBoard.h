@@ -17,6 +17,7 @@ class Display;
 }
 
 class TNimbalSheet;
+class TBitmap;
 
 class TNimbalBoard {
  public:
@@ -81,6 +82,10 @@ class TNimbalBoard {
 inline uint16_t Rgb565(int32_t r5, int32_t g6, int32_t b5) {
   return static_cast<uint16_t>((r5 << 11) | (g6 << 5) | b5);
 }
+
+// The board as a 24-bit picture (for screenshots): each channel widened to
+// 8 bits by repeating its high bits, so 31 and 63 become 255.
+void BoardToBitmap(const TNimbalBoard& board, TBitmap& bitmap);
 
 // The 256-step sine and cosine tables (an angle is one byte, 256 steps a turn).
 double SinOf(uint8_t angle);

@@ -171,8 +171,10 @@ void TNimbalDraw::Present() {
 }
 
 void TNimbalDraw::PaintBoxPaint() {
-  if (screenMode_ != smWindow || closed_ || !initialized_) return;
+  if (closed_ || !initialized_) return;
+  // Uncovered: the next present draws even an unchanged board.
   display_.Invalidate();
+  if (screenMode_ != smWindow) return;
   if (ScreenColorDepth() < 16)
     display_.PresentHint(kSwitchToFullScreenHint);
   else

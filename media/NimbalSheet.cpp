@@ -116,38 +116,42 @@ void TNimbalSheet::UpdateColorTable() {
   const int32_t tb = EffectivePercent(c1.ToneBlue(), c2.ToneBlue());
   const int32_t s = EffectivePercent(c1.Saturation(), c2.Saturation());
   const int32_t p = Brightness;
+  // After the saturation step every channel goes its own way (tone, the two
+  // flashes, brightness), so that chain is computed once for each of the 32
+  // or 64 channel values and looked up for the 256 entries.
+  uint8_t chainR[32], chainG[64], chainB[32];
+  auto chain = [&](uint8_t* out, int32_t count, int32_t t, int32_t m, int32_t flash1, int32_t flash2, int32_t scale) {
+    for (int32_t x0 = 0; x0 < count; ++x0) {
+      int32_t x = Toward(x0, t, m);
+      const int32_t l1 = c1.FlashLevel(), l2 = c2.FlashLevel();
+      if (l1 > 0) x = (l1 * scale * flash1 + (32 - l1) * x) / 32;
+      if (l2 > 0) x = (l2 * scale * flash2 + (32 - l2) * x) / 32;
+      // A brightness outside 0..200 saturates instead of spilling into the
+      // neighbouring channel.
+      out[x0] = static_cast<uint8_t>(std::clamp(Bright(x, p, m), 0, m));
+    }
+  };
+  chain(chainR, 32, tr, 31, c1.FlashRed(), c2.FlashRed(), 1);
+  chain(chainG, 64, tg, 63, c1.FlashGreen(), c2.FlashGreen(), 2);
+  chain(chainB, 32, tb, 31, c1.FlashBlue(), c2.FlashBlue(), 1);
   for (int i = 0; i < 256; ++i) {
     int32_t r = palette_[i].Red >> 3;
     int32_t g = palette_[i].Green >> 2;
     int32_t b = palette_[i].Blue >> 3;
-    const int32_t grey = (3 * r + 3 * g + b) / 10;
-    if (s < 100) {
-      r = (grey * (100 - s) + s * r) / 100;
-      g = ((100 - s) * 2 * grey + s * g) / 100;
-      b = (grey * (100 - s) + s * b) / 100;
-    } else if (s > 100) {
-      const int32_t w = 200 - s, a = s - 100;
-      r = std::clamp((w * r + a * (3 * r - 2 * grey)) / 100, 0, 31);
-      g = std::clamp((w * g + a * (3 * g - 4 * grey)) / 100, 0, 63);
-      b = std::clamp((w * b + a * (3 * b - 2 * grey)) / 100, 0, 31);
-    }
-    r = Toward(r, tr, 31);
-    g = Toward(g, tg, 63);
-    b = Toward(b, tb, 31);
-    for (const TNimbalColorControl* c : {&c1, &c2}) {
-      const int32_t l = c->FlashLevel();
-      if (l > 0) {
-        r = (l * c->FlashRed() + (32 - l) * r) / 32;
-        g = (l * 2 * c->FlashGreen() + (32 - l) * g) / 32;
-        b = (l * c->FlashBlue() + (32 - l) * b) / 32;
+    if (s != 100) {
+      const int32_t grey = (3 * r + 3 * g + b) / 10;
+      if (s < 100) {
+        r = (grey * (100 - s) + s * r) / 100;
+        g = ((100 - s) * 2 * grey + s * g) / 100;
+        b = (grey * (100 - s) + s * b) / 100;
+      } else {
+        const int32_t w = 200 - s, a = s - 100;
+        r = std::clamp((w * r + a * (3 * r - 2 * grey)) / 100, 0, 31);
+        g = std::clamp((w * g + a * (3 * g - 4 * grey)) / 100, 0, 63);
+        b = std::clamp((w * b + a * (3 * b - 2 * grey)) / 100, 0, 31);
       }
     }
-    // A brightness outside 0..200 saturates instead of spilling into the
-    // neighbouring channel.
-    r = std::clamp(Bright(r, p, 31), 0, 31);
-    g = std::clamp(Bright(g, p, 63), 0, 63);
-    b = std::clamp(Bright(b, p, 31), 0, 31);
-    colorTable_[i] = static_cast<uint16_t>(r * 2048 + g * 32 + b);
+    colorTable_[i] = static_cast<uint16_t>(chainR[r] * 2048 + chainG[g] * 32 + chainB[b]);
   }
 }
 

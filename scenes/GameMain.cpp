@@ -1,7 +1,5 @@
 #include "scenes/GameMain.h"
 
-#include <cerrno>
-#include <cstdlib>
 
 #include "data/RuntimeData.h"
 #include "media/DelphiMath.h"
@@ -226,6 +224,9 @@ int ProgramMain(platform::Host& host, const std::vector<std::string>& args,
   } catch (const ENimbalDrawAbort&) {
     // Closed while starting.
     return 0;
+  } catch (const EControlFlow& e) {
+    host.messageBox->Show(host.app->Title(), e.Name(), platform::MessageIcon::Error);
+    return 1;
   } catch (const std::exception& e) {
     if (NimbalDraw) {
       NimbalDraw->AppException(e);

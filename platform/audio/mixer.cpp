@@ -223,6 +223,15 @@ void Mixer::RenderChunk(int16_t* out, int frames) {
       const bool stereo = v.sound->channels == 2;
       const float gl = v.gainL * kScale, gr = v.gainR * kScale;
       uint64_t pos = v.pos;
+      if (whole && pos >= end) {  // left at the end (or overtaken the decoder there)
+        if (!v.loop) {
+          v.pos = 0;
+          v.playing = false;
+          continue;
+        }
+        pos %= end;
+        ++v.loops;
+      }
       for (int i = 0; i < frames; ++i) {
         uint64_t f = pos >> 32;
         if (f >= avail) break;  // not decoded yet: silence until it is

@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/codepage/code_page.h"
@@ -25,6 +27,46 @@ std::vector<std::string> SplitComponents(const std::string& slashed) {
   }
   parts.push_back(cur);
   return parts;
+}
+
+// Folder listings, kept while the folder's modification time is unchanged,
+// so that looking up many assets does not read the same folder again and
+// again.
+struct Listing {
+  int64_t mtimeSec = 0;
+  int64_t mtimeNsec = 0;
+  std::vector<std::string> names;
+};
+std::mutex g_listingMutex;
+std::map<std::string, Listing> g_listings;
+
+bool FindInFolder(const std::string& folder, const std::string& part, std::string& found) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  std::lock_guard<std::mutex> lock(g_listingMutex);
+  Listing& l = g_listings[folder];
+  if (l.names.empty() || l.mtimeSec != st.st_mtim.tv_sec || l.mtimeNsec != st.st_mtim.tv_nsec) {
+    l.names.clear();
+    l.mtimeSec = st.st_mtim.tv_sec;
+    l.mtimeNsec = st.st_mtim.tv_nsec;
+    if (DIR* d = ::opendir(folder.c_str())) {
+      while (dirent* e = ::readdir(d)) l.names.emplace_back(e->d_name);
+      ::closedir(d);
+    }
+    if (g_listings.size() > 256) {
+      // Keep the cache small; the folders of one game are few.
+      Listing keep = l;
+      g_listings.clear();
+      g_listings[folder] = keep;
+    }
+  }
+  for (const std::string& n : g_listings[folder].names) {
+    if (SameNameNoCase(n, part)) {
+      found = n;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool IsDir(const std::string& p) {
@@ -85,19 +127,12 @@ std::string ResolvePath(const std::string& path) {
       struct stat st;
       std::string direct = (cur.empty() ? "" : (cur == "/" ? "/" : cur + "/")) + part;
       if (::stat(direct.c_str(), &st) != 0) {
-        bool found = false;
-        if (DIR* d = ::opendir(base.c_str())) {
-          while (dirent* e = ::readdir(d)) {
-            std::string n = e->d_name;
-            if (SameNameNoCase(n, part)) {
-              chosen = n;
-              found = true;
-              break;
-            }
-          }
-          ::closedir(d);
+        std::string n;
+        if (FindInFolder(base, part, n)) {
+          chosen = n;
+        } else {
+          lost = true;
         }
-        if (!found) lost = true;
       }
     }
     if (cur.empty()) {

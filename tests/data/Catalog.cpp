@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -259,6 +260,27 @@ TEST(Record, EveryTruncationRaisesReadError) {
     TEveryKind back;
     EXPECT_THROW(back.LoadFromBytes(cut), EReadError);
   }
+}
+
+TEST(Record, ReadsTheSameFromAFile) {
+  TEveryKind r;
+  r.Text = "file";
+  r.List.SetCount(2);
+  r.Nested.V = 6;
+  Bytes saved = r.SaveToBytes();
+  saved.push_back(0x42);  // whatever follows the record stays unread
+  std::string path = (std::filesystem::temp_directory_path() / "records_catalog_file.bin").string();
+  TMemoryStream(saved).SaveToFile(path);
+  TEveryKind back;
+  {
+    TFileStream f(path, TFileStream::fmOpenRead);
+    back.LoadFromStream(f);
+    EXPECT_EQ(f.Position(), static_cast<int64_t>(saved.size()) - 1);
+  }
+  std::filesystem::remove(path);
+  EXPECT_EQ(back.Nested.V, 6);
+  EXPECT_EQ(back.List.Count(), 2);
+  EXPECT_EQ(back.SaveToBytes(), r.SaveToBytes());
 }
 
 TEST(Record, AssignCopiesBySerialisation) {

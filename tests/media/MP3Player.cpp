@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "media/DirectShow.h"
 #include "platform/audio/headless_audio_device.h"
@@ -54,6 +56,10 @@ TEST(MP3Player, PlaysReportsItsPositionAndLoopsAtTheEnd) {
   r.player.Play(f);
   EXPECT_TRUE(r.player.Playing());
   EXPECT_FALSE(r.player.Looped());
+  // The rest of the file is decoded while the first second plays.
+  for (int i = 0; i < 500 && !r.player.DecodingFinished(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(r.player.DecodingFinished());
   r.device.Render(44100);
   EXPECT_NEAR(r.player.Position(), 1.0, 0.03);
   r.player.SetTempo(200);  // rate 2.0

@@ -48,16 +48,7 @@ uint64_t Hash(const TNimbalBoard& b) {
 
 void SaveBoard(const TNimbalBoard& b, const std::string& path) {
   TBitmap bmp;
-  bmp.SetPixelFormat(TPixelFormat::pf24bit);
-  bmp.SetSize(b.Width(), b.Height());
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x) {
-      const uint16_t p = b.ScanLine(y)[x];
-      uint8_t* o = bmp.ScanLine(y) + x * 3;
-      o[0] = static_cast<uint8_t>((p & 31) << 3);
-      o[1] = static_cast<uint8_t>(((p >> 5) & 63) << 2);
-      o[2] = static_cast<uint8_t>((p >> 11) << 3);
-    }
+  BoardToBitmap(b, bmp);
   WritePngFile(bmp, path);
 }
 
@@ -412,6 +403,12 @@ TEST(NimbalBlitters, EmptyRectanglesBeyondTheBoardDrawNothing) {
   p.board.ZoomDraw(100, 300, p.sheet, p.sheet.BoundsRect(), 8, 8, 0.0);
   p.board.StretchDraw(Rect(330, 0, 330, 10), p.sheet, Rect(0, 0, 4, 4));
   p.board.StretchDraw(Rect(0, 0, 10, 10), p.sheet, Rect(20, 0, 20, 4));
+  // Absurd rectangles are refused before any product can overflow.
+  const int32_t lo = INT32_MIN, hi = INT32_MAX;
+  p.board.StretchDraw(Rect(lo, lo, hi, hi), p.sheet, Rect(lo, lo, hi - 1, hi));
+  p.board.StretchDraw(Rect(500, 0, hi, 10), p.sheet, Rect(lo, 0, 16, 16));
+  p.board.WaveDraw(400, 100, p.sheet, Rect(lo, lo, hi, hi), 8, 8, 3, 16, 0, 1.0);
+  p.board.RotateDraw(400, 400, p.sheet, Rect(lo, lo, hi, hi), hi, lo, 37, 1e-300);
   EXPECT_EQ(Hash(p.board), [] {
     TNimbalBoard e;
     e.SetSize(320, 240);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "media/NimbalBitmap.h"
+
 namespace {
 
 // Fills every pixel with its own coordinates, so copies can be traced.
@@ -115,6 +117,23 @@ TEST(NimbalBoard, CopyRectOntoItselfReadsBeforeWriting) {
   b.CopyRect(0, 0, b, Rect(1, 1, 6, 6));
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 5; ++x) ASSERT_EQ(b.ScanLine(y)[x], ref.ScanLine(y + 1)[x + 1]);
+}
+
+TEST(NimbalBoard, BoardToBitmapWidensEachChannel) {
+  TNimbalBoard b;
+  b.SetSize(3, 2);
+  b.ScanLine(0)[0] = 0xFFFF;
+  b.ScanLine(0)[1] = Rgb565(1, 2, 3);
+  b.ScanLine(1)[2] = Rgb565(16, 32, 16);
+  TBitmap bmp;
+  BoardToBitmap(b, bmp);
+  ASSERT_EQ(bmp.PixelFormat(), TPixelFormat::pf24bit);
+  ASSERT_EQ(bmp.Width(), 3);
+  ASSERT_EQ(bmp.Height(), 2);
+  const uint8_t* r0 = bmp.ScanLine(0);
+  EXPECT_EQ((std::vector<int>{r0[0], r0[1], r0[2], r0[3], r0[4], r0[5]}), (std::vector<int>{255, 255, 255, 24, 8, 8}));
+  const uint8_t* p = bmp.ScanLine(1) + 6;  // blue, green, red
+  EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{132, 130, 132}));
 }
 
 TEST(NimbalBoard, TrigTablesKeepTheExtendedSigns) {

@@ -98,6 +98,22 @@ TEST(AudioMixer, DuplicatesShareTheSoundButNotTheirState) {
   EXPECT_EQ(m.CreateVoice(Constant(0, 0)), 0);  // an empty sound makes no voice
 }
 
+TEST(AudioMixer, AVoiceWaitsForASoundStillBeingDecoded) {
+  platform::HeadlessAudioDevice dev;
+  auto& m = dev.GetMixer();
+  auto s = Constant(300, 1000);
+  s->ready.store(100);
+  int v = m.CreateVoice(s);
+  m.Play(v, true);
+  EXPECT_EQ(Audible(dev.Render(250)), 100);  // then silence, in place
+  EXPECT_EQ(m.Position(v), 100);
+  EXPECT_TRUE(m.IsPlaying(v));
+  s->ready.store(300);
+  EXPECT_EQ(Audible(dev.Render(250)), 250);
+  EXPECT_EQ(m.LoopCount(v), 1u);
+  EXPECT_EQ(m.Position(v), 50);
+}
+
 struct HalfSource : platform::MixerSource {
   void MixInto(float* stereo, int frames) override {
     for (int i = 0; i < frames * 2; ++i) stereo[i] += 0.5f;

@@ -41,3 +41,9 @@ TEST_F(PathResolverTest, DoubleByteCharactersAreNeverFoldedOrSplit) {
   EXPECT_TRUE(platform::SameNameNoCase("Map0001.WKM", "map0001.wkm"));
   EXPECT_FALSE(platform::SameNameNoCase("\x81\x61", "\x81\x41"));
 }
+
+TEST_F(PathResolverTest, AFileAddedAfterALookupIsFound) {
+  EXPECT_FALSE(platform::FileExists(platform::ResolveIn(root_, "charset\\late.png")));
+  std::ofstream(root_ + "/CharSet/Late.png") << "x";
+  EXPECT_EQ(platform::ResolveIn(root_, "charset\\late.png"), root_ + "/CharSet/Late.png");
+}
