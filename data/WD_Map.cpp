@@ -11,6 +11,7 @@
 #include "platform/fs/path_resolver.h"
 
 const char* const kMapSignature = "WukMapUnit";
+TWukMap* CurrentMap = nullptr;
 
 namespace {
 const char* const kBadSignatureText = "指定了无效的署名。";

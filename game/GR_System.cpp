@@ -281,18 +281,31 @@ void TWukSystemGraphic::DrawText(TNimbalSheet& Sheet, int32_t X, int32_t Y, cons
     }
     const int64_t limit = sheetW - 6 * static_cast<int64_t>(n) - 6;
     if (x < limit || (x == limit && IsClosingMark(Text, i, n))) {
+      // Each row: every ink pixel's shadow before the pixel itself, so a
+      // glyph's own pixels always cover its shadow.
+      const bool inside = x >= 0 && x + 13 <= sheetW && int64_t{Y} + 2 >= 0 && int64_t{Y} + 15 <= sheetH;
       for (int32_t r = 0; r < platform::kGlyphCell; ++r) {
         const uint16_t bits = mask->rows[static_cast<size_t>(r)];
         if (bits == 0) continue;
         const int64_t gy = int64_t{Y} + 2 + r, sy = gy + 1;
-        const uint8_t* colourRow = system_.ScanLine(cy + r);
+        const uint8_t* colourRow = system_.ScanLine(cy + r) + cx;
+        if (inside) {
+          uint8_t* glyphRow = Sheet.ScanLine(static_cast<int32_t>(gy)) + x;
+          uint8_t* shadowRow = Sheet.ScanLine(static_cast<int32_t>(sy)) + x + 1;
+          for (uint32_t left = bits; left != 0; left &= left - 1) {
+            const int c = __builtin_ctz(left);
+            if (shadow != 0) shadowRow[c] = shadow;
+            glyphRow[c] = colourRow[c];
+          }
+          continue;
+        }
         for (int32_t c = 0; c < platform::kGlyphCell; ++c) {
           if (!((bits >> c) & 1u)) continue;
           const int64_t gx = x + c, sx = gx + 1;
           if (shadow != 0 && sx >= 0 && sx < sheetW && sy >= 0 && sy < sheetH)
             Sheet.ScanLine(static_cast<int32_t>(sy))[sx] = shadow;
           if (gx >= 0 && gx < sheetW && gy >= 0 && gy < sheetH)
-            Sheet.ScanLine(static_cast<int32_t>(gy))[gx] = colourRow[cx + c];
+            Sheet.ScanLine(static_cast<int32_t>(gy))[gx] = colourRow[c];
         }
       }
     }

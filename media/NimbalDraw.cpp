@@ -8,6 +8,7 @@
 #include "media/NimbalBoard.h"
 #include "platform/clock/clock.h"
 #include "platform/dialog/message_box.h"
+#include "platform/events/main_thread.h"
 #include "platform/host.h"
 #include "platform/input/virtual_keys.h"
 
@@ -205,11 +206,17 @@ void TNimbalDraw::WaitFrame() {
     const int64_t t0 = Elapsed();
     // The base and the count are read again on every pass: message handling
     // (a screen-mode change) may re-base them. While not yet due, the wait
-    // blocks for events at most a millisecond at a time.
+    // blocks for events until the first whole millisecond past the due time,
+    // or until the next window timer; an event or posted work ends it early.
     for (;;) {
       ProcessMessages();
-      if (static_cast<double>(Elapsed()) > static_cast<double>(frameBase_) + frameCount_ * framePeriod_) break;
-      app_.WaitMessageTimeout(1);
+      const double due = static_cast<double>(frameBase_) + frameCount_ * framePeriod_;
+      const int64_t now = Elapsed();
+      if (static_cast<double>(now) > due) break;
+      int64_t wait = static_cast<int64_t>(due - static_cast<double>(now)) + 1;
+      const int64_t timer = host_.timers ? host_.timers->NextDueIn() : -1;
+      if (timer >= 0 && timer < wait) wait = timer < 1 ? 1 : timer;
+      app_.WaitMessageTimeout(static_cast<int>(wait));
     }
     ++frameCount_;
     ++framesWaited_;

@@ -1,12 +1,16 @@
 #include "scenes/GameMain.h"
 
 
+#include "data/DataBaseObj.h"
 #include "data/RuntimeData.h"
+#include "data/WD_Map.h"
+#include "data/WD_MapTree.h"
 #include "media/DelphiMath.h"
 #include "media/GameRandom.h"
 #include "media/MultiInput.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
+#include "media/Sonvel.h"
 #include "platform/app/application.h"
 #include "platform/app/caption_text.h"
 #include "platform/clock/clock.h"
@@ -114,11 +118,23 @@ void TFormWukGameMain::FormCreate() {
 
 void TFormWukGameMain::FormShow() {
   draw_->PaintBoxPaint();
-  // Audio: the audio object, the MIDI output and the WAVE output start here.
+  // None of the audio calls raises; without a sound device the game goes on
+  // silently.
+  AudioSetHost(host_);
+  AudioCreate();
+  AudioInitMidi();
+  AudioInitWave();
   gamerandom::SetSeed(static_cast<uint32_t>(host_.clock->NowMs()));
   if (host_.input) input_ = std::make_unique<TMultiInput>(*host_.input);
-  // Then, in this order, as they come: the map tree and the map (the map
-  // tree loaded), the database (loaded), the game-state root (cleared to the
+  mapTree_ = std::make_unique<TWukMapTree>();
+  MapTree = mapTree_.get();
+  map_ = std::make_unique<TWukMap>();
+  CurrentMap = map_.get();
+  mapTree_->LoadMapTree();
+  dataBase_ = std::make_unique<TWukDataBase>();
+  DataBase = dataBase_.get();
+  dataBase_->LoadDataBase();
+  // Then, in this order, as they come: the game-state root (cleared to the
   // new-game defaults), the message pool and the message window, and the
   // nine scenes in index order (Scenes[0..8]).
 }
@@ -128,17 +144,25 @@ bool TFormWukGameMain::FormCloseQuery() {
     draw_->ScreenBoard().Clear();
     draw_->Present();
   }
-  // Audio is freed here.
+  AudioFree();
   return true;
 }
 
 void TFormWukGameMain::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  // Audio is freed first; then the input object, the map, the map tree, the
-  // database, the game-state root, the message pool, the message window and
-  // the nine scenes in index order.
+  // Audio first (a second AudioFree does nothing); then the input object,
+  // the map, the map tree, the database, and, as they come, the game-state
+  // root, the message pool, the message window and the nine scenes in index
+  // order.
+  AudioFree();
   input_.reset();
+  CurrentMap = nullptr;
+  map_.reset();
+  MapTree = nullptr;
+  mapTree_.reset();
+  DataBase = nullptr;
+  dataBase_.reset();
   for (TSceneHooks& s : Scenes) s = TSceneHooks{};
 }
 
@@ -168,7 +192,8 @@ void TFormWukGameMain::NimbalDrawMain() {
 }
 
 void TFormWukGameMain::ResetGame() {
-  // Music and sounds are stopped here.
+  AudioStopMusic();
+  AudioStopSounds();
   TNimbalBoard& board = draw_->ScreenBoard();
   board.Clear();
   board.Brightness = 0;

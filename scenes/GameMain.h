@@ -19,6 +19,9 @@ struct Host;
 }
 class TNimbalDraw;
 class TMultiInput;
+class TWukMapTree;
+class TWukMap;
+class TWukDataBase;
 
 // Start-up state, each written once at start (ShowLogo also by the title).
 // GameFolder (the executable's folder) is declared in data/RuntimeData.h.
@@ -109,6 +112,9 @@ class TFormWukGameMain {
   std::vector<std::string> args_;
   std::unique_ptr<TNimbalDraw> draw_;
   std::unique_ptr<TMultiInput> input_;
+  std::unique_ptr<TWukMapTree> mapTree_;
+  std::unique_ptr<TWukMap> map_;
+  std::unique_ptr<TWukDataBase> dataBase_;
   std::string caption_;
   bool destroyed_ = false;
 };

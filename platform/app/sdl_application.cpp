@@ -65,7 +65,16 @@ SDL_Scancode ScancodeOf(int vk) {
 }  // namespace
 
 SdlApplication::SdlApplication(WindowTimers& timers, MainThreadQueue& queue)
-    : Application(timers, queue), timers_(timers) {}
+    : Application(timers, queue), timers_(timers), queue_(queue) {
+  // Work posted by another thread (the MIDI tick) ends the event wait at once.
+  queue_.SetWakeup([] {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+  });
+}
+
+SdlApplication::~SdlApplication() { queue_.SetWakeup(nullptr); }
 
 void SdlApplication::Handle(const SDL_Event& ev) {
   switch (ev.type) {

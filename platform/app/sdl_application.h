@@ -10,6 +10,7 @@ namespace platform {
 class SdlApplication : public Application {
  public:
   SdlApplication(WindowTimers& timers, MainThreadQueue& queue);
+  ~SdlApplication() override;
   void WaitMessage() override;
   void WaitMessageTimeout(int ms) override;
   bool ScreenSaverActive() override;
@@ -23,6 +24,7 @@ class SdlApplication : public Application {
   void Handle(const SDL_Event& ev);
   WindowTimers& timers_;
   bool quietWait_ = false;
+  MainThreadQueue& queue_;
 };
 
 }  // namespace platform

@@ -37,9 +37,19 @@ int64_t WindowTimers::NextDueIn() {
   return best < 0 ? 0 : best;
 }
 
-void MainThreadQueue::Post(std::function<void()> fn) {
+void MainThreadQueue::SetWakeup(std::function<void()> wake) {
   std::lock_guard<std::mutex> lock(mu_);
-  items_.push_back(std::move(fn));
+  wake_ = std::move(wake);
+}
+
+void MainThreadQueue::Post(std::function<void()> fn) {
+  std::function<void()> wake;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    items_.push_back(std::move(fn));
+    wake = wake_;
+  }
+  if (wake) wake();
 }
 
 int MainThreadQueue::Dispatch() {

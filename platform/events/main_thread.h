@@ -46,6 +46,9 @@ class WindowTimers {
 
 class MainThreadQueue {
  public:
+  // Wakes the main thread from its event wait after a Post (set by the host
+  // whose event wait would otherwise sleep through posted work).
+  void SetWakeup(std::function<void()> wake);
   void Post(std::function<void()> fn);
   // Runs everything posted so far; returns how many ran.
   int Dispatch();
@@ -53,6 +56,7 @@ class MainThreadQueue {
  private:
   std::mutex mu_;
   std::vector<std::function<void()>> items_;
+  std::function<void()> wake_;
 };
 
 }  // namespace platform

@@ -117,7 +117,35 @@ class FontGlyphSource : public GlyphSource {
         if (ink) mask.Set(c, r);
       }
     }
-    return mask;
+    return count == 1 ? FitHalfWidth(mask) : mask;
+  }
+
+  // A single-byte character has a cell 6 pixels wide. The faces' Latin
+  // letters are proportional: one that reaches past the cell moves left, and
+  // one wider than the cell is narrowed to it (each column of the result the
+  // union of the columns it stands for).
+  static GlyphMask FitHalfWidth(const GlyphMask& m) {
+    uint16_t all = 0;
+    for (uint16_t r : m.rows) all |= r;
+    if (all < (1u << 6)) return m;
+    int lo = 0, hi = kGlyphCell - 1;
+    while (!((all >> lo) & 1)) ++lo;
+    while (!((all >> hi) & 1)) --hi;
+    const int w = hi - lo + 1;
+    GlyphMask out;
+    for (size_t r = 0; r < out.rows.size(); ++r) {
+      const uint16_t row = static_cast<uint16_t>(m.rows[r] >> lo);
+      if (w <= 6) {
+        out.rows[r] = static_cast<uint16_t>((m.rows[r] >> (hi - 5)) & 0x3F);
+        continue;
+      }
+      for (int d = 0; d < 6; ++d) {
+        const int from = d * w / 6, to = (d + 1) * w / 6;
+        for (int c = from; c < to; ++c)
+          if ((row >> c) & 1) out.rows[r] |= static_cast<uint16_t>(1u << d);
+      }
+    }
+    return out;
   }
 
   std::string Family(int codePage, GlyphFace face) { return FaceFor(codePage, face).family; }
@@ -151,12 +179,17 @@ class FontGlyphSource : public GlyphSource {
         return f;
       }
     }
-    // The baseline within the 12-pixel cell, as the face divides its height
-    // into ascent and descent.
+    // The baseline within the 12-pixel cell: where a full-height ideograph
+    // ("国") starts at the top row, as in the game's own face; else as the
+    // face divides its height into ascent and descent.
+    int baseline = 10;
     const long asc = face->size->metrics.ascender;
     const long desc = -face->size->metrics.descender;
-    int baseline = 10;
     if (asc > 0 && asc + desc > 0) baseline = static_cast<int>((asc * 12 + (asc + desc) / 2) / (asc + desc));
+    const FT_UInt ref = FT_Get_Char_Index(face, 0x56FD);
+    if (ref != 0 && FT_Load_Glyph(face, ref, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) == 0 &&
+        face->glyph->bitmap.rows > 0 && face->glyph->bitmap.rows <= 12)
+      baseline = face->glyph->bitmap_top;
     if (baseline < 8) baseline = 8;
     if (baseline > 11) baseline = 11;
     f.face = face;

@@ -286,7 +286,10 @@ TEST(NimbalBlitters, WaveDrawMatchesTheReference) {
     const TRect src = seed % 3 ? s.sheet.BoundsRect() : RandomRect(s.rng, -6, 24);
     const int x = static_cast<int>(s.rng() % 70) - 15, y = static_cast<int>(s.rng() % 50) - 10;
     const int hw = src.Width() / 2 + static_cast<int>(s.rng() % 3) - 1, hh = src.Height() / 2;
-    const int amplitude = static_cast<int>(s.rng() % 13) - 6, period = static_cast<int>(s.rng() % 40) - 3;
+    // Now and then an amplitude far beyond the board, whose rows take the
+    // path without a shared column map.
+    const int amplitude = seed % 50 == 0 ? 3000000 : static_cast<int>(s.rng() % 13) - 6;
+    const int period = static_cast<int>(s.rng() % 40) - 3;
     const uint8_t phase = static_cast<uint8_t>(s.rng());
     const double z = zooms[s.rng() % 5];
     s.a.WaveDraw(x, y, s.sheet, src, hw, hh, amplitude, period, phase, z);
@@ -488,6 +491,13 @@ TEST(NimbalBlitters, WavePeriodZeroAndAmplitudeZero) {
   b.Clear();
   a.WaveDraw(15, 15, sheet, sheet.BoundsRect(), 6, 5, 0, 32, 77, 2.0);
   b.StretchDraw(Rect(3, 5, 27, 25), sheet, sheet.BoundsRect());
+  EXPECT_EQ(Hash(a), Hash(b));
+  // A huge amplitude: rows 0..3 have angle 0 (10 * j * 256 div 10 div 1000)
+  // and land unshifted; every other row is pushed far off the board.
+  a.Clear();
+  b.Clear();
+  a.WaveDraw(15, 15, sheet, sheet.BoundsRect(), 6, 5, 3000000, 1000, 0, 1.0);
+  b.Draw(9, 10, sheet, Rect(0, 0, 12, 4));
   EXPECT_EQ(Hash(a), Hash(b));
 }
 

@@ -286,3 +286,26 @@ TEST(GameMain, ErrorAndCloseEndings) {
 }
 
 }  // namespace
+
+TEST(GameMain, MissingOrDamagedGameFilesEndWithOneErrorBox) {
+  struct Case {
+    const char* file;
+    const char* content;  // nullptr removes the file
+    const char* text;
+  } cases[] = {
+      {"Ordwyn_RT.wkd", nullptr, "无法打开"},
+      {"Ordwyn_RT.wkt", nullptr, "无法打开"},
+      {"Ordwyn_RT.wkd", "\x0aWukMapTree", "指定了无效的署名。"},
+      {"Ordwyn_RT.wkt", "\x0bWukDataBase", "指定了无效的署名。"},
+  };
+  for (const Case& c : cases) {
+    PlayHarness h;
+    if (c.content)
+      h.WriteFile(c.file, c.content);
+    else
+      std::filesystem::remove(h.Folder() + c.file);
+    EXPECT_EQ(h.Run({"", "", "Window"}), 1) << c.file;
+    ASSERT_EQ(h.Host().boxes.Shown().size(), 1u) << c.file;
+    EXPECT_NE(h.Host().boxes.Shown()[0].text.find(c.text), std::string::npos) << h.Host().boxes.Shown()[0].text;
+  }
+}

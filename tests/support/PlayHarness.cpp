@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/DataBaseObjWriter.h"
 #include "data/RuntimeData.h"
+#include "data/StreamUtils.h"
+#include "data/WD_MapTree.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
 #include "media/NimbalPng.h"
@@ -22,6 +25,7 @@ PlayHarness::PlayHarness(bool fullPackage, const std::string& exeName)
   platform::SetExecutablePath(folder_ + exeName);
   OpenRuntimeRegistry(folder_ + "registry.ini");
   if (fullPackage) WriteFile("Ordwyn_RT.ini", "[Ordwyn_RT]\nFullPackageFlag=1\n");
+  WriteDefaultGameFiles();
   host_->headlessApp.onPump = [this] { OnPump(); };
 }
 
@@ -31,6 +35,18 @@ PlayHarness::~PlayHarness() {
   platform::SetExecutablePath("");
   std::error_code ec;
   if (folder_.rfind("/tmp/playharness-", 0) == 0) std::filesystem::remove_all(folder_, ec);
+}
+
+void PlayHarness::WriteDefaultGameFiles() const {
+  // A game at its editor's defaults: a database of one-row tables and an
+  // empty map tree.
+  {
+    TWukDataBase db;
+    SaveDataBaseToFile(folder_ + "Ordwyn_RT.wkd");
+  }
+  TWukMapTree tree;
+  TFileStream f(folder_ + "Ordwyn_RT.wkt", TFileStream::fmCreate);
+  tree.SaveMapTreeToStream(f);
 }
 
 void PlayHarness::WriteFile(const std::string& name, const std::string& content) const {

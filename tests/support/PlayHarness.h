@@ -28,6 +28,9 @@ class PlayHarness {
   // The game folder, with a trailing "/".
   const std::string& Folder() const { return folder_; }
   void WriteFile(const std::string& name, const std::string& content) const;
+  // The database and map-tree files of a game at the editor's defaults
+  // (the constructor writes them).
+  void WriteDefaultGameFiles() const;
   platform::HeadlessHost& Host() { return *host_; }
   platform::HeadlessInputDevice& Input() { return host_->headlessInput; }
 
