@@ -1,6 +1,7 @@
 #include "game/GR_Animation.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "data/RuntimeData.h"
@@ -91,13 +92,15 @@ void TWukAnimationGraphic::DrawCell(TNimbalBoard& Board, int32_t X, int32_t Y, i
   const int64_t x = mirrored_ == 1 ? int64_t{X} - cell->X : int64_t{X} + cell->X;
   const int64_t y = int64_t{Y} + cell->Y;
   const int32_t e = LargeCells ? 128 : 96;
-  const TRect source = Bounds((cell->CellIndex % 5) * e, (cell->CellIndex / 5) * e, e, e);
+  const int64_t top = int64_t{cell->CellIndex / 5} * e;
+  if (top > INT32_MAX - e) return;  // far below any picture
+  const TRect source = Bounds((cell->CellIndex % 5) * e, static_cast<int32_t>(top), e, e);
   const double zoom = cell->Zoom / 100.0;
   TNimbalSheet& s = mirrored_ == 1 ? mirroredSheet_ : sheet_;
   ApplyScreenFlash(s, F);
   if (Flash) s.ColorControl.SetFlash(Flash->Red, Flash->Green, Flash->Blue, Flash->Level, true);
   s.ColorControl.SetTone(cell->Red, cell->Green, cell->Blue, cell->Saturation, true);
-  s.SetOpacity(static_cast<int32_t>((100 - int64_t{cell->Transparency}) * 255 / 100));
+  s.SetOpacity(static_cast<int32_t>(std::clamp<int64_t>((100 - int64_t{cell->Transparency}) * 255 / 100, 0, 255)));
   Board.ZoomDraw(static_cast<double>(x), static_cast<double>(y), s, source, e / 2, e / 2, zoom);
 }
 

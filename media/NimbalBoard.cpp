@@ -293,6 +293,26 @@ int64_t TruncSat(long double x) {
 }
 int32_t TruncCoord(long double x) { return static_cast<int32_t>(std::clamp<int64_t>(TruncSat(x), -(1 << 30), 1 << 30)); }
 
+// Narrows [lo, hi) to the steps k with a <= u0 + k * du < b.
+void InsideRun(int64_t u0, int64_t du, int64_t a, int64_t b, int64_t& lo, int64_t& hi) {
+  auto floorDiv = [](int64_t p, int64_t q) { return p / q - ((p % q != 0) && (p < 0)); };  // q > 0
+  auto ceilDiv = [](int64_t p, int64_t q) { return p / q + ((p % q != 0) && (p > 0)); };
+  int64_t first, end;
+  if (du > 0) {
+    first = ceilDiv(a - u0, du);
+    end = ceilDiv(b - u0, du);
+  } else if (du < 0) {
+    first = floorDiv(u0 - b, -du) + 1;
+    end = floorDiv(u0 - a, -du) + 1;
+  } else {
+    const bool inside = u0 >= a && u0 < b;
+    first = inside ? lo : hi;
+    end = inside ? hi : lo;
+  }
+  lo = std::max(lo, first);
+  hi = std::min(hi, end);
+}
+
 // Rectangles beyond +-2^30 are refused by the scaled blitters, so that their
 // 64-bit products cannot overflow.
 bool Sane(const TRect& r) {
@@ -424,21 +444,40 @@ void TNimbalBoard::RotateDraw(int32_t x, int32_t y, TNimbalSheet& sheet, const T
   if (sr <= sl || sb <= st) return;
   const uint32_t spanX = static_cast<uint32_t>(sr - sl), spanY = static_cast<uint32_t>(sb - st);
   // 16.16 fixed point; the 32-bit steps wrap as the machine's registers do.
-  const uint32_t du = static_cast<uint32_t>(TruncSat(c * 65536.0L / z));
-  const uint32_t dv = static_cast<uint32_t>(TruncSat(-s * 65536.0L / z));
+  // 16.16 fixed point; the 32-bit sums wrap as the machine's registers do.
+  const int64_t du = TruncSat(c * 65536.0L / z), dv = TruncSat(-s * 65536.0L / z);
   const Ink ink = InkOf(sheet);
   const long double ox = static_cast<long double>(x0) - X;
+  const int64_t n = x1 - x0;
+  constexpr int64_t kHalf = int64_t{1} << 31;
+  auto small = [&](int64_t v) { return v > -kHalf && v < kHalf; };
+  // Sheets narrower than 32768 see a negative u (read as unsigned, 32768 or
+  // more) as outside, so the inside part of a row is one run of columns.
+  const bool runs = sr <= 32768 && sb <= 32768 && small(du) && small(dv);
   WithVariant(sheet, [&](auto transparent, auto blend) {
+    constexpr bool kT = decltype(transparent)::value, kB = decltype(blend)::value;
     for (int32_t row = y0; row < y1; ++row) {
       const long double oy = static_cast<long double>(row) - Y;
-      uint32_t u = static_cast<uint32_t>(TruncSat(((ox * c + oy * s) / z + px + sourceRect.Left) * 65536.0L));
-      uint32_t v = static_cast<uint32_t>(TruncSat(((-s * ox + oy * c) / z + py + sourceRect.Top) * 65536.0L));
-      uint16_t* dst = ScanLine(row);
-      for (int32_t col = x0; col < x1; ++col, u += du, v += dv) {
+      const int64_t u0 = TruncSat(((ox * c + oy * s) / z + px + sourceRect.Left) * 65536.0L);
+      const int64_t v0 = TruncSat(((-s * ox + oy * c) / z + py + sourceRect.Top) * 65536.0L);
+      uint16_t* dst = ScanLine(row) + x0;
+      if (runs && small(u0) && small(v0) && small(u0 + (n - 1) * du) && small(v0 + (n - 1) * dv)) {
+        int64_t lo = 0, hi = n;
+        InsideRun(u0, du, int64_t{sl} << 16, int64_t{sr} << 16, lo, hi);
+        InsideRun(v0, dv, int64_t{st} << 16, int64_t{sb} << 16, lo, hi);
+        if (hi <= lo) continue;
+        Row<kT, kB>(dst + lo,
+                    [&](int32_t i) {
+                      const int64_t k = lo + i;
+                      return sheet.ScanLine(static_cast<int32_t>((v0 + k * dv) >> 16))[(u0 + k * du) >> 16];
+                    },
+                    static_cast<int32_t>(hi - lo), ink);
+        continue;
+      }
+      uint32_t u = static_cast<uint32_t>(u0), v = static_cast<uint32_t>(v0);
+      for (int64_t k = 0; k < n; ++k, u += static_cast<uint32_t>(du), v += static_cast<uint32_t>(dv)) {
         const uint32_t cu = (u >> 16) - static_cast<uint32_t>(sl), cv = (v >> 16) - static_cast<uint32_t>(st);
-        if (cu < spanX && cv < spanY)
-          Put<decltype(transparent)::value, decltype(blend)::value>(dst[col], sheet.ScanLine(st + cv)[sl + cu],
-                                                                      ink);
+        if (cu < spanX && cv < spanY) Put<kT, kB>(dst[k], sheet.ScanLine(st + static_cast<int32_t>(cv))[sl + cu], ink);
       }
     }
   });

@@ -213,3 +213,8 @@ std::string FontFamilyFor(int codePage, GlyphFace face) {
 }
 
 }  // namespace platform
+
+// fontconfig keeps (and in part loses) the memory of its configuration files
+// for the whole run; that is no leak of this program. Read by the leak checker
+// of sanitizer builds only.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -73,7 +74,8 @@ TEST(AnimationTables, FlashAndShakeFromTheTimings) {
   a.Timings.ItemAt(0)->FlashStrength = 31;
   g.BuildTables(false);
   const std::vector<int32_t> strong = Levels(g, true);
-  EXPECT_EQ((std::vector<int32_t>(strong.begin(), strong.begin() + 7)), (std::vector<int32_t>{31, 31, 25, 20, 15, 10, 0}));
+  EXPECT_EQ((std::vector<int32_t>(strong.begin(), strong.begin() + 7)),
+            (std::vector<int32_t>{31, 31, 25, 20, 15, 10, 0}));
 
   // At the last frame of ten: entries 9 to 14.
   a.Timings.Clear();
@@ -316,6 +318,7 @@ TEST_F(AnimationDrawTest, CellGeometryMirroringAndZoom) {
   board_.Clear();
   c->Visible = 0;
   AddCell(0, -3, 0, 0);
+  AddCell(0, INT32_MAX, INT32_MAX, INT32_MIN)->Zoom = INT32_MAX;
   g_.DrawFrame(board_, 200, 150, 0, false);
   g_.DrawFrame(board_, 200, 150, -1, false);
   g_.DrawFrame(board_, 200, 150, 2, false);
@@ -331,7 +334,8 @@ TEST_F(AnimationDrawTest, OpacityToneAndFlashes) {
   TWukAnimationCellItem* c = AddCell(0, 0, 0, 0);
   AddTiming(anim_, 1, 2, 12);
   g_.Setup(&anim_, 0, false);
-  const struct { int transparency, opacity; } cases[] = {{0, 255}, {50, 127}, {100, 0}, {150, 0}, {-20, 255}};
+  const struct { int transparency, opacity; } cases[] = {{0, 255},   {50, 127},        {100, 0},      {150, 0},
+                                                         {-20, 255}, {INT32_MIN, 255}, {INT32_MAX, 0}};
   for (const auto& k : cases) {
     c->Transparency = k.transparency;
     g_.DrawFrame(board_, 200, 150, 0, false);

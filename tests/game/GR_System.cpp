@@ -439,7 +439,8 @@ TEST_F(ScreenPiecesTest, BlinkCellsDigitsMarksArrowsAndShadow) {
   }
   for (int d = 0; d < 10; ++d) FillRect(s2, Bounds(8 * d, 80, 8, 16), static_cast<uint8_t>(80 + d));
   const auto c2 = [&](int v) { return s2.ColorTable()[static_cast<uint8_t>(v)]; };
-  const struct { int counter, cell; } blink[] = {{0, 0}, {19, 0}, {20, 1}, {40, 2}, {60, 1}, {80, 0}, {-1, 0}, {-20, 1}};
+  const struct { int counter, cell; } blink[] = {{0, 0},  {19, 0}, {20, 1},  {40, 2},
+                                                 {60, 1}, {80, 0}, {-1, 0}, {-20, 1}};
   for (const auto& k : blink) {
     skin_.DrawBlinkCell(0, 0, k.counter);
     skin_.DrawBlinkCell2(20, 0, k.counter);

@@ -475,7 +475,7 @@ void ChipSets() {
 
 void SwitchesAndVariables() {
   const char* switches[] = {"Chest opened", "Elder met", "Boss defeated", "Sela joined", "Intro done",
-                            "Nightfall", "Step counter on", "Boss calm", "Gate open", "Rain"};
+                            "Nightfall", "Step counter on", "Boss calm", "Cave chest", "Rain"};
   for (int i = 0; i < 10; ++i) Item(*DbSwitch, i + 1, switches[i]);
   const char* variables[] = {"Guess", "Steps", "Answer", "Visits"};
   for (int i = 0; i < 4; ++i) Item(*DbVariable, i + 1, variables[i]);

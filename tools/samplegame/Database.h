@@ -20,7 +20,7 @@ enum : int { kTroopSlimes = 1, kTroopBats, kTroopWolves, kTroopGolem, kTroopBoss
 // Switches.
 enum : int {
   kSwChest = 1, kSwElder, kSwBossDone, kSwSela, kSwIntro, kSwNightfall, kSwStepCounter, kSwBossCalm,
-  kSwGate, kSwRain
+  kSwCaveChest, kSwRain
 };
 // Variables.
 enum : int { kVarGuess = 1, kVarSteps, kVarAnswer, kVarVisits };

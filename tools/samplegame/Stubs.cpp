@@ -1,4 +1,0 @@
-#include "tools/samplegame/SampleGame.h"
-namespace sample {
-void WriteMaps(const Folders&) {}
-}
