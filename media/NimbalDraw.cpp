@@ -6,6 +6,7 @@
 #include "media/DirectDraw.h"
 #include "media/DirectShow.h"
 #include "media/NimbalBoard.h"
+#include "media/NimbalMovie.h"
 #include "platform/clock/clock.h"
 #include "platform/dialog/message_box.h"
 #include "platform/events/main_thread.h"
@@ -43,7 +44,11 @@ void AbortDraw(platform::Application& app) {
 }
 
 TNimbalDraw::TNimbalDraw(platform::Host& host)
-    : host_(host), display_(*host.display), app_(*host.app), board_(std::make_unique<TNimbalBoard>()) {
+    : host_(host),
+      display_(*host.display),
+      app_(*host.app),
+      board_(std::make_unique<TNimbalBoard>()),
+      movie_(std::make_unique<TNimbalMovie>(*this)) {
   creationTime_ = host_.clock->NowMs();
   board_->SetSize(320, 240);
 }
@@ -75,7 +80,7 @@ void TNimbalDraw::SetScreenMode(TScreenMode value) {
   const platform::Point cursor = GetGameCursorPos();
   screenMode_ = value;
   ApplyScreenMode();
-  // The movie unit places a playing movie's window again here.
+  if (MoviePlaying()) PlaceMovieWindow();
   SetGameCursorPos(cursor);
   ResetTiming();
 }
@@ -87,7 +92,7 @@ void TNimbalDraw::SetScreenZoom(bool value) {
     FullScreenViewport();
   else
     LayoutWindow();
-  // The movie unit places a playing movie's window again here.
+  if (MoviePlaying()) PlaceMovieWindow();
   ResetTiming();
 }
 
@@ -100,7 +105,10 @@ void TNimbalDraw::SetLowResolution(bool value) {
 void TNimbalDraw::SetUseMovie(bool value) {
   if (value == useMovie_) return;
   useMovie_ = value;
-  // The movie unit makes or releases its graph here.
+  if (value)
+    InitMovie();
+  else
+    movie_->ReleaseMovie();
 }
 
 void TNimbalDraw::ToggleScreenMode() {
@@ -116,7 +124,7 @@ void TNimbalDraw::Initialize() {
   app_.onCloseQuery = [this] { return HookedCloseQuery(); };
   CheckDirectDraw(display_.Open());
   initialized_ = true;
-  // When UseMovie is set, the movie unit makes its graph here.
+  if (useMovie_) InitMovie();
   savedScreenSaver_ = app_.ScreenSaverActive();
   app_.SetScreenSaverActive(false);
   ApplyScreenMode();
@@ -140,7 +148,7 @@ void TNimbalDraw::LayoutWindow() {
 }
 
 void TNimbalDraw::ApplyScreenMode() {
-  // A playing movie's window is parked here by the movie unit.
+  movie_->ParkMovieWindow();
   if (initialized_ && !closed_) {
     if (screenMode_ == smFullScreen) {
       if (lowResolution_) {
@@ -160,7 +168,7 @@ void TNimbalDraw::ApplyScreenMode() {
     UpdateCursor();
   }
   if (OnModeChange) OnModeChange();
-  // A playing movie's window comes back here.
+  movie_->RestoreMovieWindow();
 }
 
 // ---- presenting ----
@@ -241,8 +249,12 @@ void TNimbalDraw::ProcessMessages() {
 void TNimbalDraw::Reset() { throw ENimbalDrawReset(); }
 
 void TNimbalDraw::PlayMovie(const std::string& fileName, int32_t x, int32_t y, int32_t width, int32_t height) {
-  // The movie unit plays the file here.
+  movie_->PlayMovie(fileName, x, y, width, height);
 }
+
+bool TNimbalDraw::MoviePlaying() const { return movie_ && movie_->Playing(); }
+void TNimbalDraw::InitMovie() { movie_->InitMovie(); }
+void TNimbalDraw::PlaceMovieWindow() { movie_->PlaceMovieWindow(); }
 
 // ---- application events ----
 

@@ -26,6 +26,7 @@ namespace platform {
 struct Host;
 }
 class TNimbalBoard;
+class TNimbalMovie;
 
 enum TScreenMode : uint8_t { smWindow = 0, smFullScreen = 1 };
 
@@ -102,10 +103,13 @@ class TNimbalDraw {
   // Raises ENimbalDrawReset.
   [[noreturn]] void Reset();
 
-  // Movies are played by the movie unit; until it plugs in here a movie
-  // shows nothing and returns at once.
+  // Plays a movie file over the rectangle of the game screen and returns
+  // when it has ended (media/NimbalMovie.h); nothing while UseMovie is off.
   void PlayMovie(const std::string& fileName, int32_t x, int32_t y, int32_t width, int32_t height);
-  bool MoviePlaying() const { return moviePlaying_; }
+  bool MoviePlaying() const;
+  void InitMovie();
+  void PlaceMovieWindow();
+  TNimbalMovie& Movie() { return *movie_; }
 
   // The application's message loop: pumps, runs the idle handler while no
   // message waits, hands every exception that escapes to AppException, and
@@ -149,13 +153,13 @@ class TNimbalDraw {
   platform::Display& display_;
   platform::Application& app_;
   std::unique_ptr<TNimbalBoard> board_;
+  std::unique_ptr<TNimbalMovie> movie_;
   bool initialized_ = false;  // the display object exists
   bool closed_ = false;       // the close hook ran
   TScreenMode screenMode_ = smFullScreen;
   bool screenZoom_ = false;
   bool lowResolution_ = true;
   bool useMovie_ = true;
-  bool moviePlaying_ = false;
   bool inMain_ = false;
   bool savedScreenSaver_ = false;
   bool errorShown_ = false;

@@ -62,6 +62,13 @@ class Display {
   // The cursor shape over the game: hidden or the default arrow.
   virtual void SetCursorHidden(bool hidden) = 0;
   virtual void SetCaption(const std::string& utf8) = 0;
+  // A movie frame (32-bit 0x00RRGGBB, pitch in bytes) drawn over the last
+  // presented picture, scaled into `dest` (coordinates as the viewport's);
+  // visible before the call returns.
+  virtual void PresentMovieFrame(const uint32_t* pixels, int width, int height, int pitchBytes,
+                                 const ViewRect& dest) {}
+  // Takes the movie frame off: the last presented picture shows alone again.
+  virtual void EndMovieFrame() {}
   // Releases the window and the renderer; Present does nothing afterwards.
   virtual void Close() = 0;
 };

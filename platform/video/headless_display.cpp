@@ -55,6 +55,21 @@ void HeadlessDisplay::PresentHint(const std::string& utf8Text) {
   ++presents_;
 }
 
+void HeadlessDisplay::PresentMovieFrame(const uint32_t* pixels, int width, int height, int pitchBytes,
+                                        const ViewRect& dest) {
+  if (!open_ || width <= 0 || height <= 0) return;
+  movieFrame_.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&movieFrame_[static_cast<size_t>(y) * width],
+                reinterpret_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitchBytes,
+                static_cast<size_t>(width) * 4);
+  movieW_ = width;
+  movieH_ = height;
+  movieDest_ = dest;
+  movieShown_ = true;
+  ++movieFrames_;
+}
+
 std::vector<uint16_t> HeadlessDisplay::ComposedSurface() const {
   std::vector<uint16_t> out(static_cast<size_t>(surfaceW_) * surfaceH_, 0);
   const int vw = viewport_.Width(), vh = viewport_.Height();

@@ -27,6 +27,17 @@ class HeadlessDisplay : public Display {
   void SetCursorHidden(bool hidden) override { cursorHidden_ = hidden; }
   void SetCaption(const std::string& utf8) override { caption_ = utf8; }
   void Close() override { open_ = false; }
+  void PresentMovieFrame(const uint32_t* pixels, int width, int height, int pitchBytes,
+                         const ViewRect& dest) override;
+  void EndMovieFrame() override { movieShown_ = false; }
+
+  // Movie frames shown over the picture: how many, the last one and where.
+  int MovieFrameCount() const { return movieFrames_; }
+  bool MovieShown() const { return movieShown_; }
+  const ViewRect& MovieDest() const { return movieDest_; }
+  const std::vector<uint32_t>& LastMovieFrame() const { return movieFrame_; }  // tightly packed
+  int MovieFrameWidth() const { return movieW_; }
+  int MovieFrameHeight() const { return movieH_; }
 
   // What was shown.
   bool FullScreen() const { return fullScreen_; }
@@ -67,6 +78,11 @@ class HeadlessDisplay : public Display {
   std::string caption_;
   std::set<std::pair<int, int>> failing_;
   int32_t openFailure_ = 0;
+  int movieFrames_ = 0;
+  bool movieShown_ = false;
+  ViewRect movieDest_;
+  std::vector<uint32_t> movieFrame_;
+  int movieW_ = 0, movieH_ = 0;
 };
 
 }  // namespace platform

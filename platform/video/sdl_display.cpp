@@ -152,7 +152,50 @@ void SdlDisplay::SetCaption(const std::string& utf8) {
   if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
 }
 
+void SdlDisplay::PresentMovieFrame(const uint32_t* pixels, int width, int height, int pitchBytes,
+                                   const ViewRect& dest) {
+  if (!renderer_ || width <= 0 || height <= 0) return;
+  if (!movieTexture_ || movieW_ != width || movieH_ != height) {
+    if (movieTexture_) SDL_DestroyTexture(movieTexture_);
+    movieTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!movieTexture_) return;
+    SDL_SetTextureScaleMode(movieTexture_, SDL_ScaleModeLinear);
+    movieW_ = width;
+    movieH_ = height;
+  }
+  SDL_UpdateTexture(movieTexture_, nullptr, pixels, pitchBytes);
+  // The game's last picture stays around the movie.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (texture_) {
+    SDL_Rect board{shownViewport_.left, shownViewport_.top, shownViewport_.Width(), shownViewport_.Height()};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &board);
+  }
+  SDL_Rect dst{dest.left, dest.top, dest.Width(), dest.Height()};
+  SDL_RenderCopy(renderer_, movieTexture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+  dirty_ = true;
+}
+
+void SdlDisplay::EndMovieFrame() {
+  if (movieTexture_) SDL_DestroyTexture(movieTexture_);
+  movieTexture_ = nullptr;
+  movieW_ = movieH_ = 0;
+  dirty_ = true;
+  if (!renderer_) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (texture_) {
+    SDL_Rect board{shownViewport_.left, shownViewport_.top, shownViewport_.Width(), shownViewport_.Height()};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &board);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
 void SdlDisplay::Close() {
+  if (movieTexture_) SDL_DestroyTexture(movieTexture_);
+  movieTexture_ = nullptr;
+  movieW_ = movieH_ = 0;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);

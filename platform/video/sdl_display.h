@@ -30,6 +30,9 @@ class SdlDisplay : public Display {
   void SetCursorHidden(bool hidden) override;
   void SetCaption(const std::string& utf8) override;
   void Close() override;
+  void PresentMovieFrame(const uint32_t* pixels, int width, int height, int pitchBytes,
+                         const ViewRect& dest) override;
+  void EndMovieFrame() override;
 
  private:
   bool SameAsShown(const uint16_t* pixels, int width, int height, int pitchBytes) const;
@@ -44,6 +47,8 @@ class SdlDisplay : public Display {
   std::vector<uint16_t> shown_;
   ViewRect shownViewport_;
   bool dirty_ = true;
+  SDL_Texture* movieTexture_ = nullptr;
+  int movieW_ = 0, movieH_ = 0;
 };
 
 }  // namespace platform

@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "data/RuntimeData.h"
+#include "platform/codepage/code_page.h"
 #include "platform/host.h"
 #include "scenes/GameMain.h"
 
 int main(int argc, char** argv) {
   // The run-time package's registry key exists from the very start.
   OpenRuntimeRegistry();
+  // The code page of game text: the environment, then the user's settings.
+  platform::LoadCodePageSetting();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   std::unique_ptr<platform::Host> host = platform::CreateSdlHost();

@@ -90,6 +90,17 @@ void Hull(Canvas& c, int x0, int y0, int direction, int length, int height, uint
 void Boat(Canvas& c, int x0, int y0, int direction, int pattern) {
   Hull(c, x0, y0, direction, 22, 9, Shade(rWood, 3));
   Hull(c, x0, y0 + 1, direction, 16, 5, Shade(rWood, 5));
+  // An oar on each side, dipping in turn.
+  const bool across = direction == 1 || direction == 3;
+  const int dip = pattern == 1 ? 0 : pattern == 0 ? -2 : 2;
+  if (across) {
+    c.Line(x0 + 12 + dip, y0 + 20, x0 + 10 - dip, y0 + 14, Shade(rWood, 1));
+    c.Line(x0 + 12 - dip, y0 + 28, x0 + 14 + dip, y0 + 31, Shade(rWood, 1));
+  } else {
+    c.Line(x0 + 8, y0 + 22 + dip, x0 + 2, y0 + 20 - dip, Shade(rWood, 1));
+    c.Line(x0 + 16, y0 + 22 - dip, x0 + 22, y0 + 20 + dip, Shade(rWood, 1));
+  }
+  c.Fill(x0 + 10, y0 + 20, 4, 3, Shade(rCloth, 4));
   c.Set(x0 + 4 + pattern * 8, y0 + 29, Shade(rIce, 7));
   c.Outline(x0, y0, 24, 32);
 }

@@ -306,10 +306,10 @@ void Enemies() {
     m->DropChance = e.chance;
     m->Flying = e.flying;
   }
-  // The slime and the second slime of a troop: a blue one and a green one.
-  DbMonster->ItemById(1).Hue = 0;
-  // The wolf bites and howls; the bat blinds; the wraith burns, and heals
-  // itself when hurt.
+  // Besides the plain attack: the bat sometimes guards, the wolf bites twice
+  // every third turn, the golem gathers its strength, and the wraith burns
+  // one foe, sweeps the party with flame every third turn and heals itself
+  // below 40% of its HP.
   auto act = [](int monster, uint8_t kind, uint8_t basic, int skill, uint8_t condition, int a, int b, int rating) {
     auto* x = DbMonster->ItemById(monster).Actions.Append();
     x->Kind = kind;

@@ -174,7 +174,8 @@ void HouseEvents(TWukMap& map) {
              "",
              {{kTradedCase, [](Script& s) { s.Say({"Thank you kindly!"}); }}, {kNotTradedCase, nullptr}}, kShopEnd)
       .Into(merchant);
-  TWukEventPageItem& visits = AddEvent(map, 3, "Visitor book", 12, 2);
+  TWukEventPageItem& visits = AddEvent(map, 3, "Visitor book", 7, 2);
+  Sprite(visits, kObjects, kSignSprite, 2);
   Script().AddVariable(ids::kVarVisits, 1).Say({"The guest book. You sign it: \\N[0]."}).Into(visits);
   Passage(map, 4, "Exit", 6, 11, ids::kMapTown, 6, 7);
 }
