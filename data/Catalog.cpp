@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 // ---------------------------------------------------------------------------
@@ -90,7 +91,7 @@ void ReadNested(TStream& stream, int64_t start, int64_t length, Load load) {
 
 // The IDs a record class describes while reading, found once per class: the
 // writer asks only these instead of all 999.
-const std::vector<int32_t>& DescribedIds(TCatalogBaseItem& record) {
+const std::vector<int32_t>& FindDescribedIds(TCatalogBaseItem& record) {
   static std::mutex mutex;
   static std::unordered_map<std::type_index, std::vector<int32_t>> cache;
   std::type_index key(typeid(record));
@@ -104,8 +105,60 @@ const std::vector<int32_t>& DescribedIds(TCatalogBaseItem& record) {
     record.DescribeField(id, desc, true);
     if (desc.Kind != fkNone) ids.push_back(id);
   }
+  // Elements of an unordered_map stay where they are: the reference lasts.
   return cache.emplace(key, std::move(ids)).first->second;
 }
+
+// A small cache per thread in front of the shared one, so that writing a
+// record takes no lock and no hashing of its type's name.
+const std::vector<int32_t>& DescribedIds(TCatalogBaseItem& record) {
+  struct Slot {
+    const std::type_info* type = nullptr;
+    const std::vector<int32_t>* ids = nullptr;
+  };
+  constexpr size_t kSlots = 64;
+  thread_local Slot slots[kSlots];
+  const std::type_info& type = typeid(record);
+  Slot& slot = slots[(reinterpret_cast<uintptr_t>(&type) >> 4) % kSlots];
+  if (slot.type != &type) {
+    slot.ids = &FindDescribedIds(record);
+    slot.type = &type;
+  }
+  return *slot.ids;
+}
+
+// Scratch streams for the payloads of nested lists and records, one per
+// nesting depth, kept from one record to the next so that writing does not
+// allocate a buffer per nested field. A buffer grown past kKeepBytes is
+// given back after use.
+class TScratch {
+ public:
+  TScratch() {
+    Pool& pool = ThePool();
+    if (pool.depth == pool.streams.size()) pool.streams.push_back(std::make_unique<TMemoryStream>());
+    stream_ = pool.streams[pool.depth++].get();
+    stream_->Clear();
+  }
+  ~TScratch() {
+    if (stream_->Bytes().capacity() > kKeepBytes) stream_->Bytes() = std::vector<uint8_t>();
+    --ThePool().depth;
+  }
+  TScratch(const TScratch&) = delete;
+  TScratch& operator=(const TScratch&) = delete;
+  TMemoryStream& Stream() { return *stream_; }
+
+ private:
+  static constexpr size_t kKeepBytes = 1 << 20;
+  struct Pool {
+    std::vector<std::unique_ptr<TMemoryStream>> streams;
+    size_t depth = 0;
+  };
+  static Pool& ThePool() {
+    thread_local Pool pool;
+    return pool;
+  }
+  TMemoryStream* stream_;
+};
 
 bool DoubleOmitted(double value, double def) { return std::isnan(value) || std::isnan(def) || value == def; }
 
@@ -169,7 +222,6 @@ void TCatalogBaseItem::LoadFromStream(TStream& Stream) {
 
 void TCatalogBaseItem::SaveToStream(TStream& Stream) {
   TCatalogVarData desc;
-  TMemoryStream temp;
   for (int32_t id : DescribedIds(*this)) {
     desc.Kind = fkNone;
     DescribeField(id, desc, false);
@@ -206,7 +258,8 @@ void TCatalogBaseItem::SaveToStream(TStream& Stream) {
       }
       case fkList:
       case fkRecord: {
-        temp.Clear();
+        TScratch scratch;
+        TMemoryStream& temp = scratch.Stream();
         if (desc.Kind == fkList)
           static_cast<TCatalog*>(desc.Data)->SaveToStream(temp);
         else
@@ -277,7 +330,13 @@ void TCatalog::Assign(TCatalog& Source) {
 }
 
 void TCatalog::LoadFromStream(TStream& Stream) {
-  Clear();
+  // The items held before are kept aside and loaded again in place when the
+  // stream holds their ID in turn: an item's reader clears it first, so a
+  // kept item reads exactly as a new one would, without its allocations.
+  // The others go when the list is read.
+  std::vector<std::unique_ptr<TCatalogItem>> kept;
+  kept.swap(Items);
+  size_t next = 0;
   // A list is loaded whole or left empty, whatever stops the reading.
   struct EmptyUnlessDone {
     TCatalog& list;
@@ -289,7 +348,13 @@ void TCatalog::LoadFromStream(TStream& Stream) {
   int32_t n = ReadVarInt(Stream);
   for (int32_t i = 0; i < n; ++i) {
     int32_t id = ReadVarInt(Stream);
-    LoadItem(GetOrCreateIndex(id), Stream);
+    while (next < kept.size() && kept[next]->ID < id) ++next;
+    if (next < kept.size() && kept[next]->ID == id && (Items.empty() || Items.back()->ID < id)) {
+      Items.push_back(std::move(kept[next++]));
+      LoadItem(Count() - 1, Stream);
+    } else {
+      LoadItem(GetOrCreateIndex(id), Stream);
+    }
   }
   guard.done = true;
 }
@@ -347,8 +412,13 @@ void TCatalog::Delete(int32_t ID) {
 }
 
 void TCatalog::SetCount(int32_t N) {
-  Clear();
-  for (int32_t id = 1; id <= N; ++id) GetOrCreate(id);
+  // Items 1..k already in place are cleared instead of made anew (every
+  // item class clears to exactly the state of a new item).
+  size_t keep = 0;
+  while (keep < Items.size() && static_cast<int64_t>(keep) < N && Items[keep]->ID == static_cast<int32_t>(keep) + 1) ++keep;
+  Items.resize(keep);
+  for (auto& item : Items) item->Clear();
+  for (int32_t id = static_cast<int32_t>(keep) + 1; id <= N; ++id) Items.push_back(itemClass_(id));
 }
 
 void TCatalog::Clear() {

@@ -1,5 +1,6 @@
 #include "data/WD_Player.h"
 
+#include <array>
 #include <cstring>
 
 #include "data/IdByteSet.h"
@@ -33,8 +34,19 @@ void Set(uint8_t (&Curves)[kCurveBytes], int32_t Kind, int32_t Level, int32_t Va
 }
 
 void Reset(uint8_t (&Curves)[kCurveBytes]) {
-  for (int32_t kind = 0; kind < kParameterKinds; ++kind)
-    for (int32_t level = 1; level <= kCurveLevels; ++level) Set(Curves, kind, level, kind == 1 ? 0 : 1);
+  // Every actor and class clears its curves at least twice while it loads:
+  // copy them from one table made once.
+  static const auto defaults = [] {
+    std::array<uint8_t, kCurveBytes> curves{};
+    for (int32_t kind = 0; kind < kParameterKinds; ++kind)
+      for (int32_t level = 1; level <= kCurveLevels; ++level) {
+        const size_t at = Offset(kind, level);
+        curves[at] = kind == 1 ? 0 : 1;
+        curves[at + 1] = 0;
+      }
+    return curves;
+  }();
+  std::memcpy(Curves, defaults.data(), kCurveBytes);
 }
 
 }  // namespace parametercurves

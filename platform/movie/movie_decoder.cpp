@@ -22,6 +22,8 @@ namespace {
 
 // Sound of unknown length gets room for this much.
 constexpr int64_t kUnknownSoundMs = 3 * 60 * 1000;
+// The longest a picture may stay before the next one.
+constexpr int64_t kMaxGapMs = 10 * 1000;
 
 bool IsRegularFile(const std::string& path) {
   struct stat st {};
@@ -61,6 +63,7 @@ struct MovieDecoder::Impl {
   std::shared_ptr<PcmSound> sound;
   int64_t soundFrames = 0;    // written
   int64_t soundCapacity = 0;  // frames the buffer holds
+  int channels = 2;
 
   void ReceiveVideo() {
     while (avcodec_receive_frame(video.get(), frame.get()) == 0) {
@@ -89,6 +92,9 @@ struct MovieDecoder::Impl {
     else
       ms = av_rescale_q(ts - videoStart, videoBase, AVRational{1, 1000});
     if (ms < 0) ms = 0;
+    // A damaged time stamp far ahead would freeze the picture for its
+    // distance: the frame follows its predecessor instead.
+    if (lastPtsMs >= 0 && ms > lastPtsMs + kMaxGapMs) ms = lastPtsMs + static_cast<int64_t>(interval);
     lastPtsMs = ms;
     out.ptsMs = ms;
     frames.push_back(std::move(out));
@@ -105,7 +111,7 @@ struct MovieDecoder::Impl {
       }
       const int64_t room = soundCapacity - soundFrames;
       if (room > 0 && swr) {
-        uint8_t* out = reinterpret_cast<uint8_t*>(sound->samples.data() + soundFrames * 2);
+        uint8_t* out = reinterpret_cast<uint8_t*>(sound->samples.data() + soundFrames * channels);
         const int n = swr_convert(swr.get(), &out, static_cast<int>(std::min<int64_t>(room, INT32_MAX)), in, inCount);
         if (n > 0) {
           soundFrames += n;
@@ -147,9 +153,13 @@ struct MovieDecoder::Impl {
       av_channel_layout_default(&inLayout, audio->ch_layout.nb_channels);
     else if (av_channel_layout_copy(&inLayout, &audio->ch_layout) < 0)
       return false;
-    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    // Mono stays mono (the mixer gives it to both sides at full level);
+    // everything else is mixed down to stereo.
+    channels = inLayout.nb_channels == 1 ? 1 : 2;
+    AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
+    if (channels == 1) outLayout = AV_CHANNEL_LAYOUT_MONO;
     SwrContext* raw = nullptr;
-    const int r = swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_S16, rate, &inLayout, audio->sample_fmt, rate,
+    const int r = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout, audio->sample_fmt, rate,
                                       0, nullptr);
     av_channel_layout_uninit(&inLayout);
     swr.reset(raw);
@@ -161,9 +171,9 @@ struct MovieDecoder::Impl {
     ms = std::min(ms, kMaxSoundMs);
     soundCapacity = ms * rate / 1000;
     sound = std::make_shared<PcmSound>();
-    sound->channels = 2;
+    sound->channels = channels;
     sound->rate = rate;
-    sound->samples.assign(static_cast<size_t>(soundCapacity) * 2, 0);
+    sound->samples.assign(static_cast<size_t>(soundCapacity) * channels, 0);
     sound->ready.store(0);
     return true;
   }
@@ -177,6 +187,8 @@ bool MovieDecoder::IsOpen() const { return impl_ != nullptr; }
 
 MovieError MovieDecoder::Open(const std::string& path) {
   Close();
+  // Damaged files are a matter for the caller's error, not for the console.
+  av_log_set_level(AV_LOG_FATAL);
   if (!IsRegularFile(path)) return MovieError::NotFound;
   auto impl = std::make_unique<Impl>();
   if (!impl->frame || !impl->packet) return MovieError::CannotRender;

@@ -1,8 +1,8 @@
 // The movie decoder: reads a movie file (AVI, MPEG and whatever else the
 // installed demuxers know), decodes its video frames into 32-bit pixels
 // (0x00RRGGBB, in memory B, G, R, 0) with their presentation times, and its
-// sound track into 16-bit stereo PCM that a mixer voice can play while the
-// decoding goes on.
+// sound track into 16-bit PCM (mono, or everything else mixed to stereo) that
+// a mixer voice can play while the decoding goes on.
 //
 // The decoder keeps no clock of its own: the caller asks for the next frame
 // and shows it when its time has come, so the same code runs on the real

@@ -54,19 +54,19 @@ TEST_F(MovieDecoderTest, DecodesEveryFrameAtItsTimeAndTheWholeSoundTrack) {
   EXPECT_NE(first, f.pixels[0]) << "the frames differ";
   d.DecodeRemainingSound();
   EXPECT_TRUE(d.AtEnd());
-  // 1.2 s of a 22050 Hz tone, made stereo at its own rate.
+  // 1.2 s of a 22050 Hz mono tone, kept as it is.
   auto sound = d.Sound();
   EXPECT_EQ(sound->rate, 22050);
-  EXPECT_EQ(sound->channels, 2);
+  EXPECT_EQ(sound->channels, 1);
   EXPECT_EQ(d.SoundFramesDecoded(), 26460);
   EXPECT_EQ(sound->ready.load(), 26460);
   EXPECT_EQ(d.SoundMs(), 1200);
   int peak = 0;
-  for (int64_t i = 0; i < 2 * d.SoundFramesDecoded(); ++i) peak = std::max(peak, std::abs(int(sound->samples[i])));
+  for (int64_t i = 0; i < d.SoundFramesDecoded(); ++i) peak = std::max(peak, std::abs(int(sound->samples[i])));
   EXPECT_GT(peak, 7000);
   EXPECT_LE(peak, 8001);
   // The buffer was sized from the file's length with a margin, not more.
-  EXPECT_LE(sound->Frames(), 26460 + 2 * 22050);
+  EXPECT_LE(sound->Frames(), 26460 + 22050 + 22050 / 10);
 }
 
 TEST_F(MovieDecoderTest, RefusesWhatIsNotAMovie) {

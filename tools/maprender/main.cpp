@@ -191,6 +191,11 @@ void WritePng(const TNimbalBoard& board, const std::string& path) {
 int Render(const std::string& folder, int id, const std::string& outPath, const std::string& chipSetName,
            bool generate) {
   GameFolder = AddTrailingBackslash(platform::ToSlashes(folder));
+  // Assets the game lacks come from a run-time package beside it, as when
+  // the player stands in the folder. The tool never opens the user's own
+  // settings, so this is recorded for this run only.
+  if (platform::DirectoryExists(platform::ResolveIn(GameFolder, "Vumbo")))
+    SetRuntimePackageFolder(platform::ResolveIn(GameFolder, "Vumbo"));
   std::unique_ptr<TWukDataBase> database;
   TWukChipSet ownTable;
   TWukMap map;
