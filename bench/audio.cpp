@@ -60,7 +60,9 @@ void BM_MixWithSynthesizer10ms(benchmark::State& state) {
   }
   platform::HeadlessAudioDevice dev;
   AddVoices(dev.GetMixer());
-  auto midi = platform::CreateSynthMidiOut(dev);
+  platform::SynthQuality quality;
+  quality.halfRate = state.range(1) != 0;
+  auto midi = platform::CreateSynthMidiOut(dev, "", quality);
   midi->Open();
   const int notes = static_cast<int>(state.range(0));  // sounding at once
   for (int i = 0; i < notes; ++i) {
@@ -75,7 +77,8 @@ void BM_MixWithSynthesizer10ms(benchmark::State& state) {
   }
   ReportRealtime(state, 441);
 }
-BENCHMARK(BM_MixWithSynthesizer10ms)->Arg(8)->Arg(16)->Arg(30);
+// Arguments: notes sounding at once, half-rate synthesis.
+BENCHMARK(BM_MixWithSynthesizer10ms)->Args({8, 1})->Args({16, 1})->Args({30, 1})->Args({16, 0})->Args({30, 0});
 
 std::vector<uint8_t> BigMidi(int events, int tracks) {
   std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, uint8_t(tracks >> 8), uint8_t(tracks), 1, 0xE0};

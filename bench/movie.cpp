@@ -18,13 +18,23 @@ namespace {
 
 constexpr double kMovieSeconds = 10.0;
 
-const std::string& MovieFile() {
-  static const std::string path = [] {
+// Written on first use, removed when the program ends.
+struct BenchMovie {
+  BenchMovie() {
     const auto p = std::filesystem::temp_directory_path() / ("bench_movie_" + std::to_string(::getpid()) + ".avi");
-    if (!platform::WriteTestMovie(p.string(), 320, 240, 30, 300, true)) return std::string();
-    return p.string();
-  }();
-  return path;
+    path = p.string();
+    if (!platform::WriteTestMovie(path, 320, 240, 30, 300, true)) path.clear();
+  }
+  ~BenchMovie() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove(path, ec);
+  }
+  std::string path;
+};
+
+const std::string& MovieFile() {
+  static const BenchMovie movie;
+  return movie.path;
 }
 
 void Report(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include "data/WD_AutoTile.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 
 #include "data/WD_MapLayer.h"
@@ -115,6 +116,28 @@ const std::array<int16_t, 65536>& ChipOfCell() {
   return table;
 }
 
+// What the autotiler needs of a water or autotile id below 5000: its chip,
+// the id its pattern is added to, and the mask of its present pattern
+// (pattern 49 counts as 0).
+struct TileInfo {
+  int16_t chip;
+  int16_t base;
+  uint8_t mask;
+};
+const std::array<TileInfo, 5000>& TileInfos() {
+  static const std::array<TileInfo, 5000> table = [] {
+    std::array<TileInfo, 5000> out{};
+    for (int32_t id = 0; id < 5000; ++id) {
+      const int32_t t = id % 50 == 49 ? id - 49 : id;
+      const int32_t k = TileToChipIndex(t);
+      out[static_cast<size_t>(id)] = TileInfo{static_cast<int16_t>(k), static_cast<int16_t>(ChipIndexToTile(k)),
+                                              kPatternToMask[static_cast<size_t>(t % 50)]};
+    }
+    return out;
+  }();
+  return table;
+}
+
 // Neighbour offsets in mask-bit order 1, 2, 4, 8, 16, 32, 64, 128.
 constexpr int kNbDx[8] = {-1, 1, 1, -1, -1, 0, 1, 0};
 constexpr int kNbDy[8] = {-1, -1, 1, 1, 0, -1, 0, 1};
@@ -138,45 +161,53 @@ uint8_t PatternToMask(int32_t pattern) {
   return (pattern >= 0 && pattern < 50) ? kPatternToMask[static_cast<size_t>(pattern)] : 0;
 }
 
-void TWukMapLayer::PlaceAutoTile(int32_t x, int32_t y, int32_t t, uint8_t u, bool place) {
-  if (!place || x < 0 || y < 0 || x >= width_ || y >= height_ || t < 0) return;
+namespace {
+
+// The autotiler's work for one cell inside the layer; inside is true when
+// all eight neighbours are inside too.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void PlaceCell(TWukMapLayer& layer, int32_t x, int32_t y, int32_t t, uint8_t u, bool inside) {
+  const int32_t width = layer.Width();
+  uint16_t* const at = layer.Cells() + (static_cast<size_t>(y) * width + x);
   if (t >= 5000) {
     // Lower tiles (and upper ones) are placed as they are; their
     // neighbours do not matter.
-    uint16_t& cell = cells_[static_cast<size_t>(y) * width_ + x];
-    if (t != cell) cell = static_cast<uint16_t>(t);
+    if (t != *at) *at = static_cast<uint16_t>(t);
     return;
   }
-  if (t % 50 == 49) t -= 49;
-  const int32_t k = TileToChipIndex(t);
-  const uint8_t o = PatternToMask(t % 50);
+  const TileInfo info = TileInfos()[static_cast<size_t>(t)];
+  const int32_t k = info.chip;
+  const uint8_t o = info.mask;
 
-  // Chip index of each neighbour (-1 outside the layer).
+  // Chip index of each neighbour (-1 outside the layer). Only the
+  // neighbours whose bits are recomputed are looked at, and for water all
+  // of them (its deep corners look at every side).
   int32_t nb[8];
-  if (x > 0 && y > 0 && x < width_ - 1 && y < height_ - 1) {
-    const uint16_t* at = &cells_[static_cast<size_t>(y) * width_ + x];
-    const auto& chipOf = ChipOfCell();
-    for (int i = 0; i < 8; ++i) nb[i] = chipOf[at[kNbDy[i] * width_ + kNbDx[i]]];
-  } else {
-    for (int i = 0; i < 8; ++i) nb[i] = TileToChipIndex(GetTile(x + kNbDx[i], y + kNbDy[i]));
-  }
-  uint32_t m = 0;
+  const uint32_t need = k < 3 ? 0xFFu : u;
+  const std::array<int16_t, 65536>& chipOf = ChipOfCell();
   const bool small = k < 6;
-  for (int i = 0; i < 8; ++i) {
-    const int32_t c = nb[i];
+  uint32_t m = 0;
+  for (uint32_t rest = need; rest != 0; rest &= rest - 1) {
+    const int i = std::countr_zero(rest);
+    const int32_t c = inside ? chipOf[at[kNbDy[i] * width + kNbDx[i]]]
+                             : TileToChipIndex(layer.GetTile(x + kNbDx[i], y + kNbDy[i]));
+    nb[i] = c;
     const bool differs = (c != -1) & (c != k) & !(small & (c < 6));
     m |= static_cast<uint32_t>(differs) << i;
   }
-  if (m != 0 && links_ != nullptr) {
+  const TWukBlockLinks* links = layer.Links();
+  if (m != 0 && links != nullptr) {
     // Only autotile blocks carry link markers (water and animated blocks
     // are one terrain already).
     for (int i = 0; i < 8; ++i)
-      if ((m & (1u << i)) && nb[i] >= 6 && nb[i] <= 17 && links_->LinkedBlock(nb[i]) == k) m &= ~(1u << i);
+      if ((m & (1u << i)) && nb[i] >= 6 && nb[i] <= 17 && links->LinkedBlock(nb[i]) == k) m &= ~(1u << i);
   }
   m = (m & u) | (o & ~static_cast<uint32_t>(u) & 0xFF);
 
-  int32_t n = ChipIndexToTile(k);
-  if (n < 5000) n += MaskToPattern(static_cast<uint8_t>(m));
+  int32_t n = info.base;
+  if (n < 5000) n += kMaskToPattern[m & 0xFF];
 
   if (k < 3) {
     // Corners in the order top-left, top-right, bottom-left, bottom-right:
@@ -200,8 +231,14 @@ void TWukMapLayer::PlaceAutoTile(int32_t x, int32_t y, int32_t t, uint8_t u, boo
     n += deep * 50;
   }
 
-  uint16_t& cell = cells_[static_cast<size_t>(y) * width_ + x];
-  if (n != cell) cell = static_cast<uint16_t>(n);
+  if (n != *at) *at = static_cast<uint16_t>(n);
+}
+
+}  // namespace
+
+void TWukMapLayer::PlaceAutoTile(int32_t x, int32_t y, int32_t t, uint8_t u, bool place) {
+  if (!place || x < 0 || y < 0 || x >= width_ || y >= height_ || t < 0) return;
+  PlaceCell(*this, x, y, t, u, x > 0 && y > 0 && x < width_ - 1 && y < height_ - 1);
 }
 
 void TWukMapLayer::PlaceAutoTileWrapped(int32_t x, int32_t y, int32_t t, uint8_t u, bool place) {
@@ -226,7 +263,8 @@ void TWukMapLayer::PlaceAutoTileAndRefresh(int32_t x, int32_t y) {
     // Every neighbour is inside: no wrapping to do.
     for (int i = 0; i < 8; ++i) {
       const int32_t nx = x + kDx[i], ny = y + kDy[i];
-      PlaceAutoTile(nx, ny, cells_[static_cast<size_t>(ny) * width_ + nx], kFacing[i], true);
+      PlaceCell(*this, nx, ny, cells_[static_cast<size_t>(ny) * width_ + nx], kFacing[i],
+                nx > 0 && ny > 0 && nx < width_ - 1 && ny < height_ - 1);
     }
     return;
   }

@@ -10,8 +10,68 @@ TWukEventScriptLine& TWukEventScriptList::LineAt(int32_t Index) {
   return lines_[static_cast<size_t>(Index)];
 }
 
+namespace {
+
+// Reads the stored lines straight from memory: the same values, errors and
+// final position as reading them through the stream, without calls per byte.
+class TScriptBytes {
+ public:
+  TScriptBytes(TStream& stream, const uint8_t* base)
+      : stream_(stream), base_(base), at_(base + stream.Position()), end_(base + stream.Size()) {}
+  // The stream is left where the reading stopped, on success and on error.
+  ~TScriptBytes() { stream_.SetPosition(at_ - base_); }
+  TScriptBytes(const TScriptBytes&) = delete;
+  TScriptBytes& operator=(const TScriptBytes&) = delete;
+
+  bool AtEnd() const { return at_ >= end_; }
+  int32_t VarInt() {
+    uint32_t value = 0;
+    for (;;) {
+      if (at_ >= end_) throw EStreamReadError();
+      const uint8_t b = *at_++;
+      value = (value << 7) + (b & 0x7Fu);
+      if (!(b & 0x80)) return static_cast<int32_t>(value);
+    }
+  }
+  // A length that must fit in the bytes that remain.
+  int32_t Length() {
+    const int32_t n = VarInt();
+    if (n < 0 || n > end_ - at_) throw EStreamReadError();
+    return n;
+  }
+  void Text(std::string& text) {
+    const int32_t n = Length();
+    text.assign(reinterpret_cast<const char*>(at_), static_cast<size_t>(n));
+    at_ += n;
+  }
+
+ private:
+  TStream& stream_;
+  const uint8_t* base_;
+  const uint8_t* at_;
+  const uint8_t* end_;
+};
+
+}  // namespace
+
 void TWukEventScriptList::LoadFromStream(TStream& Stream) {
   Clear();
+  const uint8_t* mem = Stream.Memory();
+  if (mem && Stream.Position() < Stream.Size()) {
+    TScriptBytes bytes(Stream, mem);
+    while (!bytes.AtEnd()) {
+      TWukEventScriptLine line;
+      line.Code = bytes.VarInt();
+      line.Indent = bytes.VarInt();
+      bytes.Text(line.Text);
+      // Every argument takes at least one byte: a count beyond the rest is damage.
+      const int32_t n = bytes.Length();
+      line.Args.resize(static_cast<size_t>(n));
+      for (int32_t i = 0; i < n; ++i) line.Args[static_cast<size_t>(i)] = bytes.VarInt();
+      lines_.push_back(std::move(line));
+    }
+    return;
+  }
   while (Stream.Position() < Stream.Size()) {
     TWukEventScriptLine line;
     line.Code = ReadVarInt(Stream);

@@ -8,6 +8,7 @@
 #include "media/MP3Player.h"
 #include "media/MidiPlay.h"
 #include "media/WavePlayer.h"
+#include "platform/audio/audio_device.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/path_resolver.h"
 
@@ -63,7 +64,10 @@ TAudioSonvel::~TAudioSonvel() {
 bool TAudioSonvel::InitMidi() {
   if (midi_) return true;
   if (!services_.midi) return false;
-  midi_ = std::make_unique<TMidiPlayer>(*services_.midi, *clock_, services_.queue, services_.midiTimerThread);
+  if (services_.midiOnAudioClock && services_.device)
+    midi_ = std::make_unique<TMidiPlayer>(*services_.midi, services_.device->GetMixer());
+  else
+    midi_ = std::make_unique<TMidiPlayer>(*services_.midi, *clock_);
   return true;
 }
 

@@ -36,7 +36,10 @@ struct TAudioServices {
   platform::MainThreadQueue* queue = nullptr;
   platform::AudioDevice* device = nullptr;
   platform::MidiOut* midi = nullptr;
-  bool midiTimerThread = true;  // false: the owner calls the MIDI player's Tick
+  // With a device, the MIDI player is ticked by the device's mixer, once a
+  // millisecond of rendered sound. False (or no device): the owner calls
+  // the MIDI player's Tick once a millisecond of `clock`.
+  bool midiOnAudioClock = true;
 };
 
 class TAudioSonvel {

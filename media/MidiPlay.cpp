@@ -1,7 +1,6 @@
 #include "media/MidiPlay.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <queue>
@@ -9,7 +8,6 @@
 #include "media/DelphiMath.h"
 #include "media/DirectSound.h"
 #include "platform/clock/clock.h"
-#include "platform/events/main_thread.h"
 #include "platform/midi/midi_out.h"
 
 EInvalidMidiFile::EInvalidMidiFile() : EGameError("Invalid MIDI File") {}
@@ -174,9 +172,16 @@ TMidiSong ParseMidiFile(const uint8_t* data, size_t size) {
 
 // ---------------------------------------------------------------------------
 
-TMidiPlayer::TMidiPlayer(platform::MidiOut& out, platform::Clock& clock, platform::MainThreadQueue* queue,
-                         bool timerThread)
-    : out_(out), clock_(clock), queue_(queue) {
+TMidiPlayer::TMidiPlayer(platform::MidiOut& out, platform::Clock& clock) : out_(out), clock_(clock) { Open(); }
+
+TMidiPlayer::TMidiPlayer(platform::MidiOut& out, platform::Mixer& mixer)
+    : out_(out), clock_(mixer.GetClock()), mixer_(&mixer) {
+  Open();
+  ticker_.player = this;
+  mixer_->AddTicker(&ticker_);
+}
+
+void TMidiPlayer::Open() {
   try {
     out_.Open();
   } catch (const platform::MidiOutError&) {
@@ -184,28 +189,14 @@ TMidiPlayer::TMidiPlayer(platform::MidiOut& out, platform::Clock& clock, platfor
   }
   std::fill(std::begin(channelVolume_), std::end(channelVolume_), 100);
   std::fill(std::begin(channelPan_), std::end(channelPan_), 64);
-  if (timerThread) thread_ = std::thread([this] { TimerLoop(); });
 }
 
 TMidiPlayer::~TMidiPlayer() {
+  // No tick after this (a render in progress finishes first).
+  if (mixer_) mixer_->RemoveTicker(&ticker_);
   Stop();
-  quit_ = true;
-  if (thread_.joinable()) thread_.join();
   out_.Reset();
   out_.Close();
-}
-
-void TMidiPlayer::TimerLoop() {
-  int64_t last = clock_.NowMs();
-  while (!quit_) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const int64_t now = clock_.NowMs();
-    // One tick per millisecond that passed; a long stall does not make the
-    // song race to catch up.
-    int64_t due = std::min<int64_t>(now - last, 20);
-    last = now;
-    for (int64_t i = 0; i < due && !quit_; ++i) Tick();
-  }
 }
 
 int64_t TMidiPlayer::ComputeQuarter(int64_t tempo, int32_t percent) {
@@ -278,8 +269,6 @@ void TMidiPlayer::Play() {
   fadeLevel_ = 100;
   fadeTime_ = 0;
   resetRequested_ = resetDone_ = pitchSent_ = volumesSent_ = pansSent_ = false;
-  waitingMain_ = false;
-  ++generation_;
   tempo_ = 500000;
   for (int i = 0; i < song_.events.Count(); ++i) {
     const TMidiEvent* e = song_.events.Items(i);
@@ -315,32 +304,10 @@ void TMidiPlayer::StopLocked() {
   if (!playing_) return;
   playing_ = false;
   looped_ = false;
-  waitingMain_ = false;
-  ++generation_;
   for (int ch = 0; ch < 16; ++ch) {
     SendController(ch, 64, 0);
     SendController(ch, 123, 0);
   }
-}
-
-void TMidiPlayer::PostSysEx(int index) {
-  if (!queue_) {
-    SendSysExLocked(index);
-    return;
-  }
-  waitingMain_ = true;
-  std::weak_ptr<int> alive = alive_;
-  const uint64_t gen = generation_;
-  queue_->Post([this, alive, gen, index] {
-    if (alive.lock()) SendSysExFromMain(gen, index);
-  });
-}
-
-void TMidiPlayer::SendSysExFromMain(uint64_t generation, int index) {
-  std::lock_guard<std::mutex> g(mu_);
-  if (generation != generation_ || !playing_) return;
-  waitingMain_ = false;
-  SendSysExLocked(index);
 }
 
 void TMidiPlayer::SendSysExLocked(int index) {
@@ -383,12 +350,12 @@ void TMidiPlayer::ApplyPans() {
 
 void TMidiPlayer::Tick() {
   std::lock_guard<std::mutex> g(mu_);
-  if (!playing_ || waitingMain_) return;
+  if (!playing_) return;
   const int64_t now = clock_.NowMs();
   if (!resetRequested_) {
     if (now >= startTime_ + 50) {
       resetRequested_ = true;
-      PostSysEx(0);
+      SendSysExLocked(0);
     }
     return;
   }
@@ -466,7 +433,9 @@ void TMidiPlayer::Tick() {
       currentTick_ = from + excess / quarter_;
       tickRemainder_ = excess % quarter_;
     } else if (e->sysExIndex >= 0) {
-      PostSysEx(e->sysExIndex);
+      // The tick ends after a system-exclusive message: the synthesizer
+      // gets a millisecond for it before the next event.
+      SendSysExLocked(e->sysExIndex);
       return;
     }
   }

@@ -2,35 +2,38 @@
 // synthesizer.
 //
 // A file is parsed whole at load and its tracks merged into one list ordered
-// by tick (equal ticks keep track order). A periodic tick of 1 ms advances
+// by tick (equal ticks keep track order). A tick every millisecond advances
 // the song and sends the events that are due. Controller 111 marks the loop
 // point; at the end the song goes back to it (or to the start).
 //
+// The tick comes from the sound itself: the mixer calls it at every
+// millisecond of rendered audio, before it renders that millisecond, so an
+// event lands on its exact frame and the song's time is the time heard.
+// Without a mixer (a recording output in tests) the owner calls Tick once a
+// millisecond of its clock.
+//
 // Play starts with a hand-shake: 50 ms after Play the synthesizer is reset
-// (General MIDI System On, sent by the main thread), then the pitch-bend
-// range at 100 ms, the channel volumes at 120 ms and the pans at 130 ms
-// (counted from 50 ms before the reset left), and the song runs from 140 ms,
-// half a beat before its first note.
+// (General MIDI System On), then the pitch-bend range at 100 ms, the channel
+// volumes at 120 ms and the pans at 130 ms (counted from 50 ms before the
+// reset left), and the song runs from 140 ms, half a beat before its first
+// note.
 //
 // Every operation and the tick are serialised by one lock, so the tick never
 // sends from a list that is being replaced and no note follows Stop's
-// all-notes-off. Tempo changes take effect inside the sequencer; system-
-// exclusive messages are sent by the main thread while the song waits.
+// all-notes-off. Tempo changes and system-exclusive messages take effect
+// inside the tick itself.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "media/ControlFlow.h"
+#include "platform/audio/mixer.h"
 
 namespace platform {
 class Clock;
-class MainThreadQueue;
 class MidiOut;
 }  // namespace platform
 
@@ -87,11 +90,11 @@ TMidiSong ParseMidiFile(const uint8_t* data, size_t size);
 
 class TMidiPlayer {
  public:
-  // Opens the output (EMidiError when it cannot). With `timerThread` the
-  // tick runs on a thread of its own every millisecond of `clock`; without
-  // it the owner calls Tick. System-exclusive messages go through `queue`
-  // (sent at once when it is null).
-  TMidiPlayer(platform::MidiOut& out, platform::Clock& clock, platform::MainThreadQueue* queue, bool timerThread);
+  // Both open the output (EMidiError when it cannot). The first is ticked by
+  // its owner, once a millisecond of `clock`; the second by `mixer`, once a
+  // millisecond of rendered sound, whose time is then the player's clock.
+  TMidiPlayer(platform::MidiOut& out, platform::Clock& clock);
+  TMidiPlayer(platform::MidiOut& out, platform::Mixer& mixer);
   ~TMidiPlayer();
   TMidiPlayer(const TMidiPlayer&) = delete;
   TMidiPlayer& operator=(const TMidiPlayer&) = delete;
@@ -106,7 +109,7 @@ class TMidiPlayer {
   void SetBalance(int b);
   void SetTempo(int percent);
 
-  // One timer period (1 ms).
+  // One period (1 ms). Called by the mixer when it drives the player.
   void Tick();
 
   bool Playing() const;
@@ -127,22 +130,24 @@ class TMidiPlayer {
 
  private:
   static constexpr int kPeriodUs = 1000;
+  struct Ticker : platform::MixerTicker {
+    TMidiPlayer* player = nullptr;
+    void OnMillisecond() override { player->Tick(); }
+  };
+  void Open();
   void Install(TMidiSong&& song);
   void StopLocked();
   void ComputeTickRate();
   void ApplyVolumes(int64_t now);
   void ApplyPans();
   void SendController(int channel, int controller, int value);
-  void PostSysEx(int index);
-  void SendSysExFromMain(uint64_t generation, int index);
   void SendSysExLocked(int index);
-  void TimerLoop();
 
   platform::MidiOut& out_;
   platform::Clock& clock_;
-  platform::MainThreadQueue* queue_;
+  platform::Mixer* mixer_ = nullptr;
+  Ticker ticker_;
   mutable std::mutex mu_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
   std::string fileName_;
   TMidiSong song_;
@@ -164,12 +169,4 @@ class TMidiPlayer {
   int32_t fadeLevel_ = 100, fadeStartLevel_ = 0;
   bool resetRequested_ = false, resetDone_ = false, pitchSent_ = false, volumesSent_ = false, pansSent_ = false;
   int64_t fadeStartTime_ = 0, lastVolumeTime_ = 0, startTime_ = 0;
-  // A system-exclusive message is on its way through the main thread; the
-  // song waits for it. Stale messages (of an older Play) carry an older
-  // generation and are dropped.
-  bool waitingMain_ = false;
-  uint64_t generation_ = 0;
-
-  std::atomic<bool> quit_{false};
-  std::thread thread_;
 };

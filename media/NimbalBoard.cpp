@@ -168,68 +168,113 @@ namespace {
 
 using Ink = TNimbalBoard::Ink;
 
-// One pixel (rotation, where every sample is tested on its own).
+// Rows go eight pixels at a time through 16-bit vector lanes: the colour
+// table lookups are gathered one by one, the transparency mask comes from
+// the indices in one compare, and the blend runs on all eight lanes (every
+// weighted sum is at most 63 * 257, so 16-bit lanes hold it). The last
+// pixels of a row go one by one through the same rule.
+#if defined(__GNUC__)
+#define ORDWYN_INLINE inline __attribute__((always_inline))
+#else
+#define ORDWYN_INLINE inline
+#endif
+
+// Table lookups do not vectorize well (the emulated gathers cost more than
+// they save), so the row loops keep them scalar.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ORDWYN_SCALAR_GATHER __attribute__((optimize("no-tree-vectorize")))
+#else
+#define ORDWYN_SCALAR_GATHER
+#endif
+
+constexpr int32_t kSpan = 256;
+
+#if defined(__GNUC__)
+using Lanes = uint16_t __attribute__((vector_size(16)));
+using ByteLanes = uint8_t __attribute__((vector_size(8)));
+
 template <bool kTransparent, bool kBlend>
-inline void Put(uint16_t& d, uint8_t index, const Ink& ink) {
+ORDWYN_INLINE void Finish8(uint16_t* dst, Lanes c, const uint8_t* indices, uint16_t e, uint16_t f) {
+  Lanes d;
+  std::memcpy(&d, dst, sizeof d);
+  Lanes v = c;
+  if (kBlend) {
+    const Lanes sr = static_cast<Lanes>((c >> 11) * e + (d >> 11) * f) >> 8;
+    const Lanes sg = static_cast<Lanes>(((c >> 5) & 63) * e + ((d >> 5) & 63) * f) >> 8;
+    const Lanes sb = static_cast<Lanes>((c & 31) * e + (d & 31) * f) >> 8;
+    v = (sr << 11) | (sg << 5) | sb;
+  }
+  if (kTransparent) {
+    ByteLanes b;
+    std::memcpy(&b, indices, sizeof b);
+    const Lanes m = reinterpret_cast<Lanes>(__builtin_convertvector(b, Lanes) != 0);
+    v = (v & m) | (d & ~m);
+  }
+  std::memcpy(dst, &v, sizeof v);
+}
+
+ORDWYN_INLINE Lanes Gather8(const uint16_t* table, const uint8_t* s) {
+  return Lanes{table[s[0]], table[s[1]], table[s[2]], table[s[3]],
+               table[s[4]], table[s[5]], table[s[6]], table[s[7]]};
+}
+#endif
+
+template <bool kTransparent, bool kBlend>
+ORDWYN_INLINE void Put(uint16_t& d, uint8_t index, const Ink& ink) {
   if (kTransparent && index == 0) return;
   d = kBlend ? BlendPixel(ink.table[index], d, ink.e, ink.f) : ink.table[index];
 }
 
-// Rows go in two passes: the colour-table lookups (and the transparency
-// mask) into a small buffer, then a branch-free pass over plain 16-bit
-// arrays that the compiler turns into vector code.
-constexpr int32_t kSpan = 256;
-
-#if defined(__GNUC__) && !defined(__clang__)
-#define ORDWYN_VECTOR_LOOP __attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
-#else
-#define ORDWYN_VECTOR_LOOP
-#endif
-
+// A row whose indices lie in memory one after the other.
 template <bool kTransparent, bool kBlend>
-ORDWYN_VECTOR_LOOP void Finish(uint16_t* __restrict dst, const uint16_t* __restrict colour, const uint16_t* __restrict mask, int32_t n,
-            uint16_t e, uint16_t f) {
-  for (int32_t i = 0; i < n; ++i) {
-    const uint16_t c = colour[i], d = dst[i];
-    uint16_t v = c;
-    if (kBlend) {
-      // Kept in 16-bit lanes: every weighted sum is at most 63 * 257.
-      const uint16_t sr = static_cast<uint16_t>(static_cast<uint16_t>((c >> 11) * e) + static_cast<uint16_t>((d >> 11) * f));
-      const uint16_t sg = static_cast<uint16_t>(static_cast<uint16_t>(((c >> 5) & 63) * e) +
-                                                static_cast<uint16_t>(((d >> 5) & 63) * f));
-      const uint16_t sb = static_cast<uint16_t>(static_cast<uint16_t>((c & 31) * e) + static_cast<uint16_t>((d & 31) * f));
-      v = static_cast<uint16_t>(((sr >> 8) << 11) | ((sg >> 8) << 5) | (sb >> 8));
+ORDWYN_INLINE void DirectRow(uint16_t* __restrict dst, const uint8_t* __restrict src, int32_t n, const Ink& ink) {
+  int32_t i = 0;
+#if defined(__GNUC__)
+  for (; i + 8 <= n; i += 8) {
+    const Lanes c = Gather8(ink.table, src + i);
+    if (!kTransparent && !kBlend) {
+      std::memcpy(dst + i, &c, sizeof c);
+    } else {
+      Finish8<kTransparent, kBlend>(dst + i, c, src + i, ink.e, ink.f);
     }
-    if (kTransparent) v = static_cast<uint16_t>((v & mask[i]) | (d & ~mask[i]));
-    dst[i] = v;
   }
+#endif
+  for (; i < n; ++i) Put<kTransparent, kBlend>(dst[i], src[i], ink);
 }
 
+// A row of computed indices: gathered into a buffer first, then drawn as a
+// direct row.
 template <bool kTransparent, bool kBlend, class Source>
-inline void Row(uint16_t* dst, Source index, int32_t n, const Ink& ink) {
-  if (!kTransparent && !kBlend) {
-    for (int32_t i = 0; i < n; ++i) dst[i] = ink.table[index(i)];
-    return;
-  }
-  uint16_t colour[kSpan], mask[kSpan];
+ORDWYN_INLINE void Row(uint16_t* dst, Source index, int32_t n, const Ink& ink) {
+  uint8_t indices[kSpan];
   for (int32_t base = 0; base < n; base += kSpan) {
     const int32_t k = std::min(kSpan, n - base);
-    for (int32_t i = 0; i < k; ++i) {
-      const uint8_t x = index(base + i);
-      colour[i] = ink.table[x];
-      if (kTransparent) mask[i] = x != 0 ? 0xFFFF : 0;
-    }
-    Finish<kTransparent, kBlend>(dst + base, colour, mask, k, ink.e, ink.f);
+    for (int32_t i = 0; i < k; ++i) indices[i] = index(base + i);
+    DirectRow<kTransparent, kBlend>(dst + base, indices, k, ink);
+  }
+}
+
+// Every row of a block, for the plain blitter; tiles (16 wide) and their
+// quarters (8 wide) get rows of a fixed width.
+template <bool kTransparent, bool kBlend>
+ORDWYN_SCALAR_GATHER void DirectBlock(uint16_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride,
+                                      int32_t w, int32_t h, const Ink& ink) {
+  auto rows = [&](auto width) {
+    for (int32_t k = 0; k < h; ++k, dst += dstStride, src += srcStride)
+      DirectRow<kTransparent, kBlend>(dst, src, width, ink);
+  };
+  if (w == 16) {
+    rows(std::integral_constant<int32_t, 16>{});
+  } else if (w == 8) {
+    rows(std::integral_constant<int32_t, 8>{});
+  } else {
+    rows(w);
   }
 }
 
 template <bool kTransparent, bool kBlend>
-void RowDirect(uint16_t* dst, const uint8_t* src, int32_t n, const Ink& ink) {
-  Row<kTransparent, kBlend>(dst, [src](int32_t i) { return src[i]; }, n, ink);
-}
-
-template <bool kTransparent, bool kBlend>
-void RowMapped(uint16_t* dst, const uint8_t* src, const int32_t* columns, int32_t n, const Ink& ink) {
+ORDWYN_SCALAR_GATHER void MappedRow(uint16_t* dst, const uint8_t* src, const int32_t* columns, int32_t n,
+                                    const Ink& ink) {
   Row<kTransparent, kBlend>(dst, [src, columns](int32_t i) { return src[columns[i]]; }, n, ink);
 }
 
@@ -361,10 +406,9 @@ void TNimbalBoard::Draw(int32_t x, int32_t y, TNimbalSheet& sheet, const TRect& 
   if (sheet.Opacity() <= 0) return;
   const Ink ink = InkOf(sheet);
   WithVariant(sheet, [&](auto transparent, auto blend) {
-    for (int64_t k = 0; k < h; ++k)
-      RowDirect<decltype(transparent)::value, decltype(blend)::value>(
-          ScanLine(static_cast<int32_t>(dy + k)) + dx, sheet.ScanLine(static_cast<int32_t>(st + k)) + sl,
-          static_cast<int32_t>(w), ink);
+    DirectBlock<decltype(transparent)::value, decltype(blend)::value>(
+        ScanLine(static_cast<int32_t>(dy)) + dx, stride_, sheet.ScanLine(static_cast<int32_t>(st)) + sl, sheet.Width(),
+        static_cast<int32_t>(w), static_cast<int32_t>(h), ink);
   });
 }
 
@@ -403,7 +447,7 @@ void TNimbalBoard::StretchDraw(const TRect& destRect, TNimbalSheet& sheet, const
   const int32_t n = static_cast<int32_t>(i1 - i0);
   WithVariant(sheet, [&](auto transparent, auto blend) {
     for (int64_t j = j0; j < j1; ++j)
-      RowMapped<decltype(transparent)::value, decltype(blend)::value>(
+      MappedRow<decltype(transparent)::value, decltype(blend)::value>(
           ScanLine(static_cast<int32_t>(cdt + j)) + cdl + i0, sheet.ScanLine(static_cast<int32_t>(row(j))),
           columnMap_.data(), n, ink);
   });
@@ -530,7 +574,7 @@ void TNimbalBoard::WaveDraw(int32_t x, int32_t y, TNimbalSheet& sheet, const TRe
       uint16_t* dst = ScanLine(static_cast<int32_t>(cdt + j)) + (boxLeft + shift + from);
       const uint8_t* src = sheet.ScanLine(static_cast<int32_t>(srcRow));
       if (mapped) {
-        RowMapped<kT, kB>(dst, src, columnMap_.data() + (from - mapLo), static_cast<int32_t>(to - from), ink);
+        MappedRow<kT, kB>(dst, src, columnMap_.data() + (from - mapLo), static_cast<int32_t>(to - from), ink);
       } else {
         for (int64_t i = from; i < to; ++i) Put<kT, kB>(dst[i - from], src[column(i)], ink);
       }

@@ -1,5 +1,6 @@
 #include "media/Sonvel.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -14,14 +15,15 @@ constexpr int32_t kTrue = -1;
 constexpr int32_t kFalse = 0;
 
 // Runs `f` on the audio object: its result as the flag, 0 without the
-// object. This interface is the one place that lets no failure of any kind
-// out, so it catches everything.
+// object. Every error of the audio code is a std::exception (the game's own
+// errors, the library's bad_alloc and filesystem errors); the control-flow
+// signals never come from audio and are not caught here.
 template <typename F>
 int32_t Guard(F f) {
   if (!gAudio) return kFalse;
   try {
     return f(*gAudio) ? kTrue : kFalse;
-  } catch (...) {
+  } catch (const std::exception&) {
     return kFalse;
   }
 }
@@ -32,14 +34,14 @@ std::string Name(const char* s) { return s ? std::string(s) : std::string(); }
 
 void AudioSetServices(const TAudioServices& services) { gServices = services; }
 
-void AudioSetHost(platform::Host& host, bool midiTimerThread) {
+void AudioSetHost(platform::Host& host, bool midiOnAudioClock) {
   TAudioServices s;
   s.clock = host.clock;
   s.timers = host.timers;
   s.queue = host.queue;
   s.device = host.audio;
   s.midi = host.midi;
-  s.midiTimerThread = midiTimerThread;
+  s.midiOnAudioClock = midiOnAudioClock;
   gServices = s;
 }
 
@@ -50,7 +52,7 @@ int32_t AudioCreate() {
   try {
     gAudio = std::make_unique<TAudioSonvel>(gServices);
     return kTrue;
-  } catch (...) {
+  } catch (const std::exception&) {
     return kFalse;
   }
 }
@@ -59,7 +61,7 @@ int32_t AudioFree() {
   if (!gAudio) return kFalse;
   try {
     gAudio.reset();
-  } catch (...) {
+  } catch (const std::exception&) {
   }
   return kTrue;
 }
@@ -146,7 +148,7 @@ int32_t AudioMusicPosition() {
   if (!gAudio) return 0;
   try {
     return gAudio->MusicPosition();
-  } catch (...) {
+  } catch (const std::exception&) {
     return 0;
   }
 }

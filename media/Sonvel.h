@@ -1,7 +1,8 @@
 // The flat audio interface over the one audio object.
 //
 // Every function returns -1 for success and 0 for failure (also 0 while the
-// audio object does not exist) and never raises; AudioMusicPosition returns
+// audio object does not exist) and lets no error out (every error of the
+// program and of the libraries beneath it is a std::exception); AudioMusicPosition returns
 // its value itself (ticks for MIDI music, whole seconds for WAVE and MP3).
 // File names are byte strings in the game's code page.
 #pragma once
@@ -18,9 +19,9 @@ struct Host;
 // sets them at start). Without them the object exists but cannot play.
 void AudioSetServices(const TAudioServices& services);
 // The same from the platform host (its clock, timers, main-thread queue,
-// audio device and MIDI output). Without `midiTimerThread` the owner drives
+// audio device and MIDI output). Without `midiOnAudioClock` the owner drives
 // the MIDI player's Tick (a headless run on a virtual clock).
-void AudioSetHost(platform::Host& host, bool midiTimerThread = true);
+void AudioSetHost(platform::Host& host, bool midiOnAudioClock = true);
 // The audio object, for the program's own start-up and for tests; null
 // before AudioCreate.
 TAudioSonvel* AudioObject();

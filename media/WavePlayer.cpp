@@ -107,8 +107,9 @@ std::vector<int16_t> DecodeMsAdpcm(const uint8_t* data, size_t size, int channel
         s2[c] = s1[c];
         s1[c] = p;
         out.push_back(static_cast<int16_t>(p));
-        delta[c] = (kAdaptation[n] * delta[c]) >> 8;
-        if (delta[c] < 16) delta[c] = 16;
+        // Damaged data can grow the step without end: beyond 2^24 it means
+        // nothing to 16-bit samples, and the products stay inside 32 bits.
+        delta[c] = static_cast<int>(std::clamp<int64_t>((int64_t{kAdaptation[n]} * delta[c]) >> 8, 16, 1 << 24));
       }
     }
   }

@@ -1,9 +1,21 @@
 #include "platform/audio/mixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace platform {
+
+namespace {
+
+// The fraction of a 32.32 position, to 24 bits (a float holds no more),
+// through a signed conversion, which the processor does in one step.
+inline float Fraction(uint64_t pos) {
+  return static_cast<float>(static_cast<int32_t>((pos >> 8) & 0xFFFFFFu)) * (1.0f / 16777216.0f);
+}
+
+}  // namespace
 
 float GainOfHundredths(int32_t hundredthsDb) {
   if (hundredthsDb <= Mixer::kSilence) return 0.0f;
@@ -11,10 +23,17 @@ float GainOfHundredths(int32_t hundredthsDb) {
   return static_cast<float>(std::pow(10.0, hundredthsDb / 2000.0));
 }
 
+int64_t MixerClock::NowMs() { return mixer_.RenderedMs(); }
+
+void MixerClock::SleepMs(int64_t ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 Mixer::Mixer(int outputRate) : outputRate_(outputRate > 0 ? outputRate : 44100) {
   scratch_.assign(static_cast<size_t>(kMaxChunk) * 2, 0.0f);
   voices_.reserve(128);
   sources_.reserve(8);
+  tickers_.reserve(4);
 }
 
 void Mixer::SetOutputRate(int rate) {
@@ -195,14 +214,36 @@ void Mixer::RemoveSource(MixerSource* source) {
   sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
 }
 
+void Mixer::AddTicker(MixerTicker* ticker) {
+  std::lock_guard<std::mutex> g(sourcesMu_);
+  if (std::find(tickers_.begin(), tickers_.end(), ticker) == tickers_.end()) tickers_.push_back(ticker);
+}
+
+void Mixer::RemoveTicker(MixerTicker* ticker) {
+  std::lock_guard<std::mutex> g(sourcesMu_);
+  tickers_.erase(std::remove(tickers_.begin(), tickers_.end(), ticker), tickers_.end());
+}
+
 void Mixer::Render(int16_t* out, int frames) {
-  // The source lock also keeps renders apart (they share the scratch block).
+  // The render lock also keeps renders apart (they share the scratch block).
   std::lock_guard<std::mutex> sg(sourcesMu_);
+  const int64_t rate = outputRate_;
   while (frames > 0) {
     int n = std::min(frames, kMaxChunk);
+    if (!tickers_.empty()) {
+      // Up to the next millisecond boundary, so the tickers run on it.
+      const int64_t toBoundary = (rate - msPart_ + 999) / 1000;
+      n = static_cast<int>(std::min<int64_t>(n, std::max<int64_t>(toBoundary, 1)));
+    }
     RenderChunk(out, n);
     out += static_cast<size_t>(n) * 2;
     frames -= n;
+    msPart_ += static_cast<int64_t>(n) * 1000;
+    while (msPart_ >= rate) {
+      msPart_ -= rate;
+      renderedMs_.fetch_add(1, std::memory_order_acq_rel);
+      for (MixerTicker* t : tickers_) t->OnMillisecond();
+    }
   }
 }
 
@@ -232,24 +273,56 @@ void Mixer::RenderChunk(int16_t* out, int frames) {
         pos %= end;
         ++v.loops;
       }
-      for (int i = 0; i < frames; ++i) {
-        uint64_t f = pos >> 32;
-        if (f >= avail) break;  // not decoded yet: silence until it is
-        float t = static_cast<float>(pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
-        uint64_t f2 = f + 1 < avail ? f + 1 : (whole && v.loop ? 0 : f);
-        float l, r;
-        if (stereo) {
-          float a0 = s[f * 2], a1 = s[f2 * 2];
-          float b0 = s[f * 2 + 1], b1 = s[f2 * 2 + 1];
-          l = a0 + (a1 - a0) * t;
-          r = b0 + (b1 - b0) * t;
+      const uint64_t step = v.step;
+      // Positions below this have their next frame decoded: the plain run.
+      const uint64_t plainEnd = avail > 0 ? (avail - 1) << 32 : 0;
+      int i = 0;
+      while (i < frames) {
+        if (pos < plainEnd) {
+          const uint64_t run = (plainEnd - pos + step - 1) / step;
+          const int m = static_cast<int>(std::min<uint64_t>(run, static_cast<uint64_t>(frames - i)));
+          float* a = acc + static_cast<size_t>(i) * 2;
+          if (stereo) {
+            for (int k = 0; k < m; ++k, pos += step) {
+              const uint64_t f = pos >> 32;
+              const float t = Fraction(pos);
+              const float a0 = s[f * 2], a1 = s[f * 2 + 2], b0 = s[f * 2 + 1], b1 = s[f * 2 + 3];
+              a[k * 2] += (a0 + (a1 - a0) * t) * gl;
+              a[k * 2 + 1] += (b0 + (b1 - b0) * t) * gr;
+            }
+          } else {
+            for (int k = 0; k < m; ++k, pos += step) {
+              const uint64_t f = pos >> 32;
+              const float t = Fraction(pos);
+              const float a0 = s[f], a1 = s[f + 1];
+              const float x = a0 + (a1 - a0) * t;
+              a[k * 2] += x * gl;
+              a[k * 2 + 1] += x * gr;
+            }
+          }
+          i += m;
         } else {
-          float a0 = s[f], a1 = s[f2];
-          l = r = a0 + (a1 - a0) * t;
+          // The last decoded frame: its neighbour is the start (a loop), or
+          // itself.
+          const uint64_t f = pos >> 32;
+          if (f >= avail) break;  // not decoded yet: silence until it is
+          const float t = Fraction(pos);
+          const uint64_t f2 = f + 1 < avail ? f + 1 : (whole && v.loop ? 0 : f);
+          float l, r;
+          if (stereo) {
+            const float a0 = s[f * 2], a1 = s[f2 * 2];
+            const float b0 = s[f * 2 + 1], b1 = s[f2 * 2 + 1];
+            l = a0 + (a1 - a0) * t;
+            r = b0 + (b1 - b0) * t;
+          } else {
+            const float a0 = s[f], a1 = s[f2];
+            l = r = a0 + (a1 - a0) * t;
+          }
+          acc[i * 2] += l * gl;
+          acc[i * 2 + 1] += r * gr;
+          pos += step;
+          ++i;
         }
-        acc[i * 2] += l * gl;
-        acc[i * 2 + 1] += r * gr;
-        pos += v.step;
         if (pos >= end && whole) {
           if (v.loop) {
             pos %= end;

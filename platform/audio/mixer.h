@@ -9,6 +9,11 @@
 //
 // Sources (the MIDI synthesizer) add their own samples to every block.
 //
+// The mixer keeps the time of the sound it has rendered in milliseconds, and
+// tickers (the MIDI sequencer) are called at every millisecond boundary of
+// it, under the render lock, before the frames of that millisecond are
+// mixed: what a ticker sends to a source is heard from that very frame on.
+//
 // Render is the audio callback's work: it allocates nothing, does no I/O and
 // holds the voice lock only while it mixes one block of at most kMaxChunk
 // frames.
@@ -19,6 +24,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "platform/clock/clock.h"
 
 namespace platform {
 
@@ -38,6 +45,28 @@ class MixerSource {
   virtual ~MixerSource() = default;
   // Adds `frames` stereo frames to `stereo` (interleaved, full scale 1.0).
   virtual void MixInto(float* stereo, int frames) = 0;
+};
+
+class MixerTicker {
+ public:
+  virtual ~MixerTicker() = default;
+  // A millisecond of rendered sound has begun. Runs under the render lock:
+  // it must not call back into the mixer's render, sources or tickers.
+  virtual void OnMillisecond() = 0;
+};
+
+class Mixer;
+
+// The time of the rendered sound: milliseconds at the boundaries the tickers
+// saw. Reading it takes no lock. Sleeping waits on the system's time.
+class MixerClock : public Clock {
+ public:
+  explicit MixerClock(const Mixer& mixer) : mixer_(mixer) {}
+  int64_t NowMs() override;
+  void SleepMs(int64_t ms) override;
+
+ private:
+  const Mixer& mixer_;
 };
 
 class Mixer {
@@ -76,6 +105,14 @@ class Mixer {
 
   void AddSource(MixerSource* source);
   void RemoveSource(MixerSource* source);
+  // Once removed, a ticker is called no more (a render in progress ends
+  // first).
+  void AddTicker(MixerTicker* ticker);
+  void RemoveTicker(MixerTicker* ticker);
+
+  // Milliseconds of sound rendered so far, and the same as a clock.
+  int64_t RenderedMs() const { return renderedMs_.load(std::memory_order_acquire); }
+  Clock& GetClock() { return clock_; }
 
   // Mixes `frames` interleaved stereo frames into `out`.
   void Render(int16_t* out, int frames);
@@ -101,9 +138,15 @@ class Mixer {
   int outputRate_;
   mutable std::mutex mu_;
   std::vector<Voice> voices_;  // id = index + 1
-  std::mutex sourcesMu_;
+  std::mutex sourcesMu_;  // the render lock
   std::vector<MixerSource*> sources_;
+  std::vector<MixerTicker*> tickers_;
   std::vector<float> scratch_;
+  // Frames rendered into the current millisecond, times 1000: a boundary is
+  // crossed when it reaches the output rate.
+  int64_t msPart_ = 0;
+  std::atomic<int64_t> renderedMs_{0};
+  MixerClock clock_{*this};
 };
 
 // Gain of a level in hundredths of a decibel (-10000 gives exactly 0).

@@ -34,7 +34,8 @@ void QuietLog(int, const char*, void*) {}
 
 class SynthMidiOut : public MidiOut, public MixerSource {
  public:
-  SynthMidiOut(AudioDevice& device, std::string soundfont) : device_(device), soundfont_(std::move(soundfont)) {}
+  SynthMidiOut(AudioDevice& device, std::string soundfont, SynthQuality quality)
+      : device_(device), soundfont_(std::move(soundfont)), quality_(quality) {}
   ~SynthMidiOut() override { Close(); }
 
   void Open() override {
@@ -46,7 +47,10 @@ class SynthMidiOut : public MidiOut, public MixerSource {
       fluid_set_log_function(level, &QuietLog, nullptr);
     settings_ = new_fluid_settings();
     if (!settings_) throw MidiOutError("The MIDI synthesizer cannot be started.");
-    fluid_settings_setnum(settings_, "synth.sample-rate", device_.GetMixer().OutputRate());
+    const int outRate = device_.GetMixer().OutputRate();
+    halve_ = quality_.halfRate && outRate >= 32000;
+    fluid_settings_setnum(settings_, "synth.sample-rate", halve_ ? outRate / 2.0 : outRate);
+    fluid_settings_setint(settings_, "synth.polyphony", std::clamp(quality_.polyphony, 16, 4096));
     fluid_settings_setint(settings_, "synth.chorus.active", 0);
     fluid_settings_setint(settings_, "synth.reverb.active", 0);
     fluid_settings_setnum(settings_, "synth.gain", 0.4);
@@ -55,11 +59,13 @@ class SynthMidiOut : public MidiOut, public MixerSource {
       Close();
       throw MidiOutError("The soundfont cannot be loaded: " + sf);
     }
-    // Linear interpolation: a quarter of the cost of the default, and the
+    // Linear interpolation: cheaper than the default by a third, and the
     // music of the games is General MIDI at modest polyphony.
     fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR);
     left_.assign(Mixer::kMaxChunk, 0.0f);
     right_.assign(Mixer::kMaxChunk, 0.0f);
+    pending_ = false;
+    prevL_ = prevR_ = 0.0f;
     device_.GetMixer().AddSource(this);
   }
 
@@ -112,11 +118,41 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   }
 
   void MixInto(float* stereo, int frames) override {
-    if (!synth_ || frames > Mixer::kMaxChunk) return;
-    fluid_synth_write_float(synth_, frames, left_.data(), 0, 1, right_.data(), 0, 1);
-    for (int i = 0; i < frames; ++i) {
-      stereo[i * 2] += left_[i];
-      stereo[i * 2 + 1] += right_[i];
+    if (!synth_ || frames > Mixer::kMaxChunk || frames <= 0) return;
+    if (!halve_) {
+      fluid_synth_write_float(synth_, frames, left_.data(), 0, 1, right_.data(), 0, 1);
+      for (int i = 0; i < frames; ++i) {
+        stereo[i * 2] += left_[i];
+        stereo[i * 2 + 1] += right_[i];
+      }
+      return;
+    }
+    // Each synthesized frame gives two: the midpoint from the one before,
+    // then itself. A block of odd length leaves the second for the next.
+    int i = 0;
+    if (pending_) {
+      stereo[0] += prevL_;
+      stereo[1] += prevR_;
+      pending_ = false;
+      i = 1;
+    }
+    const int made = (frames - i + 1) / 2;
+    if (made == 0) return;
+    fluid_synth_write_float(synth_, made, left_.data(), 0, 1, right_.data(), 0, 1);
+    for (int k = 0; k < made; ++k) {
+      const float l = left_[k], r = right_[k];
+      stereo[i * 2] += (prevL_ + l) * 0.5f;
+      stereo[i * 2 + 1] += (prevR_ + r) * 0.5f;
+      ++i;
+      if (i < frames) {
+        stereo[i * 2] += l;
+        stereo[i * 2 + 1] += r;
+        ++i;
+      } else {
+        pending_ = true;
+      }
+      prevL_ = l;
+      prevR_ = r;
     }
   }
 
@@ -125,13 +161,18 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   std::string soundfont_;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
+  SynthQuality quality_;
+  bool halve_ = false;
   std::vector<float> left_, right_;
+  bool pending_ = false;  // the second output frame of prevL_/prevR_ is owed
+  float prevL_ = 0.0f, prevR_ = 0.0f;
 };
 
 }  // namespace
 
-std::unique_ptr<MidiOut> CreateSynthMidiOut(AudioDevice& device, const std::string& soundfont) {
-  return std::make_unique<SynthMidiOut>(device, soundfont);
+std::unique_ptr<MidiOut> CreateSynthMidiOut(AudioDevice& device, const std::string& soundfont,
+                                            SynthQuality quality) {
+  return std::make_unique<SynthMidiOut>(device, soundfont, quality);
 }
 
 }  // namespace platform

@@ -34,9 +34,23 @@ class MidiOut {
   virtual void Reset() = 0;
 };
 
+// What the synthesizer spends on its sound.
+//   halfRate : voices are rendered at half the output rate (from 32 kHz
+//              outputs up) and doubled by interpolation: twice as cheap, with
+//              the treble above a quarter of the output rate lost. Events
+//              then land on 128-frame steps of the output instead of 64.
+//   polyphony: voices sounding at once; the quietest give way beyond it, so
+//              a dense song cannot cost more than that many voices.
+// Every voice uses linear interpolation; reverb and chorus are off.
+struct SynthQuality {
+  bool halfRate = true;
+  int polyphony = 64;
+};
+
 // The software synthesizer, rendering into the device's mixer. An empty
 // soundfont name takes the system's General MIDI soundfont.
-std::unique_ptr<MidiOut> CreateSynthMidiOut(AudioDevice& device, const std::string& soundfont = "");
+std::unique_ptr<MidiOut> CreateSynthMidiOut(AudioDevice& device, const std::string& soundfont = "",
+                                            SynthQuality quality = SynthQuality());
 
 // The soundfont the synthesizer would load: `preferred` when it exists, else
 // the first of the system's usual General MIDI soundfonts; "" when none.

@@ -110,8 +110,10 @@ bool WriteTestMovie(const std::string& path, int width, int height, int fps, int
       av_channel_layout_copy(&tone->ch_layout, &mono);
       if (av_frame_get_buffer(tone.get(), 0) < 0) return false;
       auto* s = reinterpret_cast<int16_t*>(tone->data[0]);
-      for (int k = 0; k < n; ++k)
-        s[k] = static_cast<int16_t>(8000.0 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(toneDone + k) / kToneRate));
+      for (int k = 0; k < n; ++k) {
+        const double t = static_cast<double>(toneDone + k) / kToneRate;
+        s[k] = static_cast<int16_t>(8000.0 * std::sin(2.0 * M_PI * 440.0 * t));
+      }
       tone->pts = toneDone;
       toneDone = until;
       if (!Encode(raw, sound, tone.get(), pkt.get())) return false;

@@ -69,6 +69,8 @@ void SdlDisplay::Present(const uint16_t* pixels, int width, int height, int pitc
   // again would only cost the renderer's time.
   if (!dirty_ && SameAsShown(pixels, width, height, pitchBytes) && viewport == shownViewport_) return;
   Remember(pixels, width, height, pitchBytes);
+  if (backdrop_) SDL_DestroyTexture(backdrop_);
+  backdrop_ = nullptr;
   shownViewport_ = viewport;
   dirty_ = false;
   if (!texture_ || textureW_ != width || textureH_ != height) {
@@ -159,17 +161,36 @@ void SdlDisplay::PresentMovieFrame(const uint32_t* pixels, int width, int height
     if (movieTexture_) SDL_DestroyTexture(movieTexture_);
     movieTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!movieTexture_) return;
-    SDL_SetTextureScaleMode(movieTexture_, SDL_ScaleModeLinear);
+    // Smooth scaling costs nothing on a graphics card; the software
+    // renderer scales nearest-neighbour, as it does the board.
+    SDL_RendererInfo info{};
+    const bool accelerated = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
+    SDL_SetTextureScaleMode(movieTexture_, accelerated ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     movieW_ = width;
     movieH_ = height;
   }
   SDL_UpdateTexture(movieTexture_, nullptr, pixels, pitchBytes);
-  // The game's last picture stays around the movie.
+  // The game's last picture stays around the movie. It is drawn from a
+  // copy in the movie's pixel format, which even the software renderer
+  // scales quickly (the 16-bit board is converted once, not every frame).
+  if (!backdrop_ && texture_ && shown_.size() == static_cast<size_t>(textureW_) * textureH_) {
+    backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, textureW_, textureH_);
+    if (backdrop_) {
+      SDL_SetTextureScaleMode(backdrop_, SDL_ScaleModeNearest);
+      std::vector<uint32_t> rgb(shown_.size());
+      for (size_t i = 0; i < shown_.size(); ++i) {
+        const uint32_t p = shown_[i];
+        const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+        rgb[i] = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+      }
+      SDL_UpdateTexture(backdrop_, nullptr, rgb.data(), textureW_ * 4);
+    }
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (texture_) {
+  if (backdrop_ || texture_) {
     SDL_Rect board{shownViewport_.left, shownViewport_.top, shownViewport_.Width(), shownViewport_.Height()};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &board);
+    SDL_RenderCopy(renderer_, backdrop_ ? backdrop_ : texture_, nullptr, &board);
   }
   SDL_Rect dst{dest.left, dest.top, dest.Width(), dest.Height()};
   SDL_RenderCopy(renderer_, movieTexture_, nullptr, &dst);
@@ -179,7 +200,9 @@ void SdlDisplay::PresentMovieFrame(const uint32_t* pixels, int width, int height
 
 void SdlDisplay::EndMovieFrame() {
   if (movieTexture_) SDL_DestroyTexture(movieTexture_);
+  if (backdrop_) SDL_DestroyTexture(backdrop_);
   movieTexture_ = nullptr;
+  backdrop_ = nullptr;
   movieW_ = movieH_ = 0;
   dirty_ = true;
   if (!renderer_) return;
@@ -194,7 +217,9 @@ void SdlDisplay::EndMovieFrame() {
 
 void SdlDisplay::Close() {
   if (movieTexture_) SDL_DestroyTexture(movieTexture_);
+  if (backdrop_) SDL_DestroyTexture(backdrop_);
   movieTexture_ = nullptr;
+  backdrop_ = nullptr;
   movieW_ = movieH_ = 0;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);

@@ -48,6 +48,7 @@ class SdlDisplay : public Display {
   ViewRect shownViewport_;
   bool dirty_ = true;
   SDL_Texture* movieTexture_ = nullptr;
+  SDL_Texture* backdrop_ = nullptr;  // the last board, for drawing under a movie
   int movieW_ = 0, movieH_ = 0;
 };
 

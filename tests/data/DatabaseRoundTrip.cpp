@@ -91,6 +91,42 @@ TEST(DatabaseRoundTrip, EveryFieldOfEveryPartReadsBackEqual) {
   EXPECT_EQ(Written(), first);
 }
 
+// Reading into tables that hold other rows (a reload) gives exactly what
+// reading into freshly reset tables gives: nothing of the old rows remains.
+TEST(DatabaseRoundTrip, ReadingOverOtherRowsGivesWhatAFreshReadGives) {
+  TWukDataBase db;
+  TWukDataBase::Part parts[TWukDataBase::kPartCount];
+  TWukDataBase::Parts(parts);
+  for (const auto& p : parts) {
+    if (!p.List) continue;
+    p.List->SetCount(3);
+    for (const auto& item : p.List->AllItems()) item->Name = "row " + std::to_string(item->ID);
+  }
+  const Bytes plain = Written();
+
+  db.ResetTables();
+  TMemoryView fresh(plain.data(), static_cast<int64_t>(plain.size()));
+  db.ReadDataBase(fresh);
+  std::map<int32_t, std::string> want;
+  for (const auto& p : parts) want[p.ID] = DumpPart(p);
+
+  // Rows 1 to 4 with every field set, then the plain file over them.
+  for (const auto& p : parts) {
+    if (p.List) {
+      p.List->SetCount(4);
+      for (const auto& item : p.List->AllItems()) fillrecord::Fill(*item, p.ID * 100 + item->ID);
+    } else {
+      fillrecord::Fill(*p.Record, p.ID * 100);
+    }
+  }
+  TMemoryView over(plain.data(), static_cast<int64_t>(plain.size()));
+  db.ReadDataBase(over);
+  for (const auto& p : parts) {
+    SCOPED_TRACE("part " + std::to_string(p.ID));
+    EXPECT_EQ(DumpPart(p), want[p.ID]);
+  }
+}
+
 // The scripts of common events and troop pages come back line for line.
 TEST(DatabaseRoundTrip, ScriptsReadBackLineForLine) {
   TWukDataBase db;

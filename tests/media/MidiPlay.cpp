@@ -5,10 +5,11 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <thread>
 
+#include "platform/audio/headless_audio_device.h"
 #include "platform/clock/clock.h"
-#include "platform/events/main_thread.h"
 #include "platform/midi/headless_midi_out.h"
 
 namespace {
@@ -47,17 +48,15 @@ using Msg = platform::RecordingMidiOut::Message;
 
 struct Rig {
   platform::VirtualClock clock{1000};
-  platform::MainThreadQueue queue;
   platform::RecordingMidiOut out{clock};
-  TMidiPlayer player{out, clock, &queue, false};
+  TMidiPlayer player{out, clock};
 
   void Load(const std::vector<uint8_t>& f) { player.LoadFromMemory(f.data(), f.size()); }
-  // Runs the timer and the main thread for `ms` milliseconds.
+  // Ticks the player through `ms` milliseconds.
   void Run(int ms) {
     for (int i = 0; i < ms; ++i) {
       clock.Advance(1);
       player.Tick();
-      queue.Dispatch();
     }
   }
   std::vector<Msg> Since(size_t from) const {
@@ -232,23 +231,6 @@ TEST(MidiPlayback, StartUpMessagesComeInOrderBeforeTheSong) {
   EXPECT_EQ(m[i].timeMs, 1141);
 }
 
-TEST(MidiPlayback, TheResetWaitsForTheMainThread) {
-  Rig r;
-  r.Load(Smf(480, {Trk().D(0).B({0x90, 60, 100}).D(10).End()}));
-  r.out.ClearMessages();
-  r.player.Play();
-  for (int i = 0; i < 300; ++i) {  // the main thread does not pump
-    r.clock.Advance(1);
-    r.player.Tick();
-  }
-  EXPECT_TRUE(r.out.Messages().empty());
-  r.queue.Dispatch();  // at 1300: the marks now count from 1250
-  r.Run(49);
-  EXPECT_EQ(r.out.Messages().size(), 1u);
-  r.Run(1);
-  EXPECT_EQ(r.out.Messages().back().timeMs, 1350);
-}
-
 TEST(MidiPlayback, StartTickIsHalfABeatBeforeTheFirstNote) {
   for (auto [first, start] : {std::pair{960, 720}, {100, 0}}) {
     Rig r;
@@ -407,7 +389,7 @@ TEST(MidiPlayback, FadesSendDecreasingVolumesEveryHundredMilliseconds) {
   EXPECT_EQ(r.Controller(0, 7).back(), 100);
 }
 
-TEST(MidiPlayback, TempoPercentScalesTheSongAndSysExWaitsForTheMainThread) {
+TEST(MidiPlayback, TempoPercentScalesTheSongAndSysExEndsItsTick) {
   Rig r;
   Trk t;
   t.D(0).B({0x90, 60, 100}).D(480).B({0xF0, 3, 0x43, 0x10, 0xF7}).D(0).B({0x90, 61, 100}).D(0).End();
@@ -415,22 +397,19 @@ TEST(MidiPlayback, TempoPercentScalesTheSongAndSysExWaitsForTheMainThread) {
   r.player.Play();
   r.player.SetTempo(200);  // Play reset it; the front sets it again after Play
   EXPECT_EQ(r.player.QuarterDuration(), 250000);
-  r.Run(141);
   size_t mark = r.out.Messages().size();
-  for (int i = 0; i < 260; ++i) {  // no main-thread pumping
-    r.clock.Advance(1);
-    r.player.Tick();
-  }
-  auto s = r.Since(mark);
-  EXPECT_TRUE(s.empty());  // the message waits; the note after it waits too
-  r.queue.Dispatch();
-  s = r.Since(mark);
-  ASSERT_EQ(s.size(), 1u);
-  EXPECT_EQ(s[0].bytes, (std::vector<uint8_t>{0xF0, 0x43, 0x10, 0xF7}));
-  r.Run(1);
-  s = r.Since(mark);
-  ASSERT_GE(s.size(), 2u);
-  EXPECT_TRUE(s[1].Is(0x90, 61));
+  r.Run(400);
+  std::vector<Msg> song;
+  for (auto& m : r.Since(mark))
+    if (m.bytes[0] == 0xF0 && m.bytes.size() == 4) song.push_back(m);
+    else if ((m.bytes[0] & 0xF0) == 0x90) song.push_back(m);
+  ASSERT_GE(song.size(), 3u);  // then the song starts again from its first note
+  EXPECT_EQ(song[0].timeMs, 1141);
+  // Tick 480 at 1.92 ticks a millisecond: the 250th advancing tick.
+  EXPECT_EQ(song[1].bytes, (std::vector<uint8_t>{0xF0, 0x43, 0x10, 0xF7}));
+  EXPECT_EQ(song[1].timeMs, 1390);
+  EXPECT_TRUE(song[2].Is(0x90, 61));  // the note after it waits a tick
+  EXPECT_EQ(song[2].timeMs, 1391);
 }
 
 TEST(MidiPlayback, StopSilencesEveryChannelAndNothingFollows) {
@@ -454,24 +433,124 @@ TEST(MidiPlayback, StopSilencesEveryChannelAndNothingFollows) {
   }
 }
 
-TEST(MidiPlayback, ATickThreadRacingPlayStopAndLoadLeavesNoNoteAfterStop) {
-  platform::VirtualClock clock(0);
-  platform::RecordingMidiOut out(clock);
-  TMidiPlayer player(out, clock, nullptr, false);
+// A MIDI output that is also a mixer source: it stamps every message with
+// the number of frames rendered before it, the frame it is heard from.
+class FrameStampOut : public platform::MidiOut, public platform::MixerSource {
+ public:
+  struct Stamp {
+    int64_t frame;
+    uint32_t msg;  // 0 for a long message
+  };
+  void Open() override {}
+  void Close() override {}
+  bool IsOpen() const override { return true; }
+  void ShortMsg(uint32_t msg) override {
+    std::lock_guard<std::mutex> g(mu_);
+    stamps_.push_back({frames_, msg});
+  }
+  void LongMsg(const uint8_t*, size_t) override {
+    std::lock_guard<std::mutex> g(mu_);
+    stamps_.push_back({frames_, 0});
+  }
+  void Reset() override {}
+  void MixInto(float*, int frames) override {
+    std::lock_guard<std::mutex> g(mu_);
+    frames_ += frames;
+  }
+  std::vector<Stamp> Stamps() {
+    std::lock_guard<std::mutex> g(mu_);
+    return stamps_;
+  }
+
+ private:
+  std::mutex mu_;
+  int64_t frames_ = 0;
+  std::vector<Stamp> stamps_;
+};
+
+TEST(MidiOnAudioClock, EventsLandOnTheFirstFrameOfTheirMillisecond) {
+  for (int block : {1000, 441, 4096, 37}) {
+    SCOPED_TRACE(block);
+    platform::HeadlessAudioDevice device;
+    platform::Mixer& mixer = device.GetMixer();
+    FrameStampOut out;
+    mixer.AddSource(&out);
+    {
+      TMidiPlayer player(out, mixer);
+      Trk t;
+      t.D(0).B({0x90, 60, 100}).D(480).B({0xF0, 1, 0xF7}).D(0).B({0x90, 62, 100}).D(0).End();
+      auto f = Smf(480, {t});
+      player.LoadFromMemory(f.data(), f.size());
+      player.Play();
+      for (int rendered = 0; rendered < 44100; rendered += block) device.Render(block);
+      player.Stop();
+    }
+    mixer.RemoveSource(&out);
+    // Millisecond k starts at frame ceil(k * 44100 / 1000).
+    auto frameOf = [](int64_t ms) { return (ms * 44100 + 999) / 1000; };
+    // The System On at 50 ms, then the song: its first note at 141 ms, the
+    // message at tick 480 (500 ms later) and the note after it a
+    // millisecond after that.
+    auto stamps = out.Stamps();
+    std::vector<std::pair<int64_t, uint32_t>> song;  // notes and long messages from the first note on
+    for (auto& s : stamps)
+      if ((s.msg & 0xF0) == 0x90 || (s.msg == 0 && !song.empty())) song.push_back({s.frame, s.msg});
+    ASSERT_FALSE(stamps.empty());
+    EXPECT_EQ(stamps[16].msg, 0u);  // after the 16 resets of the load
+    EXPECT_EQ(stamps[16].frame, frameOf(50));
+    ASSERT_GE(song.size(), 3u);
+    EXPECT_EQ(song[0].first, frameOf(141));
+    EXPECT_EQ(song[0].second & 0xFFFF, 0x3C90u);
+    EXPECT_EQ(song[1].first, frameOf(640));
+    EXPECT_EQ(song[2].first, frameOf(641));
+    EXPECT_EQ(song[2].second & 0xFFFF, 0x3E90u);
+  }
+}
+
+TEST(MidiOnAudioClock, TheStartUpHandShakeKeepsItsTimesInRenderedMilliseconds) {
+  platform::HeadlessAudioDevice device;
+  platform::RecordingMidiOut out(device.GetMixer().GetClock());
+  TMidiPlayer player(out, device.GetMixer());
+  device.Render(4410);  // the clock runs before any song: 100 ms
+  Trk t;
+  t.D(0).B({0x90, 60, 100}).D(10).End();
+  auto f = Smf(480, {t});
+  player.LoadFromMemory(f.data(), f.size());
+  out.ClearMessages();
+  player.Play();
+  device.Render(44100 / 4);
+  std::map<int, int64_t> firstAt;  // first byte pair -> time
+  for (auto& m : out.Messages()) {
+    int key = m.bytes[0] == 0xF0 ? 0xF0 : (m.bytes[0] & 0xF0) == 0xB0 ? 0xB000 | m.bytes[1] : m.bytes[0];
+    firstAt.emplace(key, m.timeMs);
+  }
+  EXPECT_EQ(firstAt[0xF0], 150);
+  EXPECT_EQ(firstAt[0xB000 | 101], 200);
+  EXPECT_EQ(firstAt[0xB000 | 7], 220);
+  EXPECT_EQ(firstAt[0xB000 | 10], 230);
+  EXPECT_EQ(firstAt[0x90], 241);
+}
+
+// Play, Stop and loads on this thread while another renders the sound (and
+// so ticks the player): the sanitizer builds watch the shared state, and no
+// note may follow Stop's all-notes-off.
+TEST(MidiOnAudioClock, RenderingWhilePlayStopAndLoadAreHammeredLeavesNoNoteAfterStop) {
+  platform::HeadlessAudioDevice device;
+  platform::RecordingMidiOut out(device.GetMixer().GetClock());
+  TMidiPlayer player(out, device.GetMixer());
   Trk t;
   for (int i = 0; i < 300; ++i) t.D(1).B({0x90, 60, 100});
   t.D(0).End();
   auto f = Smf(24, {t});
   std::atomic<bool> quit{false};
-  std::thread ticker([&] {
-    while (!quit) {
-      clock.Advance(1);
-      player.Tick();
-    }
+  std::thread audio([&] {
+    while (!quit) device.Render(441);
   });
   for (int i = 0; i < 300; ++i) {
     if (i % 3 == 0) player.LoadFromMemory(f.data(), f.size());
     player.Play();
+    player.SetTempo(50 + i);
+    player.FadeIn(i % 7);
     std::this_thread::yield();
     player.Stop();
   }
@@ -481,7 +560,7 @@ TEST(MidiPlayback, ATickThreadRacingPlayStopAndLoadLeavesNoNoteAfterStop) {
   size_t mark = out.Messages().size();
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   quit = true;
-  ticker.join();
+  audio.join();
   EXPECT_EQ(out.Messages().size(), mark);
 }
 

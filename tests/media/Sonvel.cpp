@@ -74,7 +74,7 @@ class SonvelTest : public ::testing::Test {
     s.queue = &queue;
     s.device = &device;
     s.midi = &midi;
-    s.midiTimerThread = false;
+    s.midiOnAudioClock = false;
     AudioSetServices(s);
   }
   void TearDown() override {
@@ -181,6 +181,23 @@ TEST_F(SonvelTest, MusicPositionIsTicksForMidiAndSecondsOtherwise) {
   EXPECT_GT(AudioMusicPosition(), 100);
   EXPECT_EQ(AudioStopMusic(), -1);
   EXPECT_EQ(AudioIsMusicPlaying(), 0);
+}
+
+TEST_F(SonvelTest, OnTheAudioClockMidiMusicMovesOnlyAsSoundIsRendered) {
+  TAudioServices s;
+  s.clock = &clock;
+  s.timers = &timers;
+  s.device = &device;
+  s.midi = &midi;
+  AudioSetServices(s);
+  StartAll();
+  ASSERT_EQ(AudioPlayMusic(Write("m.mid", Midi()).c_str()), -1);
+  clock.Advance(1000);  // the game's time alone moves nothing
+  EXPECT_EQ(AudioMusicPosition(), 0);
+  EXPECT_EQ(midi.Messages().size(), 16u);  // the load's controller resets only
+  device.Render(44100 * 4 / 10);
+  EXPECT_GT(AudioMusicPosition(), 100);
+  EXPECT_EQ(AudioIsMusicPlaying(), -1);
 }
 
 TEST_F(SonvelTest, SoundSlotsReuseFilesAndWrapWhenAllArePlaying) {

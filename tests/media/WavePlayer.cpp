@@ -224,6 +224,17 @@ TEST(WaveDecode, AdpcmBlockByHand) {
   EXPECT_EQ(out, (std::vector<int16_t>{5, 6, 10, 20, 10 + 2 * 16, -32}));
 }
 
+// Damaged data whose every nibble grows the step: the step stops growing
+// and the samples stay at the rails (the sanitizer build watches for
+// overflow).
+TEST(WaveDecode, AdpcmStepThatGrowsWithoutEndIsBounded) {
+  std::vector<uint8_t> blk = {0, 0xFF, 0x7F, 0, 0, 0, 0};
+  blk.resize(7 + 500, 0x77);
+  auto out = DecodeMsAdpcm(blk.data(), blk.size(), 1, int(blk.size()), 2 + 1000, kCoefs);
+  ASSERT_EQ(out.size(), 1002u);
+  EXPECT_EQ(out.back(), 32767);
+}
+
 TEST(WaveDecode, AdpcmMonoAndStereoMatchTheReference) {
   for (int ch : {1, 2}) {
     SCOPED_TRACE(ch);

@@ -79,6 +79,57 @@ TEST(AudioMixer, LoopingVoicesWrapAndCountTheirLoops) {
   EXPECT_EQ(m.Position(v), 50);  // a stopped voice keeps its place
 }
 
+// Looping and one-shot voices, mono and stereo, at speeds that land between
+// frames and step over several, against interpolation done frame by frame:
+// the ends, the wrap to the start and block edges must not click.
+TEST(AudioMixer, InterpolatedSamplesMatchAFrameByFrameReference) {
+  struct Case {
+    int channels, frames, hz;
+    bool loop;
+  } cases[] = {{1, 37, 30011, true}, {2, 53, 17000, true}, {1, 29, 131000, true}, {2, 41, 99999, false},
+               {1, 1, 44100, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.frames << " frames at " << c.hz);
+    auto snd = std::make_shared<platform::PcmSound>();
+    snd->channels = c.channels;
+    snd->rate = 22050;
+    for (int i = 0; i < c.frames * c.channels; ++i) snd->samples.push_back(int16_t((i * 7919) % 20000 - 10000));
+    platform::HeadlessAudioDevice dev;
+    auto& m = dev.GetMixer();
+    int v = m.CreateVoice(snd);
+    m.SetFrequency(v, c.hz);
+    m.Play(v, c.loop);
+    std::vector<int16_t> got;
+    for (int n : {1, 300, 7, 2048, 500}) {
+      auto b = dev.Render(n);
+      got.insert(got.end(), b.begin(), b.end());
+    }
+    const uint64_t step = (uint64_t(c.hz) << 32) / 44100, end = uint64_t(c.frames) << 32;
+    uint64_t pos = 0;
+    bool playing = true;
+    for (size_t i = 0; i < got.size() / 2; ++i) {
+      double expect[2] = {0, 0};
+      if (playing) {
+        const uint64_t f = pos >> 32;
+        const uint64_t f2 = f + 1 < uint64_t(c.frames) ? f + 1 : (c.loop ? 0 : f);
+        const double t = double((pos >> 8) & 0xFFFFFF) / 16777216.0;
+        for (int ch = 0; ch < 2; ++ch) {
+          const int k = c.channels == 2 ? ch : 0;
+          const double a = snd->samples[f * c.channels + k], b = snd->samples[f2 * c.channels + k];
+          expect[ch] = a + (b - a) * t;
+        }
+        pos += step;
+        if (pos >= end) {
+          if (c.loop) pos %= end;
+          else playing = false;
+        }
+      }
+      ASSERT_NEAR(got[i * 2], expect[0], 1.0) << "frame " << i;
+      ASSERT_NEAR(got[i * 2 + 1], expect[1], 1.0) << "frame " << i;
+    }
+  }
+}
+
 TEST(AudioMixer, DuplicatesShareTheSoundButNotTheirState) {
   platform::HeadlessAudioDevice dev;
   auto& m = dev.GetMixer();

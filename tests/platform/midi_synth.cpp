@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/audio/headless_audio_device.h"
 #include "platform/midi/midi_out.h"
@@ -28,6 +30,44 @@ TEST(MidiSynth, ANoteOnTheGeneralMidiSynthesizerIsHeard) {
   EXPECT_LT(peak, 50);
   out->Close();
   EXPECT_FALSE(out->IsOpen());
+}
+
+// Zero crossings of the left channel: twice the pitch of a plain tone.
+int Crossings(const std::vector<int16_t>& stereo) {
+  int n = 0;
+  for (size_t i = 2; i < stereo.size(); i += 2) n += (stereo[i - 2] < 0) != (stereo[i] < 0);
+  return n;
+}
+
+TEST(MidiSynth, HalfRateSynthesisKeepsPitchLevelAndLength) {
+  if (platform::FindGeneralMidiSoundfont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  std::vector<int16_t> sound[2];
+  for (bool half : {false, true}) {
+    platform::HeadlessAudioDevice dev;
+    platform::SynthQuality q;
+    q.halfRate = half;
+    auto out = platform::CreateSynthMidiOut(dev, "", q);
+    out->Open();
+    out->ShortMsg(0xC0 | 73 << 8);                 // flute: nearly a sine
+    out->ShortMsg(0x90 | 69 << 8 | 100 << 16);     // 440 Hz
+    dev.Render(4410);
+    // Odd block lengths make the doubling carry frames across blocks.
+    for (int n : {441, 1, 2047, 3, 1918}) {
+      auto b = dev.Render(n);
+      sound[half].insert(sound[half].end(), b.begin(), b.end());
+    }
+  }
+  ASSERT_EQ(sound[0].size(), sound[1].size());
+  const double seconds = sound[0].size() / 2 / 44100.0;
+  EXPECT_NEAR(Crossings(sound[1]) / seconds / 2, 440, 15);
+  EXPECT_NEAR(Crossings(sound[1]), Crossings(sound[0]), 0.03 * Crossings(sound[0]));
+  auto rms = [](const std::vector<int16_t>& v) {
+    double a = 0;
+    for (int16_t x : v) a += double(x) * x;
+    return std::sqrt(a / v.size());
+  };
+  EXPECT_GT(rms(sound[0]), 300);
+  EXPECT_NEAR(rms(sound[1]), rms(sound[0]), 0.1 * rms(sound[0]));
 }
 
 TEST(MidiSynth, NoSoundfontOrNoDeviceFailsToOpen) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "data/DataBaseObj.h"
 #include "data/DataBaseObjWriter.h"
 #include "platform/codepage/code_page.h"
