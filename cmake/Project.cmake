@@ -15,6 +15,12 @@ if(ORDWYN_SANITIZE)
   target_link_options(ordwyn_options INTERFACE ${_san})
 endif()
 
+if(ORDWYN_TSAN)
+  set(_tsan -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(ordwyn_options INTERFACE ${_tsan})
+  target_link_options(ordwyn_options INTERFACE ${_tsan})
+endif()
+
 # ordwyn_folder_library(NAME DIR [DEPS...]): a static library of every .cpp in
 # DIR (not its subfolders; those are listed by their own CMakeLists).
 function(ordwyn_folder_library name dir)

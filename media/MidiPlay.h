@@ -8,7 +8,8 @@
 //
 // The tick comes from the sound itself: the mixer calls it at every
 // millisecond of rendered audio, before it renders that millisecond, so an
-// event lands on its exact frame and the song's time is the time heard.
+// event reaches the synthesizer on the first frame of its millisecond and
+// the song's time is the time heard.
 // Without a mixer (a recording output in tests) the owner calls Tick once a
 // millisecond of its clock.
 //

@@ -65,7 +65,8 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     left_.assign(Mixer::kMaxChunk, 0.0f);
     right_.assign(Mixer::kMaxChunk, 0.0f);
     pending_ = false;
-    prevL_ = prevR_ = 0.0f;
+    std::fill(std::begin(histL_), std::end(histL_), 0.0f);
+    std::fill(std::begin(histR_), std::end(histR_), 0.0f);
     device_.GetMixer().AddSource(this);
   }
 
@@ -127,12 +128,16 @@ class SynthMidiOut : public MidiOut, public MixerSource {
       }
       return;
     }
-    // Each synthesized frame gives two: the midpoint from the one before,
-    // then itself. A block of odd length leaves the second for the next.
+    // Each synthesized frame x gives two output frames, one frame late: the
+    // point halfway between the two frames before x (a four-point
+    // interpolation, -1 9 9 -1, over those, the one before them and x: its
+    // images of the tones lie far below linear interpolation's), then the
+    // frame just before x. A block of odd length owes its last frame to the
+    // next block.
     int i = 0;
     if (pending_) {
-      stereo[0] += prevL_;
-      stereo[1] += prevR_;
+      stereo[0] += owedL_;
+      stereo[1] += owedR_;
       pending_ = false;
       i = 1;
     }
@@ -141,18 +146,20 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     fluid_synth_write_float(synth_, made, left_.data(), 0, 1, right_.data(), 0, 1);
     for (int k = 0; k < made; ++k) {
       const float l = left_[k], r = right_[k];
-      stereo[i * 2] += (prevL_ + l) * 0.5f;
-      stereo[i * 2 + 1] += (prevR_ + r) * 0.5f;
+      stereo[i * 2] += (9.0f * (histL_[1] + histL_[2]) - histL_[0] - l) * (1.0f / 16.0f);
+      stereo[i * 2 + 1] += (9.0f * (histR_[1] + histR_[2]) - histR_[0] - r) * (1.0f / 16.0f);
       ++i;
       if (i < frames) {
-        stereo[i * 2] += l;
-        stereo[i * 2 + 1] += r;
+        stereo[i * 2] += histL_[2];
+        stereo[i * 2 + 1] += histR_[2];
         ++i;
       } else {
         pending_ = true;
+        owedL_ = histL_[2];
+        owedR_ = histR_[2];
       }
-      prevL_ = l;
-      prevR_ = r;
+      histL_[0] = histL_[1], histL_[1] = histL_[2], histL_[2] = l;
+      histR_[0] = histR_[1], histR_[1] = histR_[2], histR_[2] = r;
     }
   }
 
@@ -164,8 +171,9 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   SynthQuality quality_;
   bool halve_ = false;
   std::vector<float> left_, right_;
-  bool pending_ = false;  // the second output frame of prevL_/prevR_ is owed
-  float prevL_ = 0.0f, prevR_ = 0.0f;
+  float histL_[3] = {}, histR_[3] = {};  // the last three synthesized frames, newest last
+  bool pending_ = false;                 // owedL_/owedR_ are still to be played
+  float owedL_ = 0.0f, owedR_ = 0.0f;
 };
 
 }  // namespace

@@ -102,7 +102,9 @@ std::string RenderToWave(const std::string& file, const std::string& wavePath, c
   platform::WindowTimers timers(clock);
   platform::MainThreadQueue queue;
   platform::HeadlessAudioDevice device;
-  auto synth = platform::CreateSynthMidiOut(device);
+  platform::SynthQuality quality;
+  quality.halfRate = !options.fullRateSynth;
+  auto synth = platform::CreateSynthMidiOut(device, "", quality);
   TAudioServices s;
   s.clock = &clock;
   s.timers = &timers;

@@ -13,6 +13,8 @@ struct AudioPlayOptions {
   // How long to play; 0: until the music ends or first loops (a sound: until
   // it ends), at most kLongest.
   int seconds = 0;
+  // The synthesizer at the full output rate (see platform::SynthQuality).
+  bool fullRateSynth = false;
   static constexpr int kLongest = 600;
 };
 

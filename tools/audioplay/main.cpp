@@ -1,8 +1,9 @@
 // audioplay [--sound] [--volume V] [--tempo T] [--balance B] [--seconds S]
-//           [--render out.wav] <file>
+//           [--full-rate] [--render out.wav] <file>
 // Plays a music file (MIDI, WAVE, MP3) or, with --sound, a sound effect
 // through the game's audio functions on the sound card; with --render it
 // plays nothing and writes what would be heard into a WAVE file.
+// --full-rate runs the MIDI synthesizer at the output's full rate.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
       return true;
     };
     if (a == "--sound") o.sound = true;
+    else if (a == "--full-rate") o.fullRateSynth = true;
     else if (a == "--render" && i + 1 < argc) render = argv[++i];
     else if ((a == "--volume" && num(o.volume)) || (a == "--tempo" && num(o.tempo)) ||
              (a == "--balance" && num(o.balance)) || (a == "--seconds" && num(o.seconds))) {
@@ -35,7 +37,7 @@ int main(int argc, char** argv) {
   if (file.empty()) {
     std::fprintf(stderr,
                  "usage: audioplay [--sound] [--volume V] [--tempo T] [--balance B] [--seconds S] "
-                 "[--render out.wav] <file>\n");
+                 "[--full-rate] [--render out.wav] <file>\n");
     return 2;
   }
   std::string error;
@@ -46,7 +48,9 @@ int main(int argc, char** argv) {
     platform::WindowTimers timers(clock);
     platform::MainThreadQueue queue;
     auto device = platform::CreateSdlAudioDevice();
-    auto synth = platform::CreateSynthMidiOut(*device);
+    platform::SynthQuality quality;
+    quality.halfRate = !o.fullRateSynth;
+    auto synth = platform::CreateSynthMidiOut(*device, "", quality);
     if (!device->Open()) std::fprintf(stderr, "audioplay: no sound device; nothing will be heard\n");
     TAudioServices s;
     s.clock = &clock;
