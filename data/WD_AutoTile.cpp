@@ -4,8 +4,8 @@
 #include "data/WD_AutoTile.h"
 
 #include <array>
-#include <bit>
 #include <cstddef>
+#include <utility>
 
 #include "data/WD_MapLayer.h"
 
@@ -168,7 +168,9 @@ namespace {
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline void PlaceCell(TWukMapLayer& layer, int32_t x, int32_t y, int32_t t, uint8_t u, bool inside) {
+inline void PlaceCell(TWukMapLayer& layer, const std::array<TileInfo, 5000>& infos,
+                      const std::array<int16_t, 65536>& chipOf, int32_t x, int32_t y, int32_t t, uint8_t u,
+                      bool inside) {
   const int32_t width = layer.Width();
   uint16_t* const at = layer.Cells() + (static_cast<size_t>(y) * width + x);
   if (t >= 5000) {
@@ -177,7 +179,7 @@ inline void PlaceCell(TWukMapLayer& layer, int32_t x, int32_t y, int32_t t, uint
     if (t != *at) *at = static_cast<uint16_t>(t);
     return;
   }
-  const TileInfo info = TileInfos()[static_cast<size_t>(t)];
+  const TileInfo info = infos[static_cast<size_t>(t)];
   const int32_t k = info.chip;
   const uint8_t o = info.mask;
 
@@ -185,17 +187,22 @@ inline void PlaceCell(TWukMapLayer& layer, int32_t x, int32_t y, int32_t t, uint
   // neighbours whose bits are recomputed are looked at, and for water all
   // of them (its deep corners look at every side).
   int32_t nb[8];
-  const uint32_t need = k < 3 ? 0xFFu : u;
-  const std::array<int16_t, 65536>& chipOf = ChipOfCell();
   const bool small = k < 6;
   uint32_t m = 0;
-  for (uint32_t rest = need; rest != 0; rest &= rest - 1) {
-    const int i = std::countr_zero(rest);
+  auto look = [&](int i) {
     const int32_t c = inside ? chipOf[at[kNbDy[i] * width + kNbDx[i]]]
                              : TileToChipIndex(layer.GetTile(x + kNbDx[i], y + kNbDy[i]));
     nb[i] = c;
     const bool differs = (c != -1) & (c != k) & !(small & (c < 6));
     m |= static_cast<uint32_t>(differs) << i;
+  };
+  if (k < 3) {
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) look(i);
+  } else {
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i)
+      if (u & (1u << i)) look(i);
   }
   const TWukBlockLinks* links = layer.Links();
   if (m != 0 && links != nullptr) {
@@ -238,7 +245,7 @@ inline void PlaceCell(TWukMapLayer& layer, int32_t x, int32_t y, int32_t t, uint
 
 void TWukMapLayer::PlaceAutoTile(int32_t x, int32_t y, int32_t t, uint8_t u, bool place) {
   if (!place || x < 0 || y < 0 || x >= width_ || y >= height_ || t < 0) return;
-  PlaceCell(*this, x, y, t, u, x > 0 && y > 0 && x < width_ - 1 && y < height_ - 1);
+  PlaceCell(*this, TileInfos(), ChipOfCell(), x, y, t, u, x > 0 && y > 0 && x < width_ - 1 && y < height_ - 1);
 }
 
 void TWukMapLayer::PlaceAutoTileWrapped(int32_t x, int32_t y, int32_t t, uint8_t u, bool place) {
@@ -261,11 +268,16 @@ void TWukMapLayer::PlaceAutoTileAndRefresh(int32_t x, int32_t y) {
   static constexpr uint8_t kFacing[8] = {4, 140, 8, 70, 25, 2, 35, 1};
   if (x > 0 && y > 0 && x < width_ - 1 && y < height_ - 1) {
     // Every neighbour is inside: no wrapping to do.
-    for (int i = 0; i < 8; ++i) {
-      const int32_t nx = x + kDx[i], ny = y + kDy[i];
-      PlaceCell(*this, nx, ny, cells_[static_cast<size_t>(ny) * width_ + nx], kFacing[i],
-                nx > 0 && ny > 0 && nx < width_ - 1 && ny < height_ - 1);
-    }
+    // Unrolled, so that each neighbour's facing bits are known to the
+    // compiler and only those neighbours' neighbours are looked at.
+    const std::array<TileInfo, 5000>& infos = TileInfos();
+    const std::array<int16_t, 65536>& chipOf = ChipOfCell();
+    auto refresh = [&]<int... I>(std::integer_sequence<int, I...>) {
+      ((PlaceCell(*this, infos, chipOf, x + kDx[I], y + kDy[I], cells_[static_cast<size_t>(y + kDy[I]) * width_ + (x + kDx[I])],
+                  kFacing[I], x + kDx[I] > 0 && y + kDy[I] > 0 && x + kDx[I] < width_ - 1 && y + kDy[I] < height_ - 1)),
+       ...);
+    };
+    refresh(std::make_integer_sequence<int, 8>{});
     return;
   }
   for (int i = 0; i < 8; ++i) {

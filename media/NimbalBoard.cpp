@@ -242,10 +242,14 @@ ORDWYN_INLINE void DirectRow(uint16_t* __restrict dst, const uint8_t* __restrict
   for (; i < n; ++i) Put<kTransparent, kBlend>(dst[i], src[i], ink);
 }
 
-// A row of computed indices: gathered into a buffer first, then drawn as a
-// direct row.
+// A row of computed indices: an opaque one is looked up at once, others are
+// gathered into a buffer first and then drawn as a direct row.
 template <bool kTransparent, bool kBlend, class Source>
 ORDWYN_INLINE void Row(uint16_t* dst, Source index, int32_t n, const Ink& ink) {
+  if (!kTransparent && !kBlend) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = ink.table[index(i)];
+    return;
+  }
   uint8_t indices[kSpan];
   for (int32_t base = 0; base < n; base += kSpan) {
     const int32_t k = std::min(kSpan, n - base);
