@@ -1,6 +1,6 @@
 #include "data/HelperUtils.h"
 
-#include "platform/fs/special_folders.h"
+#include "platform/fs/user_folders.h"
 
 std::string ExeFolder() { return platform::ExecutableFolder(); }
 

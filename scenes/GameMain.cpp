@@ -16,7 +16,7 @@
 #include "platform/clock/clock.h"
 #include "platform/dialog/message_box.h"
 #include "platform/fs/ini_file.h"
-#include "platform/fs/special_folders.h"
+#include "platform/fs/user_folders.h"
 #include "platform/host.h"
 #include "platform/input/input_device.h"
 #include "platform/input/virtual_keys.h"

@@ -3,7 +3,7 @@
 #include <system_error>
 #include <filesystem>
 
-#include "platform/fs/special_folders.h"
+#include "platform/fs/user_folders.h"
 
 namespace platform {
 

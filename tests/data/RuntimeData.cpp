@@ -10,7 +10,7 @@
 
 #include "data/HelperUtils.h"
 #include "platform/fs/ini_file.h"
-#include "platform/fs/special_folders.h"
+#include "platform/fs/user_folders.h"
 #include "platform/fs/user_registry.h"
 
 namespace fs = std::filesystem;

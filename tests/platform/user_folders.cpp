@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "platform/fs/ini_file.h"
-#include "platform/fs/special_folders.h"
+#include "platform/fs/user_folders.h"
 #include "platform/fs/user_registry.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
 #include "media/NimbalPng.h"
-#include "platform/fs/special_folders.h"
+#include "platform/fs/user_folders.h"
 #include "scenes/GameMain.h"
 
 PlayHarness::PlayHarness(bool fullPackage, const std::string& exeName)

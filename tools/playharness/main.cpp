@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fs/special_folders.h"
+#include "platform/fs/user_folders.h"
 #include "platform/input/virtual_keys.h"
 #include "tests/support/PlayHarness.h"
 

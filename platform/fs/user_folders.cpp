@@ -1,4 +1,4 @@
-#include "platform/fs/special_folders.h"
+#include "platform/fs/user_folders.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
