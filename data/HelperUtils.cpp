@@ -16,10 +16,4 @@ std::string DocumentsFolder() {
   return "./";
 }
 
-int32_t Clamp(int32_t value, int32_t lo, int32_t hi) {
-  if (value < lo) return lo;
-  if (value > hi) return hi;
-  return value;
-}
-
 bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "media/DelphiMath.h"
+
 // The executable's folder with its trailing "/" (platform::SetExecutablePath
 // moves it for tests and the play harness).
 std::string ExeFolder();
@@ -19,7 +21,7 @@ std::string DocumentsFolder();
 
 // Lo when Value < Lo, else Hi when Value > Hi, else Value: the low bound wins
 // when Lo > Hi.
-int32_t Clamp(int32_t value, int32_t lo, int32_t hi);
+using delphi::Clamp;
 
 // "A".."Z" and "a".."z" only.
 bool IsAsciiLetter(unsigned char c);

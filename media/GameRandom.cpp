@@ -1,7 +1,5 @@
 #include "media/GameRandom.h"
 
-#include <chrono>
-
 namespace gamerandom {
 namespace {
 uint32_t g_seed = 0;
@@ -14,15 +12,6 @@ uint32_t Step() {
 
 uint32_t Seed() { return g_seed; }
 void SetSeed(uint32_t seed) { g_seed = seed; }
-
-void Randomize() {
-  // Milliseconds since the epoch, like a clock-derived seed; only its low
-  // 32 bits matter.
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::system_clock::now().time_since_epoch())
-                .count();
-  g_seed = static_cast<uint32_t>(ms);
-}
 
 int32_t Random(int32_t n) {
   uint32_t s = Step();

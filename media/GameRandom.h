@@ -3,7 +3,8 @@
 // A 32-bit linear congruential generator (multiplier 134775813, increment 1).
 // Random(n) is the high 32 bits of the 64-bit product of the new state and n,
 // so it is uniform on 0..n-1; Random(0) (and any n <= 0) gives 0.
-// It is seeded from the clock at start-up and may be seeded by tests.
+// The main form seeds it from the host's clock at start-up; tests seed it
+// themselves.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +14,6 @@ namespace gamerandom {
 // Current state. Visible so that tests can record and restore it.
 uint32_t Seed();
 void SetSeed(uint32_t seed);
-
-// Seeds from the platform's clock.
-void Randomize();
 
 int32_t Random(int32_t n);
 // A real in [0, 1): the new state divided by 2^32.

@@ -103,31 +103,10 @@ void BoardToBitmap(const TNimbalBoard& board, TBitmap& bitmap) {
   }
 }
 
-namespace {
-
-// The plain one-dimensional clip: position p with length n against limit l,
-// moving the companion position q along.
-void PlainClip(int64_t& p, int64_t& n, int64_t& q, int64_t l) {
-  if (p < 0) {
-    n += p;
-    q -= p;
-    p = 0;
-  }
-  if (p + n > l) n = l - p;
-}
-
-}  // namespace
-
 void TNimbalBoard::CopyRect(int32_t x, int32_t y, const TNimbalBoard& source, const TRect& sourceRect) {
-  int64_t sl = sourceRect.Left, st = sourceRect.Top;
-  int64_t w = static_cast<int64_t>(sourceRect.Right) - sourceRect.Left;
-  int64_t h = static_cast<int64_t>(sourceRect.Bottom) - sourceRect.Top;
-  int64_t dx = x, dy = y;
-  PlainClip(sl, w, dx, source.width_);
-  PlainClip(st, h, dy, source.height_);
-  PlainClip(dx, w, sl, width_);
-  PlainClip(dy, h, st, height_);
-  if (w <= 0 || h <= 0) return;
+  TCopyClip c;
+  if (!ClipCopy(x, y, sourceRect, source.width_, source.height_, width_, height_, c)) return;
+  const int64_t sl = c.SourceX, st = c.SourceY, dx = c.DestX, dy = c.DestY, w = c.Width, h = c.Height;
   const size_t bytes = static_cast<size_t>(w) * 2;
   // Rows of a board copied onto itself go in the order that reads each row
   // before it is overwritten.
@@ -397,15 +376,9 @@ void TNimbalBoard::HandOverBrightness(TNimbalSheet& sheet) const {
 }
 
 void TNimbalBoard::Draw(int32_t x, int32_t y, TNimbalSheet& sheet, const TRect& sourceRect) {
-  int64_t sl = sourceRect.Left, st = sourceRect.Top;
-  int64_t w = static_cast<int64_t>(sourceRect.Right) - sourceRect.Left;
-  int64_t h = static_cast<int64_t>(sourceRect.Bottom) - sourceRect.Top;
-  int64_t dx = x, dy = y;
-  PlainClip(sl, w, dx, sheet.Width());
-  PlainClip(st, h, dy, sheet.Height());
-  PlainClip(dx, w, sl, width_);
-  PlainClip(dy, h, st, height_);
-  if (w <= 0 || h <= 0) return;
+  TCopyClip c;
+  if (!ClipCopy(x, y, sourceRect, sheet.Width(), sheet.Height(), width_, height_, c)) return;
+  const int64_t sl = c.SourceX, st = c.SourceY, dx = c.DestX, dy = c.DestY, w = c.Width, h = c.Height;
   HandOverBrightness(sheet);
   if (sheet.Opacity() <= 0) return;
   const Ink ink = InkOf(sheet);

@@ -307,27 +307,10 @@ void TNimbalSheet::FillRect(const TRect& rect, uint8_t index) {
   for (int32_t y = top; y < bottom; ++y) std::memset(ScanLine(y) + left, index, static_cast<size_t>(right - left));
 }
 
-namespace {
-void PlainClip(int64_t& p, int64_t& n, int64_t& q, int64_t l) {
-  if (p < 0) {
-    n += p;
-    q -= p;
-    p = 0;
-  }
-  if (p + n > l) n = l - p;
-}
-}  // namespace
-
 void TNimbalSheet::CopyRect(int32_t x, int32_t y, const TNimbalSheet& source, const TRect& sourceRect) {
-  int64_t sl = sourceRect.Left, st = sourceRect.Top;
-  int64_t w = static_cast<int64_t>(sourceRect.Right) - sourceRect.Left;
-  int64_t h = static_cast<int64_t>(sourceRect.Bottom) - sourceRect.Top;
-  int64_t dx = x, dy = y;
-  PlainClip(sl, w, dx, source.width_);
-  PlainClip(st, h, dy, source.height_);
-  PlainClip(dx, w, sl, width_);
-  PlainClip(dy, h, st, height_);
-  if (w <= 0 || h <= 0) return;
+  TCopyClip c;
+  if (!ClipCopy(x, y, sourceRect, source.width_, source.height_, width_, height_, c)) return;
+  const int64_t sl = c.SourceX, st = c.SourceY, dx = c.DestX, dy = c.DestY, w = c.Width, h = c.Height;
   // Rows of a sheet copied onto itself are read before they are overwritten.
   std::vector<uint8_t> staging;
   const bool self = &source == this;

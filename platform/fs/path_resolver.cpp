@@ -154,9 +154,7 @@ std::string ResolveIn(const std::string& folder, const std::string& name) {
   if (folder.empty()) return ResolvePath(n);
   std::string f = folder;
   if (f.back() != '/') f += '/';
-  // The folder is a real path already; resolve only the game's part of it.
-  std::string resolved = ResolvePath(f + n);
-  return resolved;
+  return ResolvePath(f + n);
 }
 
 bool FileExists(const std::string& path) {

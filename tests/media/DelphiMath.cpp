@@ -18,8 +18,8 @@ TEST(DelphiMath, RoundHalvesToEven) {
 TEST(DelphiMath, TruncAndDivision) {
   EXPECT_EQ(delphi::Trunc(-2.7L), -2);
   EXPECT_EQ(delphi::Trunc(1e12L), 1000000000000LL);
-  EXPECT_EQ(-7 / 2, -3);
-  EXPECT_EQ(-7 % 2, -1);
+  EXPECT_EQ(delphi::DivT(-7, 2), -3);
+  EXPECT_EQ(delphi::ModT(-7, 2), -1);
   EXPECT_EQ(delphi::DivT(INT_MIN, -1), INT_MIN);
   EXPECT_EQ(delphi::ModT(INT_MIN, -1), 0);
 }
