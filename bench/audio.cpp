@@ -37,8 +37,8 @@ void AddVoices(platform::Mixer& m) {
 }
 
 void ReportRealtime(benchmark::State& state, int frames) {
-  state.counters["realtime"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * frames / 44100.0, benchmark::Counter::kIsRate);
+  state.counters["realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames / 44100.0,
+                                                  benchmark::Counter::kIsRate);
 }
 
 void BM_Mix16VoicesAndMusic10ms(benchmark::State& state) {
@@ -78,7 +78,12 @@ void BM_MixWithSynthesizer10ms(benchmark::State& state) {
   ReportRealtime(state, 441);
 }
 // Arguments: notes sounding at once, half-rate synthesis.
-BENCHMARK(BM_MixWithSynthesizer10ms)->Args({8, 1})->Args({16, 1})->Args({30, 1})->Args({16, 0})->Args({30, 0});
+BENCHMARK(BM_MixWithSynthesizer10ms)
+    ->Args({8, 1})
+    ->Args({16, 1})
+    ->Args({30, 1})
+    ->Args({16, 0})
+    ->Args({30, 0});
 
 // The game's set-up: the sequencer ticked by the mixer every millisecond
 // (so the mixer renders in blocks of a millisecond), playing a song that
@@ -95,8 +100,28 @@ void BM_MixWithSequencedSong10ms(benchmark::State& state) {
   for (int i = 0; i < 16; ++i) t.insert(t.end(), {0, uint8_t(0x90 | (i % 10)), uint8_t(48 + i * 2), 90});
   for (int i = 0; i < 2000; ++i) t.insert(t.end(), {0x83, 0x60, 0xB0, 1, uint8_t(i % 128)});
   t.insert(t.end(), {0, 0xFF, 0x2F, 0});
-  std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k',
-                            uint8_t(t.size() >> 24), uint8_t(t.size() >> 16), uint8_t(t.size() >> 8), uint8_t(t.size())};
+  std::vector<uint8_t> f = {'M',
+                            'T',
+                            'h',
+                            'd',
+                            0,
+                            0,
+                            0,
+                            6,
+                            0,
+                            0,
+                            0,
+                            1,
+                            1,
+                            0xE0,
+                            'M',
+                            'T',
+                            'r',
+                            'k',
+                            uint8_t(t.size() >> 24),
+                            uint8_t(t.size() >> 16),
+                            uint8_t(t.size() >> 8),
+                            uint8_t(t.size())};
   f.insert(f.end(), t.begin(), t.end());
   TMidiPlayer player(*midi, dev.GetMixer());
   player.LoadFromMemory(f.data(), f.size());
@@ -112,7 +137,8 @@ void BM_MixWithSequencedSong10ms(benchmark::State& state) {
 BENCHMARK(BM_MixWithSequencedSong10ms);
 
 std::vector<uint8_t> BigMidi(int events, int tracks) {
-  std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, uint8_t(tracks >> 8), uint8_t(tracks), 1, 0xE0};
+  std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, uint8_t(tracks >> 8), uint8_t(tracks),
+                            1,   0xE0};
   const int per = events / tracks;
   for (int t = 0; t < tracks; ++t) {
     std::vector<uint8_t> b;

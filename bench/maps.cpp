@@ -31,7 +31,8 @@ struct Folder {
     OpenRuntimeRegistry((root / "registry.ini").string());
     GameFolder = root.string() + "/";
     WritePngFile(Picture(480, 256), (root / "ChipSet" / "World.png").string());
-    for (int i = 0; i < 60; ++i) WritePngFile(Picture(288, 256), (root / "CharSet" / ("Walker" + std::to_string(i) + ".png")).string());
+    for (int i = 0; i < 60; ++i)
+      WritePngFile(Picture(288, 256), (root / "CharSet" / ("Walker" + std::to_string(i) + ".png")).string());
     record.SheetName = "World";
   }
   ~Folder() { fs::remove_all(root); }
@@ -39,9 +40,11 @@ struct Folder {
     TBitmap b;
     b.SetPixelFormat(TPixelFormat::pf8bit);
     b.SetSize(w, h);
-    for (int i = 0; i < 256; ++i) b.Palette[i] = TPaletteEntry{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 80, 0};
+    for (int i = 0; i < 256; ++i)
+      b.Palette[i] = TPaletteEntry{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 80, 0};
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) b.ScanLine(y)[x] = static_cast<uint8_t>(((x * 7 + y * 13) % 11 == 0) ? 0 : (x + y) % 255 + 1);
+      for (int x = 0; x < w; ++x)
+        b.ScanLine(y)[x] = static_cast<uint8_t>(((x * 7 + y * 13) % 11 == 0) ? 0 : (x + y) % 255 + 1);
     return b;
   }
 };
@@ -162,8 +165,8 @@ BENCHMARK(BM_LoadMap)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 void BM_GenerateDungeon(benchmark::State& state) {
   TWukDungeonSettings s;
   s.layoutKind = static_cast<int32_t>(state.range(0));
-  const uint16_t tiles[18] = {4000, 4050, 4100, 4150, 4200, 4250, 10001, 10002, 10003, 10004,
-                              10005, 10006, 10007, 10008, 10009, 10010, 10011, 10012};
+  const uint16_t tiles[18] = {4000,  4050,  4100,  4150,  4200,  4250,  10001, 10002, 10003,
+                              10004, 10005, 10006, 10007, 10008, 10009, 10010, 10011, 10012};
   for (int i = 0; i < 18; ++i) s.tiles[i] = tiles[i];
   for (int i = 0; i < 20; ++i) s.eventCells.push_back({i * 9, i * 7});
   TWukMapLayer lower(0, nullptr), upper(10000, nullptr);
@@ -178,9 +181,7 @@ void BM_GenerateDungeon(benchmark::State& state) {
     benchmark::DoNotOptimize(lower.Cells());
   }
 }
-BENCHMARK(BM_GenerateDungeon)
-    ->ArgsProduct({{0, 1, 2, 3}, {40, 200}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateDungeon)->ArgsProduct({{0, 1, 2, 3}, {40, 200}})->Unit(benchmark::kMillisecond);
 
 void BM_DrawCharacters(benchmark::State& state) {
   TheFolder();

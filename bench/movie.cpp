@@ -21,7 +21,8 @@ constexpr double kMovieSeconds = 10.0;
 // Written on first use, removed when the program ends.
 struct BenchMovie {
   BenchMovie() {
-    const auto p = std::filesystem::temp_directory_path() / ("bench_movie_" + std::to_string(::getpid()) + ".avi");
+    const auto p =
+        std::filesystem::temp_directory_path() / ("bench_movie_" + std::to_string(::getpid()) + ".avi");
     path = p.string();
     if (!platform::WriteTestMovie(path, 320, 240, 30, 300, true)) path.clear();
   }
@@ -39,7 +40,7 @@ const std::string& MovieFile() {
 
 void Report(benchmark::State& state) {
   state.counters["core"] = benchmark::Counter(kMovieSeconds * static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_DecodeMovie(benchmark::State& state) {

@@ -28,7 +28,8 @@ void FillSheet(TNimbalSheet& s, int w, int h, unsigned seed) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) s.ScanLine(y)[x] = static_cast<uint8_t>(rng() % 5 == 0 ? 0 : rng());
   for (int i = 0; i < 256; ++i)
-    s.SetPaletteEntry(i, static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()));
+    s.SetPaletteEntry(i, static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                      static_cast<uint8_t>(rng()));
   s.UpdateColorTable();
 }
 
@@ -61,8 +62,8 @@ void Blit(benchmark::State& state, int64_t pixelsPerCall, Body body) {
     body();
     benchmark::ClobberMemory();
   }
-  const double perCall =
-      std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / static_cast<double>(state.iterations());
+  const double perCall = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() /
+                         static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * pixelsPerCall);
   state.counters["x_memcpy"] = perCall / reference;
 }
@@ -138,7 +139,8 @@ BENCHMARK(BM_ZoomDraw);
 void BM_RotateDraw(benchmark::State& state) {
   Screen s;
   const uint8_t angle = static_cast<uint8_t>(state.range(0));
-  Blit(state, 320 * 240, [&] { s.board.RotateDraw(160, 120, s.picture, s.picture.BoundsRect(), 160, 120, angle, 1.0); });
+  Blit(state, 320 * 240,
+       [&] { s.board.RotateDraw(160, 120, s.picture, s.picture.BoundsRect(), 160, 120, angle, 1.0); });
 }
 BENCHMARK(BM_RotateDraw)->Arg(37)->Arg(64);
 
@@ -175,7 +177,8 @@ void BM_FieldFrame(benchmark::State& state) {
   Blit(state, pixels, [&] {
     for (int i = 0; i < 600; ++i) {
       const int cell = i % 300;
-      s.board.Draw((cell % 20) * 16, (cell / 20) * 16, tiles, Bounds((i % 30) * 16, (i / 30 % 16) * 16, 16, 16));
+      s.board.Draw((cell % 20) * 16, (cell / 20) * 16, tiles,
+                   Bounds((i % 30) * 16, (i / 30 % 16) * 16, 16, 16));
     }
     for (int i = 0; i < 30; ++i)
       s.board.Draw((i * 37) % 296, (i * 53) % 208, charas, Bounds((i % 12) * 24, (i / 12) * 32, 24, 32));
@@ -210,7 +213,8 @@ std::vector<uint8_t> TileSetPng() {
   std::mt19937 rng(8);
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 480; ++x)
-      pic.ScanLine(y)[x] = static_cast<uint8_t>(((x / 16 + y / 16) * 7 + ((x ^ y) & 3) + (rng() % 8 == 0 ? rng() % 4 : 0)) & 255);
+      pic.ScanLine(y)[x] = static_cast<uint8_t>(
+          ((x / 16 + y / 16) * 7 + ((x ^ y) & 3) + (rng() % 8 == 0 ? rng() % 4 : 0)) & 255);
   std::vector<uint8_t> file;
   WritePng(pic, file);
   return file;
@@ -234,7 +238,8 @@ void BM_InflateOnly480x256(benchmark::State& state) {
   std::vector<uint8_t> z;
   size_t pos = 8;
   while (pos + 12 <= file.size()) {
-    const uint32_t len = (uint32_t{file[pos]} << 24) | (uint32_t{file[pos + 1]} << 16) | (uint32_t{file[pos + 2]} << 8) | file[pos + 3];
+    const uint32_t len = (uint32_t{file[pos]} << 24) | (uint32_t{file[pos + 1]} << 16) |
+                         (uint32_t{file[pos + 2]} << 8) | file[pos + 3];
     if (std::memcmp(&file[pos + 4], "IDAT", 4) == 0) z.insert(z.end(), &file[pos + 8], &file[pos + 8 + len]);
     pos += 12 + len;
   }

@@ -113,8 +113,7 @@ void BM_IdleSdl(benchmark::State& state) {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !(driver && *driver)) {
     state.SkipWithError("no display");
-    for (auto _ : state) {
-    }
+    for (auto _ : state) {}
     return;
   }
 #ifdef ORDWYN_BENCH_SDL
@@ -128,12 +127,15 @@ void BM_IdleSdl(benchmark::State& state) {
   // The SDL probe needs the benchmark built with ORDWYN_BENCH_SDL and linked
   // with platform_sdl.
   state.SkipWithError("built without the SDL host");
-  for (auto _ : state) {
-  }
+  for (auto _ : state) {}
 #endif
 }
 
 }  // namespace
 
-BENCHMARK(BM_IdleHeadless)->Name("Idle/Headless")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleHeadless)
+    ->Name("Idle/Headless")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleSdl)->Name("Idle/Sdl")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

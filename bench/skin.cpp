@@ -15,13 +15,22 @@
 namespace {
 
 std::vector<std::string> MenuPage() {
-  const char* const lines[16] = {
-      "勇者 艾琳      Lv 12  HP 345/400", "魔法师 凯     Lv 10  MP  88/120", "回复药          x 3   50 G",
-      "高级回复药      x12  300 G",       "解毒草          x 7   20 G",       "火焰之剑  攻击 +24  $A",
-      "寒冰之盾  防御 +18  $B",           "疾风之靴  速度 +6   $C",           "魔力指环  精神 +10",
-      "勇气徽章  全能力 +2",             "帐篷            x 1  500 G",       "传送之羽        x 4  120 G",
-      "状态  普通  毒  麻痹  沉默",       "经验值  12345 / 20000",            "所持金  98765 G",
-      "存档  读档  设置  结束游戏"};
+  const char* const lines[16] = {"勇者 艾琳      Lv 12  HP 345/400",
+                                 "魔法师 凯     Lv 10  MP  88/120",
+                                 "回复药          x 3   50 G",
+                                 "高级回复药      x12  300 G",
+                                 "解毒草          x 7   20 G",
+                                 "火焰之剑  攻击 +24  $A",
+                                 "寒冰之盾  防御 +18  $B",
+                                 "疾风之靴  速度 +6   $C",
+                                 "魔力指环  精神 +10",
+                                 "勇气徽章  全能力 +2",
+                                 "帐篷            x 1  500 G",
+                                 "传送之羽        x 4  120 G",
+                                 "状态  普通  毒  麻痹  沉默",
+                                 "经验值  12345 / 20000",
+                                 "所持金  98765 G",
+                                 "存档  读档  设置  结束游戏"};
   std::vector<std::string> out;
   for (const char* l : lines) out.push_back(platform::Utf8ToCodePage(l, 936));
   return out;
@@ -46,7 +55,8 @@ struct Page {
 };
 
 void MenuPageWarm(benchmark::State& state, bool pattern) {
-  platform::UseGlyphSource(pattern ? platform::CreatePatternGlyphSource() : platform::CreateFontGlyphSource());
+  platform::UseGlyphSource(pattern ? platform::CreatePatternGlyphSource()
+                                   : platform::CreateFontGlyphSource());
   Page page;
   page.Draw();
   for (auto _ : state) {
@@ -56,7 +66,8 @@ void MenuPageWarm(benchmark::State& state, bool pattern) {
 }
 
 void MenuPageCold(benchmark::State& state, bool pattern) {
-  platform::UseGlyphSource(pattern ? platform::CreatePatternGlyphSource() : platform::CreateFontGlyphSource());
+  platform::UseGlyphSource(pattern ? platform::CreatePatternGlyphSource()
+                                   : platform::CreateFontGlyphSource());
   Page page;
   page.Draw();  // faces opened once
   for (auto _ : state) {

@@ -260,10 +260,8 @@ void TCatalogBaseItem::SaveToStream(TStream& Stream) {
       case fkRecord: {
         TScratch scratch;
         TMemoryStream& temp = scratch.Stream();
-        if (desc.Kind == fkList)
-          static_cast<TCatalog*>(desc.Data)->SaveToStream(temp);
-        else
-          static_cast<TCatalogBaseItem*>(desc.Data)->SaveToStream(temp);
+        if (desc.Kind == fkList) static_cast<TCatalog*>(desc.Data)->SaveToStream(temp);
+        else static_cast<TCatalogBaseItem*>(desc.Data)->SaveToStream(temp);
         WriteVarInt(Stream, static_cast<uint32_t>(id));
         WriteVarInt(Stream, static_cast<uint32_t>(temp.Size()));
         Stream.Write(temp.Memory(), temp.Size());
@@ -313,15 +311,20 @@ void TCatalogBaseItem::LoadFromBytes(const std::vector<uint8_t>& Bytes) {
 // ---------------------------------------------------------------------------
 // TCatalog
 
-EListError::EListError(int64_t index) : EGameError("List index out of bounds (" + std::to_string(index) + ")") {}
+EListError::EListError(int64_t index)
+    : EGameError("List index out of bounds (" + std::to_string(index) + ")") {}
 
 TCatalog::TCatalog(TCatalogItemClass ItemClass) : itemClass_(ItemClass) {}
 
 TCatalog::~TCatalog() { Clear(); }
 
-void TCatalog::LoadItem(int32_t Index, TStream& Stream) { Items[static_cast<size_t>(Index)]->LoadFromStream(Stream); }
+void TCatalog::LoadItem(int32_t Index, TStream& Stream) {
+  Items[static_cast<size_t>(Index)]->LoadFromStream(Stream);
+}
 
-void TCatalog::SaveItem(int32_t Index, TStream& Stream) { Items[static_cast<size_t>(Index)]->SaveToStream(Stream); }
+void TCatalog::SaveItem(int32_t Index, TStream& Stream) {
+  Items[static_cast<size_t>(Index)]->SaveToStream(Stream);
+}
 
 void TCatalog::Assign(TCatalog& Source) {
   if (&Source == this) return;
@@ -377,9 +380,11 @@ TCatalogItem* TCatalog::ItemAt(int32_t Index) const {
 // gives what a scan from the front would.
 TCatalogItem* TCatalog::Find(int32_t ID) const {
   if (Items.empty() || ID > Items.back()->ID) return nullptr;
-  if (ID >= 1 && ID <= Count() && Items[static_cast<size_t>(ID - 1)]->ID == ID) return Items[static_cast<size_t>(ID - 1)].get();
-  auto it = std::lower_bound(Items.begin(), Items.end(), ID,
-                             [](const std::unique_ptr<TCatalogItem>& item, int32_t id) { return item->ID < id; });
+  if (ID >= 1 && ID <= Count() && Items[static_cast<size_t>(ID - 1)]->ID == ID)
+    return Items[static_cast<size_t>(ID - 1)].get();
+  auto it =
+      std::lower_bound(Items.begin(), Items.end(), ID,
+                       [](const std::unique_ptr<TCatalogItem>& item, int32_t id) { return item->ID < id; });
   if (it != Items.end() && (*it)->ID == ID) return it->get();
   return nullptr;
 }
@@ -389,14 +394,17 @@ int32_t TCatalog::GetOrCreateIndex(int32_t ID) {
     Items.push_back(itemClass_(ID));
     return Count() - 1;
   }
-  auto it = std::lower_bound(Items.begin(), Items.end(), ID,
-                             [](const std::unique_ptr<TCatalogItem>& item, int32_t id) { return item->ID < id; });
+  auto it =
+      std::lower_bound(Items.begin(), Items.end(), ID,
+                       [](const std::unique_ptr<TCatalogItem>& item, int32_t id) { return item->ID < id; });
   if ((*it)->ID == ID) return static_cast<int32_t>(it - Items.begin());
   it = Items.insert(it, itemClass_(ID));
   return static_cast<int32_t>(it - Items.begin());
 }
 
-TCatalogItem* TCatalog::GetOrCreate(int32_t ID) { return Items[static_cast<size_t>(GetOrCreateIndex(ID))].get(); }
+TCatalogItem* TCatalog::GetOrCreate(int32_t ID) {
+  return Items[static_cast<size_t>(GetOrCreateIndex(ID))].get();
+}
 
 TCatalogItem* TCatalog::Append() {
   int32_t id = Items.empty() ? 1 : static_cast<int32_t>(static_cast<uint32_t>(Items.back()->ID) + 1u);
@@ -415,7 +423,9 @@ void TCatalog::SetCount(int32_t N) {
   // Items 1..k already in place are cleared instead of made anew (every
   // item class clears to exactly the state of a new item).
   size_t keep = 0;
-  while (keep < Items.size() && static_cast<int64_t>(keep) < N && Items[keep]->ID == static_cast<int32_t>(keep) + 1) ++keep;
+  while (keep < Items.size() && static_cast<int64_t>(keep) < N &&
+         Items[keep]->ID == static_cast<int32_t>(keep) + 1)
+    ++keep;
   Items.resize(keep);
   for (auto& item : Items) item->Clear();
   for (int32_t id = static_cast<int32_t>(keep) + 1; id <= N; ++id) Items.push_back(itemClass_(id));

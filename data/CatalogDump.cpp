@@ -18,7 +18,8 @@ std::string Hex(const uint8_t* bytes, size_t count) {
 }
 
 const char* KindName(uint8_t kind) {
-  static const char* const names[] = {"Integer", "Fixed", "Block", "String", "List", "Record", "Boolean", "Double"};
+  static const char* const names[] = {"Integer", "Fixed",  "Block",   "String",
+                                      "List",    "Record", "Boolean", "Double"};
   return kind < 8 ? names[kind] : "None";
 }
 
@@ -38,7 +39,9 @@ std::string DumpRecord(TCatalogBaseItem& Record, int Indent) {
         out += std::to_string(*static_cast<const int32_t*>(desc.Data)) + "\n";
         break;
       case fkFixed:
-        out += Hex(static_cast<const uint8_t*>(desc.Data), desc.Size < 0 ? 0 : static_cast<size_t>(desc.Size)) + "\n";
+        out +=
+            Hex(static_cast<const uint8_t*>(desc.Data), desc.Size < 0 ? 0 : static_cast<size_t>(desc.Size)) +
+            "\n";
         break;
       case fkBlock: {
         const auto& block = *static_cast<const std::vector<uint8_t>*>(desc.Data);

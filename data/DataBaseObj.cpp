@@ -77,12 +77,12 @@ TWukDataBase::~TWukDataBase() {
 
 void TWukDataBase::Parts(Part (&parts)[kPartCount]) {
   Part all[kPartCount] = {
-      {11, DbPlayer, nullptr},      {30, DbJob, nullptr},          {12, DbSkill, nullptr},
-      {13, DbItem, nullptr},        {14, DbMonster, nullptr},      {15, DbMonGroup, nullptr},
-      {16, DbGround, nullptr},      {17, DbAttrib, nullptr},       {18, DbStatus, nullptr},
-      {19, DbAnimation, nullptr},   {20, DbChipSet, nullptr},      {21, nullptr, DbVocabulary},
-      {22, nullptr, DbSystem},      {23, DbSwitch, nullptr},       {24, DbVariable, nullptr},
-      {25, DbCommonEvent, nullptr}, {32, DbAnimation2, nullptr},   {29, nullptr, DbBattle},
+      {11, DbPlayer, nullptr},      {30, DbJob, nullptr},        {12, DbSkill, nullptr},
+      {13, DbItem, nullptr},        {14, DbMonster, nullptr},    {15, DbMonGroup, nullptr},
+      {16, DbGround, nullptr},      {17, DbAttrib, nullptr},     {18, DbStatus, nullptr},
+      {19, DbAnimation, nullptr},   {20, DbChipSet, nullptr},    {21, nullptr, DbVocabulary},
+      {22, nullptr, DbSystem},      {23, DbSwitch, nullptr},     {24, DbVariable, nullptr},
+      {25, DbCommonEvent, nullptr}, {32, DbAnimation2, nullptr}, {29, nullptr, DbBattle},
   };
   for (int i = 0; i < kPartCount; ++i) parts[i] = all[i];
 }
@@ -91,10 +91,8 @@ void TWukDataBase::ResetTables() {
   Part parts[kPartCount];
   Parts(parts);
   for (const Part& p : parts) {
-    if (p.List)
-      p.List->SetCount(1);
-    else
-      p.Record->Clear();
+    if (p.List) p.List->SetCount(1);
+    else p.Record->Clear();
   }
   LoadedSize = 0;
   LoadedAge = 0;
@@ -143,10 +141,8 @@ void TWukDataBase::ReadDataBase(TStream& Stream) {
         mem += start;
       }
       TMemoryView payload(mem, n);
-      if (p.List)
-        p.List->LoadFromStream(payload);
-      else
-        p.Record->LoadFromStream(payload);
+      if (p.List) p.List->LoadFromStream(payload);
+      else p.Record->LoadFromStream(payload);
       break;
     }
     Stream.SetPosition(start + length);

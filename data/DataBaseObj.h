@@ -34,24 +34,24 @@
 
 // The eighteen parts (file part ID, ItemById message). Created by the
 // database's constructor, freed by its destructor; null without a database.
-extern TWukPlayer* DbPlayer;              // 11 "指定了无效的主角。"
-extern TWukJob* DbJob;                    // 30 "指定了无效的职业。"
-extern TWukSkill* DbSkill;                // 12 "指定了无效的特殊技能。"
-extern TWukItem* DbItem;                  // 13 "指定了无效的物品。"
-extern TWukMonster* DbMonster;            // 14 "指定了无效的敌方角色。"
-extern TWukMonGroup* DbMonGroup;          // 15 "指定了无效的敌方群体。"
-extern TWukGround* DbGround;              // 16 "指定了无效的地型。"
-extern TWukAttrib* DbAttrib;              // 17 "指定了无效的属性。"
-extern TWukStatus* DbStatus;              // 18 "指定了无效的状态。"
-extern TWukAnimation* DbAnimation;        // 19 "指定了无效的战斗动画。"
-extern TWukChipSet* DbChipSet;            // 20 "指定了无效的元件。"
-extern TWukVocabulary* DbVocabulary;      // 21 (a single record)
-extern TWukSystem* DbSystem;              // 22 (a single record)
-extern TWukSwitch* DbSwitch;              // 23 "指定了无效的开关。"
-extern TWukVariable* DbVariable;          // 24 "指定了无效的变数。"
-extern TWukCommonEvent* DbCommonEvent;    // 25 "指定了无效的命令事件。"
-extern TWukAnimation2* DbAnimation2;      // 32 "指定了无效的战斗动画。"
-extern TWukBattle* DbBattle;              // 29 (a single record)
+extern TWukPlayer* DbPlayer;            // 11 "指定了无效的主角。"
+extern TWukJob* DbJob;                  // 30 "指定了无效的职业。"
+extern TWukSkill* DbSkill;              // 12 "指定了无效的特殊技能。"
+extern TWukItem* DbItem;                // 13 "指定了无效的物品。"
+extern TWukMonster* DbMonster;          // 14 "指定了无效的敌方角色。"
+extern TWukMonGroup* DbMonGroup;        // 15 "指定了无效的敌方群体。"
+extern TWukGround* DbGround;            // 16 "指定了无效的地型。"
+extern TWukAttrib* DbAttrib;            // 17 "指定了无效的属性。"
+extern TWukStatus* DbStatus;            // 18 "指定了无效的状态。"
+extern TWukAnimation* DbAnimation;      // 19 "指定了无效的战斗动画。"
+extern TWukChipSet* DbChipSet;          // 20 "指定了无效的元件。"
+extern TWukVocabulary* DbVocabulary;    // 21 (a single record)
+extern TWukSystem* DbSystem;            // 22 (a single record)
+extern TWukSwitch* DbSwitch;            // 23 "指定了无效的开关。"
+extern TWukVariable* DbVariable;        // 24 "指定了无效的变数。"
+extern TWukCommonEvent* DbCommonEvent;  // 25 "指定了无效的命令事件。"
+extern TWukAnimation2* DbAnimation2;    // 32 "指定了无效的战斗动画。"
+extern TWukBattle* DbBattle;            // 29 (a single record)
 
 extern const char* const kDataBaseSignature;     // "WukDataBase"
 extern const char* const kInvalidSignatureText;  // "指定了无效的署名。"

@@ -12,10 +12,8 @@ void WriteDataBase(TStream& Stream) {
   for (const auto& p : parts) {
     GAME_ASSERT(p.List || p.Record);
     payload.Clear();
-    if (p.List)
-      p.List->SaveToStream(payload);
-    else
-      p.Record->SaveToStream(payload);
+    if (p.List) p.List->SaveToStream(payload);
+    else p.Record->SaveToStream(payload);
     WriteVarInt(Stream, static_cast<uint32_t>(p.ID));
     WriteVarInt(Stream, static_cast<uint32_t>(payload.Size()));
     Stream.Write(payload.Memory(), payload.Size());

@@ -73,10 +73,12 @@ const std::string& TWukCharSetGraphic::Name(int32_t index) const {
   return entries_[index].name;
 }
 
-bool TWukCharSetGraphic::IsUsed(int32_t index) const { return index >= 0 && index < Count() && entries_[index].used; }
+bool TWukCharSetGraphic::IsUsed(int32_t index) const {
+  return index >= 0 && index < Count() && entries_[index].used;
+}
 
-void TWukCharSetGraphic::DrawFrame(TNimbalBoard& board, int32_t x, int32_t y, int32_t cacheIndex, int32_t charIndex,
-                                   int32_t direction, int32_t pattern, int32_t bushKind) {
+void TWukCharSetGraphic::DrawFrame(TNimbalBoard& board, int32_t x, int32_t y, int32_t cacheIndex,
+                                   int32_t charIndex, int32_t direction, int32_t pattern, int32_t bushKind) {
   if (cacheIndex < 0 || cacheIndex >= Count()) return;
   if (bushKind < 0 || bushKind > 3) return;
   if (pattern == 3) pattern = 1;
@@ -96,7 +98,9 @@ void TWukCharSetGraphic::DrawFrame(TNimbalBoard& board, int32_t x, int32_t y, in
     board.Draw(left, top + fromRow, sheet, Bounds(sx, sy + fromRow, kFrameWidth, rows));
   };
   switch (bushKind) {
-    case 0: draw(0, kFrameHeight, full); break;
+    case 0:
+      draw(0, kFrameHeight, full);
+      break;
     case 1:
       draw(0, 21, full);
       draw(21, 11, half);
@@ -105,6 +109,8 @@ void TWukCharSetGraphic::DrawFrame(TNimbalBoard& board, int32_t x, int32_t y, in
       draw(0, 16, full);
       draw(16, 16, half);
       break;
-    case 3: draw(0, kFrameHeight, half); break;
+    case 3:
+      draw(0, kFrameHeight, half);
+      break;
   }
 }

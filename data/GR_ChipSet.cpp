@@ -17,9 +17,9 @@ constexpr int32_t CellY(uint16_t c) { return c >> 8; }
 
 // Blocks 0-17: water (all three share the first cell), animated, autotiles.
 constexpr uint16_t kBlockCells[18] = {
-    Cell(0, 0),   Cell(0, 0),   Cell(0, 0),   Cell(6, 8),   Cell(8, 8),   Cell(10, 8),
-    Cell(0, 16),  Cell(6, 16),  Cell(0, 24),  Cell(6, 24),  Cell(12, 0),  Cell(18, 0),
-    Cell(12, 8),  Cell(18, 8),  Cell(12, 16), Cell(18, 16), Cell(12, 24), Cell(18, 24),
+    Cell(0, 0),  Cell(0, 0),  Cell(0, 0),   Cell(6, 8),   Cell(8, 8),   Cell(10, 8),
+    Cell(0, 16), Cell(6, 16), Cell(0, 24),  Cell(6, 24),  Cell(12, 0),  Cell(18, 0),
+    Cell(12, 8), Cell(18, 8), Cell(12, 16), Cell(18, 16), Cell(12, 24), Cell(18, 24),
 };
 
 TRect UnitRect(int32_t ux, int32_t uy, int32_t wUnits, int32_t hUnits) {
@@ -49,7 +49,8 @@ QuarterTables BuildQuarterTables() {
           row = 6 + qy;
         } else {
           const uint8_t borders = PartBorders(part) & QuarterBorders(q);
-          const bool side = (borders & (kBorderL | kBorderR)) != 0, topBottom = (borders & (kBorderT | kBorderB)) != 0;
+          const bool side = (borders & (kBorderL | kBorderR)) != 0,
+                     topBottom = (borders & (kBorderT | kBorderB)) != 0;
           if (side && topBottom) {
             row = qy;
           } else if (side) {
@@ -69,15 +70,32 @@ QuarterTables BuildQuarterTables() {
       // two quarter rows.
       int i = 1, j = 1;
       switch (part) {
-        case qpTL: i = 0, j = 0; break;
-        case qpT: i = 1, j = 0; break;
-        case qpTR: i = 2, j = 0; break;
-        case qpL: i = 0, j = 1; break;
-        case qpR: i = 2, j = 1; break;
-        case qpBL: i = 0, j = 2; break;
-        case qpB: i = 1, j = 2; break;
-        case qpBR: i = 2, j = 2; break;
-        default: break;
+        case qpTL:
+          i = 0, j = 0;
+          break;
+        case qpT:
+          i = 1, j = 0;
+          break;
+        case qpTR:
+          i = 2, j = 0;
+          break;
+        case qpL:
+          i = 0, j = 1;
+          break;
+        case qpR:
+          i = 2, j = 1;
+          break;
+        case qpBL:
+          i = 0, j = 2;
+          break;
+        case qpB:
+          i = 1, j = 2;
+          break;
+        case qpBR:
+          i = 2, j = 2;
+          break;
+        default:
+          break;
       }
       if (part == qpI) {
         t.autoX[p][q] = static_cast<int8_t>(4 + qx);
@@ -133,7 +151,8 @@ void TWukChipSetGraphic::BuildTables() {
   const TNimbalSheet& s = *sheet_;
   auto solid = [&](const TRect& r) { return s.IsRectSolid(r); };
   for (int c = 0; c < 3; ++c) {
-    chips_[c] = ChipEntry{kBlockCells[c], 0, false, solid(Bounds(0, 0, 96, 64)) && solid(Bounds(0, 64, 48, 64))};
+    chips_[c] =
+        ChipEntry{kBlockCells[c], 0, false, solid(Bounds(0, 0, 96, 64)) && solid(Bounds(0, 64, 48, 64))};
   }
   for (int c = 3; c < 6; ++c) {
     chips_[c] = ChipEntry{kBlockCells[c], 0, false, solid(Bounds(48 + (c - 3) * 16, 64, 16, 64))};
@@ -177,16 +196,21 @@ bool TWukChipSetGraphic::IsTileOpaque(int32_t id) const {
   return chips_[chip].opaque;
 }
 
-bool TWukChipSetGraphic::IsChipBlank(int32_t chip) const { return chip >= 0 && chip < 162 && chips_[chip].blank; }
+bool TWukChipSetGraphic::IsChipBlank(int32_t chip) const {
+  return chip >= 0 && chip < 162 && chips_[chip].blank;
+}
 bool TWukChipSetGraphic::IsUpperChipBlank(int32_t u) const { return u >= 0 && u < 144 && upper_[u].blank; }
-uint16_t TWukChipSetGraphic::ChipCell(int32_t chip) const { return chip >= 0 && chip < 162 ? chips_[chip].cell : 0; }
+uint16_t TWukChipSetGraphic::ChipCell(int32_t chip) const {
+  return chip >= 0 && chip < 162 ? chips_[chip].cell : 0;
+}
 uint16_t TWukChipSetGraphic::UpperChipCell(int32_t u) const { return u >= 0 && u < 144 ? upper_[u].cell : 0; }
 
 void TWukChipSetGraphic::SetTransparent(bool transparent) { sheet_->Transparent = transparent; }
 
 void TWukChipSetGraphic::SetDepthAlpha(int32_t level) { sheet_->SetOpacity(255 - 30 * level); }
 
-void TWukChipSetGraphic::DrawCell(TNimbalBoard& board, int32_t x, int32_t y, int32_t size, int32_t ux, int32_t uy) {
+void TWukChipSetGraphic::DrawCell(TNimbalBoard& board, int32_t x, int32_t y, int32_t size, int32_t ux,
+                                  int32_t uy) {
   const TRect src = UnitRect(ux, uy, 2, 2);
   if (size == 16) {
     board.Draw(x, y, *sheet_, src);
@@ -214,7 +238,8 @@ void TWukChipSetGraphic::DrawQuarters(TNimbalBoard& board, int32_t x, int32_t y,
   }
 }
 
-void TWukChipSetGraphic::DrawTile(TNimbalBoard& board, int32_t x, int32_t y, int32_t size, int32_t id, int32_t frame) {
+void TWukChipSetGraphic::DrawTile(TNimbalBoard& board, int32_t x, int32_t y, int32_t size, int32_t id,
+                                  int32_t frame) {
   if (id < 0) throw EAssertionFailed("GR_ChipSet", 488);
   if (chipSet_ == nullptr) throw EAssertionFailed("GR_ChipSet", 489);
   if (frame < 0) frame = 0;

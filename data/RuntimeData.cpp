@@ -92,7 +92,8 @@ void FindAssetFile(const std::string& name, const std::string& folder, const Ass
   result = name;
 }
 
-std::string FindAssetFile(const std::string& name, const std::string& folder, const AssetExtensions& extensions) {
+std::string FindAssetFile(const std::string& name, const std::string& folder,
+                          const AssetExtensions& extensions) {
   std::string result;
   FindAssetFile(name, folder, extensions, result);
   return result;

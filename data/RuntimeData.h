@@ -54,8 +54,8 @@ bool IsFullPackage();
 // for an empty Name (the registry is not touched then).
 std::string FindAssetFile(const std::string& name, const std::string& folder,
                           const AssetExtensions& extensions);
-void FindAssetFile(const std::string& name, const std::string& folder,
-                   const AssetExtensions& extensions, std::string& result);
+void FindAssetFile(const std::string& name, const std::string& folder, const AssetExtensions& extensions,
+                   std::string& result);
 
 // True when the file's first four bytes are "RIFF"; false for every failure.
 bool IsRiffFile(const std::string& path);

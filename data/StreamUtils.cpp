@@ -7,7 +7,8 @@ const char* const kStreamReadErrorText = "数据流读入错误";
 
 EStreamReadError::EStreamReadError() : message_(kStreamReadErrorText) {}
 EWriteError::EWriteError() : EGameError("数据流写入错误") {}
-EFileOpenError::EFileOpenError(const std::string& path) : EFOpenError(path), message_("文件 " + path + " 无法打开") {}
+EFileOpenError::EFileOpenError(const std::string& path)
+    : EFOpenError(path), message_("文件 " + path + " 无法打开") {}
 
 // ---------------------------------------------------------------------------
 // TStream
@@ -211,7 +212,8 @@ void TFileStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return;
   auto* f = static_cast<std::FILE*>(file_);
   if (std::fseek(f, static_cast<long>(pos_), SEEK_SET) != 0) throw EWriteError();
-  if (std::fwrite(buffer, 1, static_cast<size_t>(count), f) != static_cast<size_t>(count)) throw EWriteError();
+  if (std::fwrite(buffer, 1, static_cast<size_t>(count), f) != static_cast<size_t>(count))
+    throw EWriteError();
   pos_ += count;
 }
 

@@ -21,16 +21,36 @@ void TWukAnimationCellItem::Clear() {
 
 void TWukAnimationCellItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1: DefineBoolean(Desc, Visible, 1); break;
-    case 2: DefineInteger(Desc, CellIndex, 0); break;
-    case 3: DefineInteger(Desc, X, 0); break;
-    case 4: DefineInteger(Desc, Y, 0); break;
-    case 5: DefineInteger(Desc, Zoom, 100); break;
-    case 6: DefineInteger(Desc, Red, 100); break;
-    case 7: DefineInteger(Desc, Green, 100); break;
-    case 8: DefineInteger(Desc, Blue, 100); break;
-    case 9: DefineInteger(Desc, Saturation, 100); break;
-    case 10: DefineInteger(Desc, Transparency, 0); break;
+    case 1:
+      DefineBoolean(Desc, Visible, 1);
+      break;
+    case 2:
+      DefineInteger(Desc, CellIndex, 0);
+      break;
+    case 3:
+      DefineInteger(Desc, X, 0);
+      break;
+    case 4:
+      DefineInteger(Desc, Y, 0);
+      break;
+    case 5:
+      DefineInteger(Desc, Zoom, 100);
+      break;
+    case 6:
+      DefineInteger(Desc, Red, 100);
+      break;
+    case 7:
+      DefineInteger(Desc, Green, 100);
+      break;
+    case 8:
+      DefineInteger(Desc, Blue, 100);
+      break;
+    case 9:
+      DefineInteger(Desc, Saturation, 100);
+      break;
+    case 10:
+      DefineInteger(Desc, Transparency, 0);
+      break;
   }
 }
 
@@ -43,7 +63,9 @@ void TWukAnimationPatternItem::Clear() {
 
 void TWukAnimationPatternItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1: DefineList(Desc, Cells); break;
+    case 1:
+      DefineList(Desc, Cells);
+      break;
   }
 }
 
@@ -63,14 +85,30 @@ void TWukAnimationTimingItem::Clear() {
 
 void TWukAnimationTimingItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1: DefineInteger(Desc, Frame, 0); break;
-    case 2: DefineRecord(Desc, Sound); break;
-    case 3: DefineFixed(Desc, FlashScope); break;
-    case 4: DefineInteger(Desc, FlashRed, 31); break;
-    case 5: DefineInteger(Desc, FlashGreen, 31); break;
-    case 6: DefineInteger(Desc, FlashBlue, 31); break;
-    case 7: DefineInteger(Desc, FlashStrength, 31); break;
-    case 8: DefineInteger(Desc, Shake, 0); break;
+    case 1:
+      DefineInteger(Desc, Frame, 0);
+      break;
+    case 2:
+      DefineRecord(Desc, Sound);
+      break;
+    case 3:
+      DefineFixed(Desc, FlashScope);
+      break;
+    case 4:
+      DefineInteger(Desc, FlashRed, 31);
+      break;
+    case 5:
+      DefineInteger(Desc, FlashGreen, 31);
+      break;
+    case 6:
+      DefineInteger(Desc, FlashBlue, 31);
+      break;
+    case 7:
+      DefineInteger(Desc, FlashStrength, 31);
+      break;
+    case 8:
+      DefineInteger(Desc, Shake, 0);
+      break;
   }
 }
 
@@ -89,13 +127,27 @@ void TWukAnimationItem::Clear() {
 
 void TWukAnimationItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1: DefineString(Desc, Name, true); break;
-    case 2: DefineString(Desc, SheetName, true); break;
-    case 3: DefineBoolean(Desc, LargeCells, 0); break;
-    case 6: DefineList(Desc, Timings); break;
-    case 9: DefineFixed(Desc, Scope); break;
-    case 10: DefineFixed(Desc, Position); break;
-    case 12: DefineList(Desc, Frames); break;
+    case 1:
+      DefineString(Desc, Name, true);
+      break;
+    case 2:
+      DefineString(Desc, SheetName, true);
+      break;
+    case 3:
+      DefineBoolean(Desc, LargeCells, 0);
+      break;
+    case 6:
+      DefineList(Desc, Timings);
+      break;
+    case 9:
+      DefineFixed(Desc, Scope);
+      break;
+    case 10:
+      DefineFixed(Desc, Position);
+      break;
+    case 12:
+      DefineList(Desc, Frames);
+      break;
   }
 }
 

@@ -11,34 +11,43 @@
 
 namespace {
 
-constexpr TQuarterPart C = qpC, L = qpL, R = qpR, T = qpT, B = qpB, TL = qpTL, TR = qpTR, BL = qpBL, BR = qpBR,
-                       I = qpI, S = qpS;
+constexpr TQuarterPart C = qpC, L = qpL, R = qpR, T = qpT, B = qpB, TL = qpTL, TR = qpTR, BL = qpBL,
+                       BR = qpBR, I = qpI, S = qpS;
 
 constexpr TQuarterPart kTable[50][4] = {
-    {C, C, C, C}, {I, C, C, C}, {C, I, C, C}, {I, I, C, C}, {C, C, C, I},     // 0-4
-    {I, C, C, I}, {C, I, C, I}, {I, I, C, I}, {C, C, I, C}, {I, C, I, C},     // 5-9
-    {C, I, I, C}, {I, I, I, C}, {C, C, I, I}, {I, C, I, I}, {C, I, I, I},     // 10-14
-    {I, I, I, I}, {L, L, L, L}, {L, I, L, L}, {L, L, L, I}, {L, I, L, I},     // 15-19
-    {T, T, T, T}, {T, T, T, I}, {T, T, I, T}, {T, T, I, I}, {R, R, R, R},     // 20-24
-    {R, R, I, R}, {I, R, R, R}, {I, R, I, R}, {B, B, B, B}, {I, B, B, B},     // 25-29
-    {B, I, B, B}, {I, I, B, B}, {L, R, L, R}, {T, T, B, B}, {TL, TL, TL, TL},  // 30-34
-    {TL, TL, TL, I}, {TR, TR, TR, TR}, {TR, TR, I, TR}, {BR, BR, BR, BR},      // 35-38
-    {I, BR, BR, BR}, {BL, BL, BL, BL}, {BL, I, BL, BL}, {TL, TR, TL, TR},      // 39-42
-    {TL, TL, BL, BL}, {BL, BR, BL, BR}, {TR, TR, BR, BR}, {TL, TR, BL, BR},    // 43-46
-    {C, C, C, C}, {C, C, C, C}, {S, S, S, S},                                  // 47-49
+    {C, C, C, C},     {I, C, C, C},     {C, I, C, C},     {I, I, C, C},     {C, C, C, I},      // 0-4
+    {I, C, C, I},     {C, I, C, I},     {I, I, C, I},     {C, C, I, C},     {I, C, I, C},      // 5-9
+    {C, I, I, C},     {I, I, I, C},     {C, C, I, I},     {I, C, I, I},     {C, I, I, I},      // 10-14
+    {I, I, I, I},     {L, L, L, L},     {L, I, L, L},     {L, L, L, I},     {L, I, L, I},      // 15-19
+    {T, T, T, T},     {T, T, T, I},     {T, T, I, T},     {T, T, I, I},     {R, R, R, R},      // 20-24
+    {R, R, I, R},     {I, R, R, R},     {I, R, I, R},     {B, B, B, B},     {I, B, B, B},      // 25-29
+    {B, I, B, B},     {I, I, B, B},     {L, R, L, R},     {T, T, B, B},     {TL, TL, TL, TL},  // 30-34
+    {TL, TL, TL, I},  {TR, TR, TR, TR}, {TR, TR, I, TR},  {BR, BR, BR, BR},                    // 35-38
+    {I, BR, BR, BR},  {BL, BL, BL, BL}, {BL, I, BL, BL},  {TL, TR, TL, TR},                    // 39-42
+    {TL, TL, BL, BL}, {BL, BR, BL, BR}, {TR, TR, BR, BR}, {TL, TR, BL, BR},                    // 43-46
+    {C, C, C, C},     {C, C, C, C},     {S, S, S, S},                                          // 47-49
 };
 
 constexpr uint8_t Borders(TQuarterPart p) {
   switch (p) {
-    case qpL: return kBorderL;
-    case qpR: return kBorderR;
-    case qpT: return kBorderT;
-    case qpB: return kBorderB;
-    case qpTL: return kBorderT | kBorderL;
-    case qpTR: return kBorderT | kBorderR;
-    case qpBL: return kBorderB | kBorderL;
-    case qpBR: return kBorderB | kBorderR;
-    default: return 0;
+    case qpL:
+      return kBorderL;
+    case qpR:
+      return kBorderR;
+    case qpT:
+      return kBorderT;
+    case qpB:
+      return kBorderB;
+    case qpTL:
+      return kBorderT | kBorderL;
+    case qpTR:
+      return kBorderT | kBorderR;
+    case qpBL:
+      return kBorderB | kBorderL;
+    case qpBR:
+      return kBorderB | kBorderR;
+    default:
+      return 0;
   }
 }
 
@@ -59,7 +68,8 @@ constexpr std::array<uint8_t, 256> BuildMaskToPattern() {
     bool inner[4] = {};
     for (int q = 0; q < 4; ++q) {
       const bool v = (m & kVertical[q]) != 0, h = (m & kHorizontal[q]) != 0;
-      want[q] = static_cast<uint8_t>((v ? (q < 2 ? kBorderT : kBorderB) : 0) | (h ? (q % 2 == 0 ? kBorderL : kBorderR) : 0));
+      want[q] = static_cast<uint8_t>((v ? (q < 2 ? kBorderT : kBorderB) : 0) |
+                                     (h ? (q % 2 == 0 ? kBorderL : kBorderR) : 0));
       inner[q] = !v && !h && (m & kDiagonal[q]) != 0;
     }
     for (int p = 0; p <= 46; ++p) {
@@ -110,7 +120,8 @@ constexpr std::array<uint8_t, 50> kPatternToMask = BuildPatternToMask();
 const std::array<int16_t, 65536>& ChipOfCell() {
   static const std::array<int16_t, 65536> table = [] {
     std::array<int16_t, 65536> t{};
-    for (int32_t id = 0; id < 65536; ++id) t[static_cast<size_t>(id)] = static_cast<int16_t>(TileToChipIndex(id));
+    for (int32_t id = 0; id < 65536; ++id)
+      t[static_cast<size_t>(id)] = static_cast<int16_t>(TileToChipIndex(id));
     return t;
   }();
   return table;
@@ -130,8 +141,9 @@ const std::array<TileInfo, 5000>& TileInfos() {
     for (int32_t id = 0; id < 5000; ++id) {
       const int32_t t = id % 50 == 49 ? id - 49 : id;
       const int32_t k = TileToChipIndex(t);
-      out[static_cast<size_t>(id)] = TileInfo{static_cast<int16_t>(k), static_cast<int16_t>(ChipIndexToTile(k)),
-                                              kPatternToMask[static_cast<size_t>(t % 50)]};
+      out[static_cast<size_t>(id)] =
+          TileInfo{static_cast<int16_t>(k), static_cast<int16_t>(ChipIndexToTile(k)),
+                   kPatternToMask[static_cast<size_t>(t % 50)]};
     }
     return out;
   }();
@@ -145,7 +157,8 @@ constexpr int kNbDy[8] = {-1, -1, 1, 1, 0, -1, 0, 1};
 }  // namespace
 
 const TQuarterPart kPatternQuarters[50][4] = {
-#define ROW(p) {kTable[p][0], kTable[p][1], kTable[p][2], kTable[p][3]}
+#define ROW(p) \
+  { kTable[p][0], kTable[p][1], kTable[p][2], kTable[p][3] }
     ROW(0),  ROW(1),  ROW(2),  ROW(3),  ROW(4),  ROW(5),  ROW(6),  ROW(7),  ROW(8),  ROW(9),
     ROW(10), ROW(11), ROW(12), ROW(13), ROW(14), ROW(15), ROW(16), ROW(17), ROW(18), ROW(19),
     ROW(20), ROW(21), ROW(22), ROW(23), ROW(24), ROW(25), ROW(26), ROW(27), ROW(28), ROW(29),
@@ -168,9 +181,9 @@ namespace {
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline void PlaceCell(TWukMapLayer& layer, const std::array<TileInfo, 5000>& infos,
-                      const std::array<int16_t, 65536>& chipOf, int32_t x, int32_t y, int32_t t, uint8_t u,
-                      bool inside) {
+inline void
+PlaceCell(TWukMapLayer& layer, const std::array<TileInfo, 5000>& infos,
+          const std::array<int16_t, 65536>& chipOf, int32_t x, int32_t y, int32_t t, uint8_t u, bool inside) {
   const int32_t width = layer.Width();
   uint16_t* const at = layer.Cells() + (static_cast<size_t>(y) * width + x);
   if (t >= 5000) {
@@ -245,7 +258,8 @@ inline void PlaceCell(TWukMapLayer& layer, const std::array<TileInfo, 5000>& inf
 
 void TWukMapLayer::PlaceAutoTile(int32_t x, int32_t y, int32_t t, uint8_t u, bool place) {
   if (!place || x < 0 || y < 0 || x >= width_ || y >= height_ || t < 0) return;
-  PlaceCell(*this, TileInfos(), ChipOfCell(), x, y, t, u, x > 0 && y > 0 && x < width_ - 1 && y < height_ - 1);
+  PlaceCell(*this, TileInfos(), ChipOfCell(), x, y, t, u,
+            x > 0 && y > 0 && x < width_ - 1 && y < height_ - 1);
 }
 
 void TWukMapLayer::PlaceAutoTileWrapped(int32_t x, int32_t y, int32_t t, uint8_t u, bool place) {
@@ -273,8 +287,9 @@ void TWukMapLayer::PlaceAutoTileAndRefresh(int32_t x, int32_t y) {
     const std::array<TileInfo, 5000>& infos = TileInfos();
     const std::array<int16_t, 65536>& chipOf = ChipOfCell();
     auto refresh = [&]<int... I>(std::integer_sequence<int, I...>) {
-      ((PlaceCell(*this, infos, chipOf, x + kDx[I], y + kDy[I], cells_[static_cast<size_t>(y + kDy[I]) * width_ + (x + kDx[I])],
-                  kFacing[I], x + kDx[I] > 0 && y + kDy[I] > 0 && x + kDx[I] < width_ - 1 && y + kDy[I] < height_ - 1)),
+      ((PlaceCell(*this, infos, chipOf, x + kDx[I], y + kDy[I],
+                  cells_[static_cast<size_t>(y + kDy[I]) * width_ + (x + kDx[I])], kFacing[I],
+                  x + kDx[I] > 0 && y + kDy[I] > 0 && x + kDx[I] < width_ - 1 && y + kDy[I] < height_ - 1)),
        ...);
     };
     refresh(std::make_integer_sequence<int, 8>{});

@@ -14,8 +14,12 @@ void TWukBattleCMDItem::Clear() {
 
 void TWukBattleCMDItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1: DefineString(Desc, Name, false); break;
-    case 2: DefineInteger(Desc, Kind, 0); break;
+    case 1:
+      DefineString(Desc, Name, false);
+      break;
+    case 2:
+      DefineInteger(Desc, Kind, 0);
+      break;
   }
 }
 
@@ -40,21 +44,51 @@ void TWukBattle::Clear() {
 
 void TWukBattle::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 2: DefineInteger(Desc, AutoPlacement, 0); break;
-    case 4: DefineInteger(Desc, NoGameOver, 0); break;
-    case 6: DefineInteger(Desc, Stored6, 0); break;
-    case 7: DefineInteger(Desc, Layout, 0); break;
-    case 9: DefineBoolean(Desc, Stored9, 1); break;
-    case 10: DefineList(Desc, Commands); break;
-    case 15: DefineInteger(Desc, NoGameOver, 0); break;  // the same field as 4
-    case 16: DefineInteger(Desc, DefeatCommonEvent, 1); break;
-    case 20: DefineInteger(Desc, SmallWindows, 0); break;
-    case 24: DefineBoolean(Desc, TranslucentWindows, 0); break;
-    case 25: DefineBoolean(Desc, DefeatTeleport, 0); break;
-    case 26: DefineInteger(Desc, DefeatMapId, 1); break;
-    case 27: DefineInteger(Desc, DefeatX, 0); break;
-    case 28: DefineInteger(Desc, DefeatY, 0); break;
-    case 29: DefineInteger(Desc, DefeatDirection, 0); break;
+    case 2:
+      DefineInteger(Desc, AutoPlacement, 0);
+      break;
+    case 4:
+      DefineInteger(Desc, NoGameOver, 0);
+      break;
+    case 6:
+      DefineInteger(Desc, Stored6, 0);
+      break;
+    case 7:
+      DefineInteger(Desc, Layout, 0);
+      break;
+    case 9:
+      DefineBoolean(Desc, Stored9, 1);
+      break;
+    case 10:
+      DefineList(Desc, Commands);
+      break;
+    case 15:
+      DefineInteger(Desc, NoGameOver, 0);
+      break;  // the same field as 4
+    case 16:
+      DefineInteger(Desc, DefeatCommonEvent, 1);
+      break;
+    case 20:
+      DefineInteger(Desc, SmallWindows, 0);
+      break;
+    case 24:
+      DefineBoolean(Desc, TranslucentWindows, 0);
+      break;
+    case 25:
+      DefineBoolean(Desc, DefeatTeleport, 0);
+      break;
+    case 26:
+      DefineInteger(Desc, DefeatMapId, 1);
+      break;
+    case 27:
+      DefineInteger(Desc, DefeatX, 0);
+      break;
+    case 28:
+      DefineInteger(Desc, DefeatY, 0);
+      break;
+    case 29:
+      DefineInteger(Desc, DefeatDirection, 0);
+      break;
   }
 }
 
@@ -177,12 +211,15 @@ int32_t TWukBattle::ActorBattleX(int32_t Type, const TBattleFieldGeometry& Field
   using delphi::AddW;
   using delphi::SubW;
   switch (Type) {
-    case 2: return SubW(AddW(t, 48), Offset);
+    case 2:
+      return SubW(AddW(t, 48), Offset);
     case 3:
       if (SplitSign(c.col) < 0) return AddW(AddW(t, 24), Offset);
       return SubW(320, AddW(AddW(Offset, t), 24));
-    case 4: return SubW(172, Offset);
-    default: return SubW(320, AddW(AddW(Offset, t), 24));
+    case 4:
+      return SubW(172, Offset);
+    default:
+      return SubW(320, AddW(AddW(Offset, t), 24));
   }
 }
 
@@ -196,9 +233,12 @@ int32_t TWukBattle::EnemyFacing(int32_t Type, int32_t Index) {
   switch (Type) {
     case 1:
     case 2:
-    case 3: return 1;
-    case 4: return delphi::ModT(delphi::AddW(Index, 1), 2);
-    default: return 0;
+    case 3:
+      return 1;
+    case 4:
+      return delphi::ModT(delphi::AddW(Index, 1), 2);
+    default:
+      return 0;
   }
 }
 
@@ -210,12 +250,15 @@ int32_t TWukBattle::EnemyBattleX(int32_t Type, const TBattleFieldGeometry& Field
   using delphi::AddW;
   using delphi::SubW;
   switch (Type) {
-    case 2: return SubW(320, AddW(AddW(t, side), HalfWidth));
-    case 3: return 160 + 16 * CentreSign(c.col);
+    case 2:
+      return SubW(320, AddW(AddW(t, side), HalfWidth));
+    case 3:
+      return 160 + 16 * CentreSign(c.col);
     case 4:
       if (SplitSign(c.col) < 0) return AddW(AddW(t, 16), HalfWidth);
       return SubW(SubW(304, t), HalfWidth);
-    default: return AddW(AddW(t, side), HalfWidth);
+    default:
+      return AddW(AddW(t, side), HalfWidth);
   }
 }
 

@@ -37,20 +37,20 @@ class TWukBattle : public TCatalogBaseItem {
  public:
   TWukBattle() { Clear(); }
 
-  int32_t AutoPlacement;        // 2  Integer, 0: 1 places actors by terrain and the tables
-  int32_t NoGameOver;           // 4 and 15 Integer, 0: non-zero: a lost battle does not end the game
-  int32_t Stored6;              // 6  Integer, 0 (not read by the player)
-  int32_t Layout;               // 7  Integer, 0: 0 enemy list, 1 party command, 2 gauges
-  uint8_t Stored9;              // 9  Boolean, 1 (not read by the player)
-  TWukBattleCMD Commands;       // 10 List, one command with ID 1
-  int32_t DefeatCommonEvent;    // 16 Integer, 1
-  int32_t SmallWindows;         // 20 Integer, 0: 1 gives battle windows of 15-pixel rows
-  uint8_t TranslucentWindows;   // 24 Boolean, 0
-  uint8_t DefeatTeleport;       // 25 Boolean, 0
-  int32_t DefeatMapId;          // 26 Integer, 1
-  int32_t DefeatX;              // 27 Integer, 0
-  int32_t DefeatY;              // 28 Integer, 0
-  int32_t DefeatDirection;      // 29 Integer, 0
+  int32_t AutoPlacement;       // 2  Integer, 0: 1 places actors by terrain and the tables
+  int32_t NoGameOver;          // 4 and 15 Integer, 0: non-zero: a lost battle does not end the game
+  int32_t Stored6;             // 6  Integer, 0 (not read by the player)
+  int32_t Layout;              // 7  Integer, 0: 0 enemy list, 1 party command, 2 gauges
+  uint8_t Stored9;             // 9  Boolean, 1 (not read by the player)
+  TWukBattleCMD Commands;      // 10 List, one command with ID 1
+  int32_t DefeatCommonEvent;   // 16 Integer, 1
+  int32_t SmallWindows;        // 20 Integer, 0: 1 gives battle windows of 15-pixel rows
+  uint8_t TranslucentWindows;  // 24 Boolean, 0
+  uint8_t DefeatTeleport;      // 25 Boolean, 0
+  int32_t DefeatMapId;         // 26 Integer, 1
+  int32_t DefeatX;             // 27 Integer, 0
+  int32_t DefeatY;             // 28 Integer, 0
+  int32_t DefeatDirection;     // 29 Integer, 0
 
   void Clear() override;
   void DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) override;
@@ -66,10 +66,9 @@ class TWukBattle : public TCatalogBaseItem {
   static int32_t ActorBattleY(int32_t Type, int32_t Layout, int32_t TerrainId, int32_t PartySize,
                               int32_t Index);
   static int32_t EnemyFacing(int32_t Type, int32_t Index);
-  static int32_t EnemyBattleX(int32_t Type, int32_t Layout, int32_t TerrainId, int32_t Count,
-                              int32_t Index, int32_t HalfWidth);
-  static int32_t EnemyBattleY(int32_t Type, int32_t Layout, int32_t TerrainId, int32_t Count,
-                              int32_t Index);
+  static int32_t EnemyBattleX(int32_t Type, int32_t Layout, int32_t TerrainId, int32_t Count, int32_t Index,
+                              int32_t HalfWidth);
+  static int32_t EnemyBattleY(int32_t Type, int32_t Layout, int32_t TerrainId, int32_t Count, int32_t Index);
 
   // The same on a field given directly; HasTerrain tells whether Field
   // comes from a terrain.
@@ -78,8 +77,8 @@ class TWukBattle : public TCatalogBaseItem {
                               int32_t Index, int32_t Offset);
   static int32_t ActorBattleY(int32_t Type, const TBattleFieldGeometry& Field, int32_t PartySize,
                               int32_t Index);
-  static int32_t EnemyBattleX(int32_t Type, const TBattleFieldGeometry& Field, int32_t Count,
-                              int32_t Index, int32_t HalfWidth);
-  static int32_t EnemyBattleY(int32_t Type, const TBattleFieldGeometry& Field, bool HasTerrain,
-                              int32_t Count, int32_t Index);
+  static int32_t EnemyBattleX(int32_t Type, const TBattleFieldGeometry& Field, int32_t Count, int32_t Index,
+                              int32_t HalfWidth);
+  static int32_t EnemyBattleY(int32_t Type, const TBattleFieldGeometry& Field, bool HasTerrain, int32_t Count,
+                              int32_t Index);
 };

@@ -12,11 +12,21 @@ void TWukBattleMyCharacterItem::Clear() {
 
 void TWukBattleMyCharacterItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1: DefineString(Desc, Name, true); break;
-    case 2: DefineString(Desc, SheetName, true); break;
-    case 3: DefineInteger(Desc, SheetIndex, 0); break;
-    case 4: DefineInteger(Desc, Kind, 0); break;
-    case 5: DefineInteger(Desc, AnimationId, 1); break;
+    case 1:
+      DefineString(Desc, Name, true);
+      break;
+    case 2:
+      DefineString(Desc, SheetName, true);
+      break;
+    case 3:
+      DefineInteger(Desc, SheetIndex, 0);
+      break;
+    case 4:
+      DefineInteger(Desc, Kind, 0);
+      break;
+    case 5:
+      DefineInteger(Desc, AnimationId, 1);
+      break;
   }
 }
 
@@ -30,9 +40,15 @@ void TWukCBAWeaponItem::Clear() {
 
 void TWukCBAWeaponItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1: DefineString(Desc, Name, true); break;
-    case 2: DefineString(Desc, SheetName, true); break;
-    case 3: DefineInteger(Desc, SheetIndex, 0); break;
+    case 1:
+      DefineString(Desc, Name, true);
+      break;
+    case 2:
+      DefineString(Desc, SheetName, true);
+      break;
+    case 3:
+      DefineInteger(Desc, SheetIndex, 0);
+      break;
   }
 }
 
@@ -42,7 +58,7 @@ namespace {
 
 // Names of poses 1 to 12; the other twenty stay unnamed.
 const char* const kPoseNames[12] = {
-    "基本动作(待命)", "右手攻击", "左手攻击", "特殊技能", "死亡", "损害",
+    "基本动作(待命)", "右手攻击", "左手攻击", "特殊技能",   "死亡", "损害",
     "异常状态",       "防御",     "步行(左)", "步行(右边)", "胜利", "道具",
 };
 
@@ -58,9 +74,17 @@ void TWukAnimation2Item::Clear() {
 
 void TWukAnimation2Item::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1: DefineString(Desc, Name, true); break;
-    case 2: DefineInteger(Desc, PoseSpeed, 20); break;
-    case 10: DefineList(Desc, Poses); break;
-    case 11: DefineList(Desc, Weapons); break;
+    case 1:
+      DefineString(Desc, Name, true);
+      break;
+    case 2:
+      DefineInteger(Desc, PoseSpeed, 20);
+      break;
+    case 10:
+      DefineList(Desc, Poses);
+      break;
+    case 11:
+      DefineList(Desc, Weapons);
+      break;
   }
 }

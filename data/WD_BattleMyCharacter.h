@@ -45,9 +45,9 @@ class TWukCBAWeapon : public TCatalogOf<TWukCBAWeaponItem> {
 class TWukAnimation2Item : public TCatalogItem {
  public:
   explicit TWukAnimation2Item(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
-  int32_t PoseSpeed;              // 2  Integer, 20: frames per step of a pose's three steps
-  TWukBattleMyCharacter Poses;    // 10 List, 32 entries (the first twelve named)
-  TWukCBAWeapon Weapons;          // 11 List, 32 entries
+  int32_t PoseSpeed;            // 2  Integer, 20: frames per step of a pose's three steps
+  TWukBattleMyCharacter Poses;  // 10 List, 32 entries (the first twelve named)
+  TWukCBAWeapon Weapons;        // 11 List, 32 entries
 
   void Clear() override;
   void DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) override;

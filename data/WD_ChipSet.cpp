@@ -31,13 +31,27 @@ bool AllEqual(const T (&table)[N], size_t from, T value) {
 
 void TWukChipSetItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) {
   switch (ID) {
-    case 1: DefineString(Desc, Name, true); break;
-    case 2: DefineString(Desc, SheetName, true); break;
-    case 3: if (Reading || !AllEqual(Terrain, 0, int16_t{1})) DefineFixed(Desc, Terrain); break;
-    case 4: if (Reading || !AllEqual(LowerPassability, 0, uint8_t{15})) DefineFixed(Desc, LowerPassability); break;
-    case 5: if (Reading || !AllEqual(UpperPassability, 1, uint8_t{15})) DefineFixed(Desc, UpperPassability); break;
-    case 11: DefineInteger(Desc, WaterAnimationOrder, 0); break;
-    case 12: DefineInteger(Desc, WaterAnimationSpeed, 0); break;
+    case 1:
+      DefineString(Desc, Name, true);
+      break;
+    case 2:
+      DefineString(Desc, SheetName, true);
+      break;
+    case 3:
+      if (Reading || !AllEqual(Terrain, 0, int16_t{1})) DefineFixed(Desc, Terrain);
+      break;
+    case 4:
+      if (Reading || !AllEqual(LowerPassability, 0, uint8_t{15})) DefineFixed(Desc, LowerPassability);
+      break;
+    case 5:
+      if (Reading || !AllEqual(UpperPassability, 1, uint8_t{15})) DefineFixed(Desc, UpperPassability);
+      break;
+    case 11:
+      DefineInteger(Desc, WaterAnimationOrder, 0);
+      break;
+    case 12:
+      DefineInteger(Desc, WaterAnimationSpeed, 0);
+      break;
   }
 }
 

@@ -16,12 +16,12 @@ class TWukChipSetItem : public TCatalogItem {
  public:
   explicit TWukChipSetItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
   // 1  Name: String, omitted when empty
-  std::string SheetName;                       // 2  String, omitted when empty (folder ChipSet)
-  int16_t Terrain[kLowerChipCount];            // 3  Fixed, 324 bytes, every entry 1 (int16 LE)
-  uint8_t LowerPassability[kLowerChipCount];   // 4  Fixed, 162 bytes, every entry 15
-  uint8_t UpperPassability[kUpperChipCount];   // 5  Fixed, 144 bytes, entry 0: 31, others 15
-  int32_t WaterAnimationOrder;                 // 11 Integer, 0: frames 0,1,2,1; other values 0,1,2
-  int32_t WaterAnimationSpeed;                 // 12 Integer, 0: a step every 24 frames; other values 12
+  std::string SheetName;                      // 2  String, omitted when empty (folder ChipSet)
+  int16_t Terrain[kLowerChipCount];           // 3  Fixed, 324 bytes, every entry 1 (int16 LE)
+  uint8_t LowerPassability[kLowerChipCount];  // 4  Fixed, 162 bytes, every entry 15
+  uint8_t UpperPassability[kUpperChipCount];  // 5  Fixed, 144 bytes, entry 0: 31, others 15
+  int32_t WaterAnimationOrder;                // 11 Integer, 0: frames 0,1,2,1; other values 0,1,2
+  int32_t WaterAnimationSpeed;                // 12 Integer, 0: a step every 24 frames; other values 12
 
   void Clear() override;
   // Chunks 3, 4 and 5 are always read, but written only when they differ

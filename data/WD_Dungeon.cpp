@@ -141,14 +141,21 @@ class DungeonRun {
       for (int32_t x = 0; x < w_; ++x) layer_.SetTile(x, y, base);
 
     switch (s_.layoutKind) {
-      case 0: Passages(); break;
-      case 1: Rooms(); break;
-      case 2: Maze(); break;
+      case 0:
+        Passages();
+        break;
+      case 1:
+        Rooms();
+        break;
+      case 2:
+        Maze();
+        break;
       case 3:
         for (int32_t y = wall_; y <= h_ - 1; ++y)
           for (int32_t x = 1; x <= w_ - 1; ++x) a_.Set(x, y, floor);
         break;
-      default: break;
+      default:
+        break;
     }
 
     layer_.SetAutoTileTerrain(static_cast<uint16_t>(base));
@@ -378,7 +385,8 @@ class DungeonRun {
 
 }  // namespace
 
-void TWukMapLayer::GenerateDungeon(bool upper, int32_t partyX, int32_t partyY, const TWukDungeonSettings& settings) {
+void TWukMapLayer::GenerateDungeon(bool upper, int32_t partyX, int32_t partyY,
+                                   const TWukDungeonSettings& settings) {
   if (width_ <= 0 || height_ <= 0) return;
   DungeonRun run(*this, settings);
   run.Prepare(upper, partyX, partyY);

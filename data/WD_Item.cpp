@@ -67,62 +67,174 @@ void TWukItemItem::Clear() {
 
 void TWukItemItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1:  DefineString(Desc, Name, true); break;
-    case 2:  DefineString(Desc, Description, true); break;
-    case 3:  DefineFixed(Desc, Kind); break;
-    case 5:  DefineInteger(Desc, Price, 0); break;
-    case 6:  DefineInteger(Desc, Uses, 1); break;
-    case 11: DefineInteger(Desc, Attack, 0); break;
-    case 12: DefineInteger(Desc, Defence, 0); break;
-    case 13: DefineInteger(Desc, Spirit, 0); break;
-    case 14: DefineInteger(Desc, Agility, 0); break;
-    case 15: DefineFixed(Desc, TwoHanded); break;
-    case 16: DefineInteger(Desc, SpCost, 0); break;
-    case 17: DefineInteger(Desc, HitRate, 90); break;
-    case 18: DefineInteger(Desc, CriticalBonus, 0); break;
-    case 20: DefineInteger(Desc, AnimationId, 1); break;
-    case 21: DefineBoolean(Desc, FirstStrike, 0); break;
-    case 22: DefineBoolean(Desc, AttackTwice, 0); break;
-    case 23: DefineBoolean(Desc, AttackAll, 0); break;
-    case 24: DefineBoolean(Desc, IgnoreEvasion, 0); break;
-    case 25: DefineBoolean(Desc, PreventCritical, 0); break;
-    case 26: DefineBoolean(Desc, RaiseEvasion, 0); break;
-    case 27: DefineBoolean(Desc, HalfSpCost, 0); break;
-    case 28: DefineBoolean(Desc, NoTerrainDamage, 0); break;
-    case 29: DefineBoolean(Desc, Cursed, 0); break;
-    case 31: DefineFixed(Desc, MedicineScope); break;
-    case 32: DefineInteger(Desc, HpRecoveryPercent, 0); break;
-    case 33: DefineInteger(Desc, HpRecovery, 0); break;
-    case 34: DefineInteger(Desc, SpRecoveryPercent, 0); break;
-    case 35: DefineInteger(Desc, SpRecovery, 0); break;
-    case 37: DefineBoolean(Desc, FieldOnly, 0); break;
-    case 38: DefineBoolean(Desc, DeadOnly, 0); break;
-    case 41: DefineInteger(Desc, MaxHpGain, 0); break;
-    case 42: DefineInteger(Desc, MaxSpGain, 0); break;
-    case 43: DefineInteger(Desc, AttackGain, 0); break;
-    case 44: DefineInteger(Desc, DefenceGain, 0); break;
-    case 45: DefineInteger(Desc, SpiritGain, 0); break;
-    case 46: DefineInteger(Desc, AgilityGain, 0); break;
-    case 51: DefineFixed(Desc, UseSkillMessage); break;
-    case 53: DefineInteger(Desc, SkillId, 1); break;
-    case 55: DefineInteger(Desc, SwitchId, 1); break;
-    case 57: DefineBoolean(Desc, SwitchOnField, 1); break;
-    case 58: DefineBoolean(Desc, SwitchInBattle, 0); break;
-    case 61: DefineInteger(Desc, ActorSetCount, 0); break;
-    case 62: DefineBlock(Desc, ActorSet, ActorSetCount); break;
-    case 63: DefineInteger(Desc, StateCount, 0); break;
-    case 64: DefineBlock(Desc, States, StateCount); break;
-    case 65: DefineInteger(Desc, AttributeCount, 0); break;
-    case 66: DefineBlock(Desc, Attributes, AttributeCount); break;
-    case 67: DefineInteger(Desc, StateChance, 0); break;
-    case 68: DefineInteger(Desc, StateMode, 0); break;
-    case 69: DefineInteger(Desc, Stored69, -1); break;
-    case 70: DefineList(Desc, BattleAnimationData); break;
-    case 71: DefineBoolean(Desc, UsableWhenEquipped, 0); break;
-    case 72: DefineInteger(Desc, ClassSetCount, 0); break;
-    case 73: DefineBlock(Desc, ClassSet, ClassSetCount); break;
-    case 75: DefineInteger(Desc, ProjectileArc, 0); break;
-    case 76: DefineInteger(Desc, ProjectileTargetMode, 0); break;
+    case 1:
+      DefineString(Desc, Name, true);
+      break;
+    case 2:
+      DefineString(Desc, Description, true);
+      break;
+    case 3:
+      DefineFixed(Desc, Kind);
+      break;
+    case 5:
+      DefineInteger(Desc, Price, 0);
+      break;
+    case 6:
+      DefineInteger(Desc, Uses, 1);
+      break;
+    case 11:
+      DefineInteger(Desc, Attack, 0);
+      break;
+    case 12:
+      DefineInteger(Desc, Defence, 0);
+      break;
+    case 13:
+      DefineInteger(Desc, Spirit, 0);
+      break;
+    case 14:
+      DefineInteger(Desc, Agility, 0);
+      break;
+    case 15:
+      DefineFixed(Desc, TwoHanded);
+      break;
+    case 16:
+      DefineInteger(Desc, SpCost, 0);
+      break;
+    case 17:
+      DefineInteger(Desc, HitRate, 90);
+      break;
+    case 18:
+      DefineInteger(Desc, CriticalBonus, 0);
+      break;
+    case 20:
+      DefineInteger(Desc, AnimationId, 1);
+      break;
+    case 21:
+      DefineBoolean(Desc, FirstStrike, 0);
+      break;
+    case 22:
+      DefineBoolean(Desc, AttackTwice, 0);
+      break;
+    case 23:
+      DefineBoolean(Desc, AttackAll, 0);
+      break;
+    case 24:
+      DefineBoolean(Desc, IgnoreEvasion, 0);
+      break;
+    case 25:
+      DefineBoolean(Desc, PreventCritical, 0);
+      break;
+    case 26:
+      DefineBoolean(Desc, RaiseEvasion, 0);
+      break;
+    case 27:
+      DefineBoolean(Desc, HalfSpCost, 0);
+      break;
+    case 28:
+      DefineBoolean(Desc, NoTerrainDamage, 0);
+      break;
+    case 29:
+      DefineBoolean(Desc, Cursed, 0);
+      break;
+    case 31:
+      DefineFixed(Desc, MedicineScope);
+      break;
+    case 32:
+      DefineInteger(Desc, HpRecoveryPercent, 0);
+      break;
+    case 33:
+      DefineInteger(Desc, HpRecovery, 0);
+      break;
+    case 34:
+      DefineInteger(Desc, SpRecoveryPercent, 0);
+      break;
+    case 35:
+      DefineInteger(Desc, SpRecovery, 0);
+      break;
+    case 37:
+      DefineBoolean(Desc, FieldOnly, 0);
+      break;
+    case 38:
+      DefineBoolean(Desc, DeadOnly, 0);
+      break;
+    case 41:
+      DefineInteger(Desc, MaxHpGain, 0);
+      break;
+    case 42:
+      DefineInteger(Desc, MaxSpGain, 0);
+      break;
+    case 43:
+      DefineInteger(Desc, AttackGain, 0);
+      break;
+    case 44:
+      DefineInteger(Desc, DefenceGain, 0);
+      break;
+    case 45:
+      DefineInteger(Desc, SpiritGain, 0);
+      break;
+    case 46:
+      DefineInteger(Desc, AgilityGain, 0);
+      break;
+    case 51:
+      DefineFixed(Desc, UseSkillMessage);
+      break;
+    case 53:
+      DefineInteger(Desc, SkillId, 1);
+      break;
+    case 55:
+      DefineInteger(Desc, SwitchId, 1);
+      break;
+    case 57:
+      DefineBoolean(Desc, SwitchOnField, 1);
+      break;
+    case 58:
+      DefineBoolean(Desc, SwitchInBattle, 0);
+      break;
+    case 61:
+      DefineInteger(Desc, ActorSetCount, 0);
+      break;
+    case 62:
+      DefineBlock(Desc, ActorSet, ActorSetCount);
+      break;
+    case 63:
+      DefineInteger(Desc, StateCount, 0);
+      break;
+    case 64:
+      DefineBlock(Desc, States, StateCount);
+      break;
+    case 65:
+      DefineInteger(Desc, AttributeCount, 0);
+      break;
+    case 66:
+      DefineBlock(Desc, Attributes, AttributeCount);
+      break;
+    case 67:
+      DefineInteger(Desc, StateChance, 0);
+      break;
+    case 68:
+      DefineInteger(Desc, StateMode, 0);
+      break;
+    case 69:
+      DefineInteger(Desc, Stored69, -1);
+      break;
+    case 70:
+      DefineList(Desc, BattleAnimationData);
+      break;
+    case 71:
+      DefineBoolean(Desc, UsableWhenEquipped, 0);
+      break;
+    case 72:
+      DefineInteger(Desc, ClassSetCount, 0);
+      break;
+    case 73:
+      DefineBlock(Desc, ClassSet, ClassSetCount);
+      break;
+    case 75:
+      DefineInteger(Desc, ProjectileArc, 0);
+      break;
+    case 76:
+      DefineInteger(Desc, ProjectileTargetMode, 0);
+      break;
   }
 }
 
@@ -136,7 +248,9 @@ void TWukItemItem::SaveToStream(TStream& Stream) {
   TCatalogItem::SaveToStream(Stream);
 }
 
-uint8_t TWukItemItem::StateFlag(int32_t StateId) const { return idbyteset::At(States, StateCount, StateId, 0); }
+uint8_t TWukItemItem::StateFlag(int32_t StateId) const {
+  return idbyteset::At(States, StateCount, StateId, 0);
+}
 
 uint8_t TWukItemItem::AttributeFlag(int32_t AttributeId) const {
   return idbyteset::At(Attributes, AttributeCount, AttributeId, 0);
@@ -146,7 +260,9 @@ uint8_t TWukItemItem::UsableByActor(int32_t ActorId) const {
   return idbyteset::At(ActorSet, ActorSetCount, ActorId, 1);
 }
 
-uint8_t TWukItemItem::UsableByClass(int32_t Entry) const { return idbyteset::At(ClassSet, ClassSetCount, Entry, 1); }
+uint8_t TWukItemItem::UsableByClass(int32_t Entry) const {
+  return idbyteset::At(ClassSet, ClassSetCount, Entry, 1);
+}
 
 int32_t TWukItemItem::EquipSlot() const {
   if (Kind >= kItemWeapon && Kind <= kItemAccessory) return Kind - kItemWeapon;

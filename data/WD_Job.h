@@ -31,21 +31,21 @@ class TWukJobItem : public TCatalogItem {
   explicit TWukJobItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
 
   // Name: chunk 1, omitted when empty.
-  std::string Stored2;                      // 2  String, omitted when empty (not read by the player)
-  uint8_t TwoWeapons;                       // 21 Boolean, 0
-  uint8_t EquipmentLocked;                  // 22 Boolean, 0
-  uint8_t AutoBattle;                       // 23 Boolean, 0
-  uint8_t StrongDefense;                    // 24 Boolean, 0
-  uint8_t ParameterCurves[kCurveBytes];     // 31 Fixed, 1188 bytes
-  int32_t ExpBase;                          // 41 Integer, 300
-  int32_t ExpIncrease;                      // 42 Integer, 300
-  int32_t ExpCorrection;                    // 43 Integer, 0
-  int32_t BattleGraphicSet;                 // 62 Integer, 1
-  TWukJobLearning Learnings;                // 63 List
-  int32_t StateRankCount;                   // 71 Integer, 0
-  std::vector<uint8_t> StateRanks;          // 72 Block of StateRankCount bytes
-  int32_t AttributeRankCount;               // 73 Integer, 0
-  std::vector<uint8_t> AttributeRanks;      // 74 Block of AttributeRankCount bytes
+  std::string Stored2;                   // 2  String, omitted when empty (not read by the player)
+  uint8_t TwoWeapons;                    // 21 Boolean, 0
+  uint8_t EquipmentLocked;               // 22 Boolean, 0
+  uint8_t AutoBattle;                    // 23 Boolean, 0
+  uint8_t StrongDefense;                 // 24 Boolean, 0
+  uint8_t ParameterCurves[kCurveBytes];  // 31 Fixed, 1188 bytes
+  int32_t ExpBase;                       // 41 Integer, 300
+  int32_t ExpIncrease;                   // 42 Integer, 300
+  int32_t ExpCorrection;                 // 43 Integer, 0
+  int32_t BattleGraphicSet;              // 62 Integer, 1
+  TWukJobLearning Learnings;             // 63 List
+  int32_t StateRankCount;                // 71 Integer, 0
+  std::vector<uint8_t> StateRanks;       // 72 Block of StateRankCount bytes
+  int32_t AttributeRankCount;            // 73 Integer, 0
+  std::vector<uint8_t> AttributeRanks;   // 74 Block of AttributeRankCount bytes
   uint8_t BattleCommandData[4 * kBattleCommandSlots];  // 80 Fixed, 28 bytes: first six -1, seventh 0
 
   void Clear() override;

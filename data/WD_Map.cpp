@@ -128,38 +128,106 @@ void TWukMap::Clear() {
 
 void TWukMap::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1: DefineInteger(Desc, ChipSetId, 1); break;
-    case 2: DefineInteger(Desc, Width, 20); break;
-    case 3: DefineInteger(Desc, Height, 15); break;
-    case 11: DefineFixed(Desc, ScrollType); break;
-    case 31: DefineBoolean(Desc, PanoramaUsed, 0); break;
-    case 32: DefineString(Desc, PanoramaName, true); break;
-    case 33: DefineBoolean(Desc, PanoramaFollowsH, 0); break;
-    case 34: DefineBoolean(Desc, PanoramaFollowsV, 0); break;
-    case 35: DefineBoolean(Desc, PanoramaAutoH, 0); break;
-    case 36: DefineInteger(Desc, PanoramaSpeedH, 0); break;
-    case 37: DefineBoolean(Desc, PanoramaAutoV, 0); break;
-    case 38: DefineInteger(Desc, PanoramaSpeedV, 0); break;
-    case 40: DefineBoolean(Desc, GenerateOnEntry, 0); break;
-    case 41: DefineInteger(Desc, GeneratorKind, 0); break;
-    case 42: DefineBoolean(Desc, Kept42, 0); break;
-    case 43: case 44: case 45: case 46: case 47: DefineInteger(Desc, Kept43[ID - 43], 0); break;
-    case 48: DefineInteger(Desc, GeneratorWide, 0); break;
-    case 49: DefineInteger(Desc, GeneratorRoomWidth, 4); break;
-    case 50: DefineInteger(Desc, GeneratorRoomHeight, 2); break;
-    case 51: DefineBoolean(Desc, GeneratorSolidBorder, 1); break;
-    case 52: DefineBoolean(Desc, GeneratorTwoCellWalls, 1); break;
-    case 53: DefineBoolean(Desc, GeneratorFloorA, 1); break;
-    case 54: DefineBoolean(Desc, GeneratorFloorB, 1); break;
-    case 55: DefineBoolean(Desc, GeneratorDecoration2, 1); break;
-    case 56: DefineBoolean(Desc, GeneratorDecoration3, 1); break;
-    case 60: DefineFixed(Desc, Kept60); break;
-    case 61: DefineFixed(Desc, Kept61); break;
-    case 62: DefineFixed(Desc, GeneratorTiles); break;
-    case 71: DefineBlock(Desc, lowerBytes_); break;
-    case 72: DefineBlock(Desc, upperBytes_); break;
-    case 81: DefineList(Desc, Events); break;
-    case 91: DefineInteger(Desc, SaveCounter, 0); break;
+    case 1:
+      DefineInteger(Desc, ChipSetId, 1);
+      break;
+    case 2:
+      DefineInteger(Desc, Width, 20);
+      break;
+    case 3:
+      DefineInteger(Desc, Height, 15);
+      break;
+    case 11:
+      DefineFixed(Desc, ScrollType);
+      break;
+    case 31:
+      DefineBoolean(Desc, PanoramaUsed, 0);
+      break;
+    case 32:
+      DefineString(Desc, PanoramaName, true);
+      break;
+    case 33:
+      DefineBoolean(Desc, PanoramaFollowsH, 0);
+      break;
+    case 34:
+      DefineBoolean(Desc, PanoramaFollowsV, 0);
+      break;
+    case 35:
+      DefineBoolean(Desc, PanoramaAutoH, 0);
+      break;
+    case 36:
+      DefineInteger(Desc, PanoramaSpeedH, 0);
+      break;
+    case 37:
+      DefineBoolean(Desc, PanoramaAutoV, 0);
+      break;
+    case 38:
+      DefineInteger(Desc, PanoramaSpeedV, 0);
+      break;
+    case 40:
+      DefineBoolean(Desc, GenerateOnEntry, 0);
+      break;
+    case 41:
+      DefineInteger(Desc, GeneratorKind, 0);
+      break;
+    case 42:
+      DefineBoolean(Desc, Kept42, 0);
+      break;
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+    case 47:
+      DefineInteger(Desc, Kept43[ID - 43], 0);
+      break;
+    case 48:
+      DefineInteger(Desc, GeneratorWide, 0);
+      break;
+    case 49:
+      DefineInteger(Desc, GeneratorRoomWidth, 4);
+      break;
+    case 50:
+      DefineInteger(Desc, GeneratorRoomHeight, 2);
+      break;
+    case 51:
+      DefineBoolean(Desc, GeneratorSolidBorder, 1);
+      break;
+    case 52:
+      DefineBoolean(Desc, GeneratorTwoCellWalls, 1);
+      break;
+    case 53:
+      DefineBoolean(Desc, GeneratorFloorA, 1);
+      break;
+    case 54:
+      DefineBoolean(Desc, GeneratorFloorB, 1);
+      break;
+    case 55:
+      DefineBoolean(Desc, GeneratorDecoration2, 1);
+      break;
+    case 56:
+      DefineBoolean(Desc, GeneratorDecoration3, 1);
+      break;
+    case 60:
+      DefineFixed(Desc, Kept60);
+      break;
+    case 61:
+      DefineFixed(Desc, Kept61);
+      break;
+    case 62:
+      DefineFixed(Desc, GeneratorTiles);
+      break;
+    case 71:
+      DefineBlock(Desc, lowerBytes_);
+      break;
+    case 72:
+      DefineBlock(Desc, upperBytes_);
+      break;
+    case 81:
+      DefineList(Desc, Events);
+      break;
+    case 91:
+      DefineInteger(Desc, SaveCounter, 0);
+      break;
   }
 }
 

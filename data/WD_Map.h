@@ -42,7 +42,12 @@ class TWukBaseMapUnit : public TCatalogItem {
 };
 
 // Scroll (looping) types.
-enum : uint8_t { kScrollNone = 0, kScrollLoopsVertically = 1, kScrollLoopsHorizontally = 2, kScrollLoopsBoth = 3 };
+enum : uint8_t {
+  kScrollNone = 0,
+  kScrollLoopsVertically = 1,
+  kScrollLoopsHorizontally = 2,
+  kScrollLoopsBoth = 3
+};
 
 class TWukMap : public TWukBaseMapUnit {
  public:
@@ -50,38 +55,38 @@ class TWukMap : public TWukBaseMapUnit {
   ~TWukMap() override;
 
   // Stored fields: chunk, kind, value after Clear.
-  int32_t ChipSetId;                 // 1  Integer, 1
-  int32_t Width;                     // 2  Integer, 20
-  int32_t Height;                    // 3  Integer, 15
-  uint8_t ScrollType;                // 11 Fixed 1, 0
-  uint8_t PanoramaUsed;              // 31 Boolean, 0
-  std::string PanoramaName;          // 32 String, empty (folder Panorama)
-  uint8_t PanoramaFollowsH;          // 33 Boolean, 0: scrolls horizontally with the map
-  uint8_t PanoramaFollowsV;          // 34 Boolean, 0
-  uint8_t PanoramaAutoH;             // 35 Boolean, 0: scrolls horizontally by itself
-  int32_t PanoramaSpeedH;            // 36 Integer, 0
-  uint8_t PanoramaAutoV;             // 37 Boolean, 0
-  int32_t PanoramaSpeedV;            // 38 Integer, 0
-  uint8_t GenerateOnEntry;           // 40 Boolean, 0: a random dungeon
-  int32_t GeneratorKind;             // 41 Integer, 0: passages, rooms, maze, open field
-  uint8_t Kept42;                    // 42 Boolean, 0
-  int32_t Kept43[5];                 // 43-47 Integer, 0
-  int32_t GeneratorWide;             // 48 Integer, 0: wide passages above 0
-  int32_t GeneratorRoomWidth;        // 49 Integer, 4
-  int32_t GeneratorRoomHeight;       // 50 Integer, 2
-  uint8_t GeneratorSolidBorder;      // 51 Boolean, 1
-  uint8_t GeneratorTwoCellWalls;     // 52 Boolean, 1
-  uint8_t GeneratorFloorA;           // 53 Boolean, 1
-  uint8_t GeneratorFloorB;           // 54 Boolean, 1
-  uint8_t GeneratorDecoration2;      // 55 Boolean, 1
-  uint8_t GeneratorDecoration3;      // 56 Boolean, 1
-  uint8_t Kept60[36];                // 60 Fixed 36
-  uint8_t Kept61[36];                // 61 Fixed 36
-  uint16_t GeneratorTiles[18];       // 62 Fixed 36: tile ids (LE)
+  int32_t ChipSetId;              // 1  Integer, 1
+  int32_t Width;                  // 2  Integer, 20
+  int32_t Height;                 // 3  Integer, 15
+  uint8_t ScrollType;             // 11 Fixed 1, 0
+  uint8_t PanoramaUsed;           // 31 Boolean, 0
+  std::string PanoramaName;       // 32 String, empty (folder Panorama)
+  uint8_t PanoramaFollowsH;       // 33 Boolean, 0: scrolls horizontally with the map
+  uint8_t PanoramaFollowsV;       // 34 Boolean, 0
+  uint8_t PanoramaAutoH;          // 35 Boolean, 0: scrolls horizontally by itself
+  int32_t PanoramaSpeedH;         // 36 Integer, 0
+  uint8_t PanoramaAutoV;          // 37 Boolean, 0
+  int32_t PanoramaSpeedV;         // 38 Integer, 0
+  uint8_t GenerateOnEntry;        // 40 Boolean, 0: a random dungeon
+  int32_t GeneratorKind;          // 41 Integer, 0: passages, rooms, maze, open field
+  uint8_t Kept42;                 // 42 Boolean, 0
+  int32_t Kept43[5];              // 43-47 Integer, 0
+  int32_t GeneratorWide;          // 48 Integer, 0: wide passages above 0
+  int32_t GeneratorRoomWidth;     // 49 Integer, 4
+  int32_t GeneratorRoomHeight;    // 50 Integer, 2
+  uint8_t GeneratorSolidBorder;   // 51 Boolean, 1
+  uint8_t GeneratorTwoCellWalls;  // 52 Boolean, 1
+  uint8_t GeneratorFloorA;        // 53 Boolean, 1
+  uint8_t GeneratorFloorB;        // 54 Boolean, 1
+  uint8_t GeneratorDecoration2;   // 55 Boolean, 1
+  uint8_t GeneratorDecoration3;   // 56 Boolean, 1
+  uint8_t Kept60[36];             // 60 Fixed 36
+  uint8_t Kept61[36];             // 61 Fixed 36
+  uint16_t GeneratorTiles[18];    // 62 Fixed 36: tile ids (LE)
   // 71, 72: the lower and upper layer, width x height little-endian 16-bit
   // cells, row-major (see LoadFromStream).
-  TWukEvent Events;                  // 81 List
-  int32_t SaveCounter;               // 91 Integer, 0
+  TWukEvent Events;     // 81 List
+  int32_t SaveCounter;  // 91 Integer, 0
 
   void Clear() override;
   void DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) override;
@@ -140,4 +145,3 @@ class TWukMap : public TWukBaseMapUnit {
 
 // The program's one map object (created by the main form, without an owner).
 extern TWukMap* CurrentMap;
-

@@ -44,7 +44,8 @@ void TWukMapLayer::Resize(int32_t w, int32_t h) {
   const int32_t ch = std::min(h, height_);
   if (count > 0 && !old.empty()) {
     for (int32_t y = 0; y < ch; ++y) {
-      std::copy_n(old.begin() + static_cast<size_t>(y) * width_, cw, cells_.begin() + static_cast<size_t>(y) * w);
+      std::copy_n(old.begin() + static_cast<size_t>(y) * width_, cw,
+                  cells_.begin() + static_cast<size_t>(y) * w);
     }
   }
   width_ = w;

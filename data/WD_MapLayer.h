@@ -48,8 +48,8 @@ struct TWukDungeonSettings {
     int32_t x = 0;
     int32_t y = 0;
   };
-  int32_t layoutKind = 0;     // 0 passages, 1 rooms, 2 maze, 3 open field
-  int32_t widePassages = 0;   // above 0: floors widen left and up
+  int32_t layoutKind = 0;    // 0 passages, 1 rooms, 2 maze, 3 open field
+  int32_t widePassages = 0;  // above 0: floors widen left and up
   int32_t roomWidth = 4;
   int32_t roomHeight = 2;
   bool solidBorder = true;
@@ -58,8 +58,8 @@ struct TWukDungeonSettings {
   bool floorVariantB = true;
   bool decorationSet2 = true;
   bool decorationSet3 = true;
-  uint16_t tiles[18] = {};       // the generator tiles of the map
-  std::vector<Cell> eventCells;  // the map events' cells, in list order
+  uint16_t tiles[18] = {};                      // the generator tiles of the map
+  std::vector<Cell> eventCells;                 // the map events' cells, in list order
   bool vehicleHere[3] = {false, false, false};  // boat, ship, airship start on this map
   Cell vehicleCells[3];
 };

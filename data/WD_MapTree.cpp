@@ -41,23 +41,57 @@ void TWukMapTreeItem::Clear() {
 
 void TWukMapTreeItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1: DefineString(Desc, Name, true); break;
-    case 2: DefineInteger(Desc, ParentId, 0); break;
-    case 3: DefineInteger(Desc, Kept3, 0); break;
-    case 4: DefineFixed(Desc, Kind); break;
-    case 5: DefineInteger(Desc, Kept5, 0); break;
-    case 6: DefineInteger(Desc, Kept6, 0); break;
-    case 7: DefineBoolean(Desc, Kept7, 0); break;
-    case 11: DefineFixed(Desc, MusicMode); break;
-    case 12: DefineRecord(Desc, Music); break;
-    case 21: DefineFixed(Desc, BattleBackMode); break;
-    case 22: DefineString(Desc, BattleBack, true); break;
-    case 31: DefineFixed(Desc, TeleportMode); break;
-    case 32: DefineFixed(Desc, EscapeMode); break;
-    case 33: DefineFixed(Desc, SaveMode); break;
-    case 41: DefineList(Desc, Encounters); break;
-    case 44: DefineInteger(Desc, EncounterSteps, 25); break;
-    case 51: DefineFixed(Desc, Area); break;
+    case 1:
+      DefineString(Desc, Name, true);
+      break;
+    case 2:
+      DefineInteger(Desc, ParentId, 0);
+      break;
+    case 3:
+      DefineInteger(Desc, Kept3, 0);
+      break;
+    case 4:
+      DefineFixed(Desc, Kind);
+      break;
+    case 5:
+      DefineInteger(Desc, Kept5, 0);
+      break;
+    case 6:
+      DefineInteger(Desc, Kept6, 0);
+      break;
+    case 7:
+      DefineBoolean(Desc, Kept7, 0);
+      break;
+    case 11:
+      DefineFixed(Desc, MusicMode);
+      break;
+    case 12:
+      DefineRecord(Desc, Music);
+      break;
+    case 21:
+      DefineFixed(Desc, BattleBackMode);
+      break;
+    case 22:
+      DefineString(Desc, BattleBack, true);
+      break;
+    case 31:
+      DefineFixed(Desc, TeleportMode);
+      break;
+    case 32:
+      DefineFixed(Desc, EscapeMode);
+      break;
+    case 33:
+      DefineFixed(Desc, SaveMode);
+      break;
+    case 41:
+      DefineList(Desc, Encounters);
+      break;
+    case 44:
+      DefineInteger(Desc, EncounterSteps, 25);
+      break;
+    case 51:
+      DefineFixed(Desc, Area);
+      break;
   }
 }
 
@@ -102,7 +136,8 @@ void TWukMapTree::SaveMapTreeToStream(TStream& Stream) {
   StartPosition.SaveToStream(Stream);
 }
 
-const TWukMapTreeItem* TWukMapTree::DecidingNode(int32_t Id, uint8_t TWukMapTreeItem::*Mode, bool ExamineRoot) const {
+const TWukMapTreeItem* TWukMapTree::DecidingNode(int32_t Id, uint8_t TWukMapTreeItem::*Mode,
+                                                 bool ExamineRoot) const {
   int32_t n = Id;
   for (int32_t steps = 0; steps <= Count(); ++steps) {
     if (n < 0 || (n == 0 && (!ExamineRoot || steps == 0))) return nullptr;

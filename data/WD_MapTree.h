@@ -46,22 +46,22 @@ class TWukMapTreeItem : public TCatalogItem {
   explicit TWukMapTreeItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
 
   // 1 Name
-  int32_t ParentId;           // 2  Integer, 0 (0 = a node at the top)
-  int32_t Kept3;              // 3  Integer, 0
-  uint8_t Kind;               // 4  Fixed 1, 0 (2 = area)
-  int32_t Kept5;              // 5  Integer, 0
-  int32_t Kept6;              // 6  Integer, 0
-  uint8_t Kept7;              // 7  Boolean, 0
-  uint8_t MusicMode;          // 11 Fixed 1, 0: inherit, 1 keep, 2 this node's
-  TWukMusic Music;            // 12 Record
-  uint8_t BattleBackMode;     // 21 Fixed 1, 0: inherit, 1 terrain's, 2 this node's
-  std::string BattleBack;     // 22 String, empty (folder Backdrop)
-  uint8_t TeleportMode;       // 31 Fixed 1, 0: inherit, 1 allowed, 2 forbidden
-  uint8_t EscapeMode;         // 32 Fixed 1
-  uint8_t SaveMode;           // 33 Fixed 1
-  TWukEncount Encounters;     // 41 List
-  int32_t EncounterSteps;     // 44 Integer, 25
-  int32_t Area[4];            // 51 Fixed 16: left, top, right, bottom in cells (LE int32)
+  int32_t ParentId;        // 2  Integer, 0 (0 = a node at the top)
+  int32_t Kept3;           // 3  Integer, 0
+  uint8_t Kind;            // 4  Fixed 1, 0 (2 = area)
+  int32_t Kept5;           // 5  Integer, 0
+  int32_t Kept6;           // 6  Integer, 0
+  uint8_t Kept7;           // 7  Boolean, 0
+  uint8_t MusicMode;       // 11 Fixed 1, 0: inherit, 1 keep, 2 this node's
+  TWukMusic Music;         // 12 Record
+  uint8_t BattleBackMode;  // 21 Fixed 1, 0: inherit, 1 terrain's, 2 this node's
+  std::string BattleBack;  // 22 String, empty (folder Backdrop)
+  uint8_t TeleportMode;    // 31 Fixed 1, 0: inherit, 1 allowed, 2 forbidden
+  uint8_t EscapeMode;      // 32 Fixed 1
+  uint8_t SaveMode;        // 33 Fixed 1
+  TWukEncount Encounters;  // 41 List
+  int32_t EncounterSteps;  // 44 Integer, 25
+  int32_t Area[4];         // 51 Fixed 16: left, top, right, bottom in cells (LE int32)
 
   void Clear() override;
   void DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) override;
@@ -123,5 +123,6 @@ class TWukMapTree : public TCatalogOf<TWukMapTreeItem> {
   // when the walk ends without one, and when it has taken as many steps as
   // the tree has nodes (a parent cycle). A missing node raises
   // "指定了无效的地图。".
-  const TWukMapTreeItem* DecidingNode(int32_t Id, uint8_t TWukMapTreeItem::*Mode, bool ExamineRoot = false) const;
+  const TWukMapTreeItem* DecidingNode(int32_t Id, uint8_t TWukMapTreeItem::*Mode,
+                                      bool ExamineRoot = false) const;
 };

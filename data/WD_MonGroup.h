@@ -103,12 +103,12 @@ class TWukMonGroupItem : public TCatalogItem {
   explicit TWukMonGroupItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
 
   // Name: chunk 1, omitted when empty.
-  TWukMonGroupMonster Members;         // 2  List, empty
-  int32_t AutoArrange;                 // 3  Integer, 0: non-zero, placed automatically
-  int32_t TerrainSetCount;             // 4  Integer, 0
-  std::vector<uint8_t> TerrainSet;     // 5  Block of TerrainSetCount bytes: per terrain id, 1 allowed
-  uint8_t RandomAppearance;            // 6  Boolean, 0
-  TWukBattleEventPage BattleEvents;    // 11 List, one page with ID 1
+  TWukMonGroupMonster Members;       // 2  List, empty
+  int32_t AutoArrange;               // 3  Integer, 0: non-zero, placed automatically
+  int32_t TerrainSetCount;           // 4  Integer, 0
+  std::vector<uint8_t> TerrainSet;   // 5  Block of TerrainSetCount bytes: per terrain id, 1 allowed
+  uint8_t RandomAppearance;          // 6  Boolean, 0
+  TWukBattleEventPage BattleEvents;  // 11 List, one page with ID 1
 
   void Clear() override;
   void DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) override;

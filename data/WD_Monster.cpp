@@ -27,19 +27,45 @@ void TWukMonsterActItem::Clear() {
 
 void TWukMonsterActItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1:  DefineFixed(Desc, Kind); break;
-    case 2:  DefineFixed(Desc, BasicAction); break;
-    case 3:  DefineInteger(Desc, SkillId, 1); break;
-    case 4:  DefineInteger(Desc, TransformId, 1); break;
-    case 5:  DefineFixed(Desc, ConditionKind); break;
-    case 6:  DefineInteger(Desc, ConditionA, 0); break;
-    case 7:  DefineInteger(Desc, ConditionB, 0); break;
-    case 8:  DefineInteger(Desc, ConditionSwitchId, 1); break;
-    case 9:  DefineBoolean(Desc, SwitchOnAfter, 0); break;
-    case 10: DefineInteger(Desc, SwitchOnId, 1); break;
-    case 11: DefineBoolean(Desc, SwitchOffAfter, 0); break;
-    case 12: DefineInteger(Desc, SwitchOffId, 1); break;
-    case 13: DefineInteger(Desc, Rating, 50); break;
+    case 1:
+      DefineFixed(Desc, Kind);
+      break;
+    case 2:
+      DefineFixed(Desc, BasicAction);
+      break;
+    case 3:
+      DefineInteger(Desc, SkillId, 1);
+      break;
+    case 4:
+      DefineInteger(Desc, TransformId, 1);
+      break;
+    case 5:
+      DefineFixed(Desc, ConditionKind);
+      break;
+    case 6:
+      DefineInteger(Desc, ConditionA, 0);
+      break;
+    case 7:
+      DefineInteger(Desc, ConditionB, 0);
+      break;
+    case 8:
+      DefineInteger(Desc, ConditionSwitchId, 1);
+      break;
+    case 9:
+      DefineBoolean(Desc, SwitchOnAfter, 0);
+      break;
+    case 10:
+      DefineInteger(Desc, SwitchOnId, 1);
+      break;
+    case 11:
+      DefineBoolean(Desc, SwitchOffAfter, 0);
+      break;
+    case 12:
+      DefineInteger(Desc, SwitchOffId, 1);
+      break;
+    case 13:
+      DefineInteger(Desc, Rating, 50);
+      break;
   }
 }
 
@@ -74,29 +100,75 @@ void TWukMonsterItem::Clear() {
 
 void TWukMonsterItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1:  DefineString(Desc, Name, true); break;
-    case 2:  DefineString(Desc, GraphicName, true); break;
-    case 3:  DefineInteger(Desc, Hue, 0); break;
-    case 4:  DefineInteger(Desc, MaxHp, 10); break;
-    case 5:  DefineInteger(Desc, MaxSp, 10); break;
-    case 6:  DefineInteger(Desc, Attack, 10); break;
-    case 7:  DefineInteger(Desc, Defence, 10); break;
-    case 8:  DefineInteger(Desc, Spirit, 10); break;
-    case 9:  DefineInteger(Desc, Agility, 10); break;
-    case 10: DefineBoolean(Desc, Translucent, 0); break;
-    case 11: DefineInteger(Desc, Exp, 0); break;
-    case 12: DefineInteger(Desc, Gold, 0); break;
-    case 13: DefineInteger(Desc, DropItemId, 0); break;
-    case 14: DefineInteger(Desc, DropChance, 100); break;
-    case 21: DefineBoolean(Desc, CriticalHits, 0); break;
-    case 22: DefineInteger(Desc, CriticalChance, 30); break;
-    case 26: DefineBoolean(Desc, OftenMisses, 0); break;
-    case 28: DefineBoolean(Desc, Flying, 0); break;
-    case 31: DefineInteger(Desc, StateRankCount, 0); break;
-    case 32: DefineBlock(Desc, StateRanks, StateRankCount); break;
-    case 33: DefineInteger(Desc, AttributeRankCount, 0); break;
-    case 34: DefineBlock(Desc, AttributeRanks, AttributeRankCount); break;
-    case 42: DefineList(Desc, Actions); break;
+    case 1:
+      DefineString(Desc, Name, true);
+      break;
+    case 2:
+      DefineString(Desc, GraphicName, true);
+      break;
+    case 3:
+      DefineInteger(Desc, Hue, 0);
+      break;
+    case 4:
+      DefineInteger(Desc, MaxHp, 10);
+      break;
+    case 5:
+      DefineInteger(Desc, MaxSp, 10);
+      break;
+    case 6:
+      DefineInteger(Desc, Attack, 10);
+      break;
+    case 7:
+      DefineInteger(Desc, Defence, 10);
+      break;
+    case 8:
+      DefineInteger(Desc, Spirit, 10);
+      break;
+    case 9:
+      DefineInteger(Desc, Agility, 10);
+      break;
+    case 10:
+      DefineBoolean(Desc, Translucent, 0);
+      break;
+    case 11:
+      DefineInteger(Desc, Exp, 0);
+      break;
+    case 12:
+      DefineInteger(Desc, Gold, 0);
+      break;
+    case 13:
+      DefineInteger(Desc, DropItemId, 0);
+      break;
+    case 14:
+      DefineInteger(Desc, DropChance, 100);
+      break;
+    case 21:
+      DefineBoolean(Desc, CriticalHits, 0);
+      break;
+    case 22:
+      DefineInteger(Desc, CriticalChance, 30);
+      break;
+    case 26:
+      DefineBoolean(Desc, OftenMisses, 0);
+      break;
+    case 28:
+      DefineBoolean(Desc, Flying, 0);
+      break;
+    case 31:
+      DefineInteger(Desc, StateRankCount, 0);
+      break;
+    case 32:
+      DefineBlock(Desc, StateRanks, StateRankCount);
+      break;
+    case 33:
+      DefineInteger(Desc, AttributeRankCount, 0);
+      break;
+    case 34:
+      DefineBlock(Desc, AttributeRanks, AttributeRankCount);
+      break;
+    case 42:
+      DefineList(Desc, Actions);
+      break;
   }
 }
 

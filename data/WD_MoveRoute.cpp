@@ -2,10 +2,18 @@
 
 void TWukMoveRoute::DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) {
   switch (ID) {
-    case 11: DefineInteger(Desc, DataSize, 0); break;
-    case 12: DefineBlock(Desc, Data, DataSize); break;
-    case 21: DefineBoolean(Desc, Repeat, 1); break;
-    case 22: DefineBoolean(Desc, Skippable, 0); break;
+    case 11:
+      DefineInteger(Desc, DataSize, 0);
+      break;
+    case 12:
+      DefineBlock(Desc, Data, DataSize);
+      break;
+    case 21:
+      DefineBoolean(Desc, Repeat, 1);
+      break;
+    case 22:
+      DefineBoolean(Desc, Skippable, 0);
+      break;
   }
 }
 

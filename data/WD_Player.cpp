@@ -17,7 +17,9 @@ namespace {
 bool Inside(int32_t Kind, int32_t Level) {
   return Kind >= 0 && Kind < kParameterKinds && Level >= 1 && Level <= kCurveLevels;
 }
-size_t Offset(int32_t Kind, int32_t Level) { return static_cast<size_t>(2 * (kCurveLevels * Kind + Level - 1)); }
+size_t Offset(int32_t Kind, int32_t Level) {
+  return static_cast<size_t>(2 * (kCurveLevels * Kind + Level - 1));
+}
 }  // namespace
 
 int32_t Get(const uint8_t (&Curves)[kCurveBytes], int32_t Kind, int32_t Level) {
@@ -58,7 +60,8 @@ int32_t Get(const uint8_t (&Commands)[4 * kBattleCommandSlots], int32_t Index) {
   if (Index < 0 || Index > 5) return -1;
   size_t at = static_cast<size_t>(4 * Index);
   uint32_t v = static_cast<uint32_t>(Commands[at]) | (static_cast<uint32_t>(Commands[at + 1]) << 8) |
-               (static_cast<uint32_t>(Commands[at + 2]) << 16) | (static_cast<uint32_t>(Commands[at + 3]) << 24);
+               (static_cast<uint32_t>(Commands[at + 2]) << 16) |
+               (static_cast<uint32_t>(Commands[at + 3]) << 24);
   return static_cast<int32_t>(v);
 }
 
@@ -81,8 +84,12 @@ void TWukPlayerLearningItem::Clear() {
 
 void TWukPlayerLearningItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1: DefineInteger(Desc, Level, 1); break;
-    case 2: DefineInteger(Desc, SkillId, 1); break;
+    case 1:
+      DefineInteger(Desc, Level, 1);
+      break;
+    case 2:
+      DefineInteger(Desc, SkillId, 1);
+      break;
   }
 }
 
@@ -128,41 +135,111 @@ void TWukPlayerItem::Clear() {
 
 void TWukPlayerItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1:  DefineString(Desc, Name, true); break;
-    case 2:  DefineString(Desc, Title, true); break;
-    case 3:  DefineString(Desc, CharSetName, true); break;
-    case 4:  DefineInteger(Desc, CharSetIndex, 0); break;
-    case 5:  DefineBoolean(Desc, CharSetTranslucent, 0); break;
-    case 7:  DefineInteger(Desc, InitialLevel, 1); break;
-    case 8:  DefineInteger(Desc, MaxLevel, 99); break;
-    case 9:  DefineBoolean(Desc, CriticalHits, 1); break;
-    case 10: DefineInteger(Desc, CriticalChance, 30); break;
-    case 15: DefineString(Desc, FaceName, true); break;
-    case 16: DefineInteger(Desc, FaceIndex, 0); break;
-    case 21: DefineBoolean(Desc, TwoWeapons, 0); break;
-    case 22: DefineBoolean(Desc, EquipmentLocked, 0); break;
-    case 23: DefineBoolean(Desc, AutoBattle, 0); break;
-    case 24: DefineBoolean(Desc, StrongDefense, 0); break;
-    case 31: DefineFixed(Desc, ParameterCurves); break;         // 1188 bytes
-    case 41: DefineInteger(Desc, ExpBase, 300); break;
-    case 42: DefineInteger(Desc, ExpIncrease, 300); break;
-    case 43: DefineInteger(Desc, ExpCorrection, 0); break;
-    case 51: DefineFixed(Desc, InitialEquipmentData); break;    // 10 bytes
-    case 56: DefineInteger(Desc, UnarmedAnimation, 1); break;
-    case 57: DefineInteger(Desc, ClassId, 0); break;
-    case 58: DefineInteger(Desc, Stored58, 0); break;
-    case 59: DefineInteger(Desc, BattleX, 220); break;
-    case 60: DefineInteger(Desc, BattleY, 120); break;
-    case 62: DefineInteger(Desc, BattleGraphicSet, 1); break;
-    case 63: DefineList(Desc, Learnings); break;
-    case 64: DefineInteger(Desc, Stored64, 0); break;
-    case 66: DefineBoolean(Desc, Stored66, 0); break;
-    case 67: DefineString(Desc, Stored67, true); break;
-    case 71: DefineInteger(Desc, StateRankCount, 0); break;
-    case 72: DefineBlock(Desc, StateRanks, StateRankCount); break;
-    case 73: DefineInteger(Desc, AttributeRankCount, 0); break;
-    case 74: DefineBlock(Desc, AttributeRanks, AttributeRankCount); break;
-    case 80: DefineFixed(Desc, BattleCommandData); break;       // 28 bytes
+    case 1:
+      DefineString(Desc, Name, true);
+      break;
+    case 2:
+      DefineString(Desc, Title, true);
+      break;
+    case 3:
+      DefineString(Desc, CharSetName, true);
+      break;
+    case 4:
+      DefineInteger(Desc, CharSetIndex, 0);
+      break;
+    case 5:
+      DefineBoolean(Desc, CharSetTranslucent, 0);
+      break;
+    case 7:
+      DefineInteger(Desc, InitialLevel, 1);
+      break;
+    case 8:
+      DefineInteger(Desc, MaxLevel, 99);
+      break;
+    case 9:
+      DefineBoolean(Desc, CriticalHits, 1);
+      break;
+    case 10:
+      DefineInteger(Desc, CriticalChance, 30);
+      break;
+    case 15:
+      DefineString(Desc, FaceName, true);
+      break;
+    case 16:
+      DefineInteger(Desc, FaceIndex, 0);
+      break;
+    case 21:
+      DefineBoolean(Desc, TwoWeapons, 0);
+      break;
+    case 22:
+      DefineBoolean(Desc, EquipmentLocked, 0);
+      break;
+    case 23:
+      DefineBoolean(Desc, AutoBattle, 0);
+      break;
+    case 24:
+      DefineBoolean(Desc, StrongDefense, 0);
+      break;
+    case 31:
+      DefineFixed(Desc, ParameterCurves);
+      break;  // 1188 bytes
+    case 41:
+      DefineInteger(Desc, ExpBase, 300);
+      break;
+    case 42:
+      DefineInteger(Desc, ExpIncrease, 300);
+      break;
+    case 43:
+      DefineInteger(Desc, ExpCorrection, 0);
+      break;
+    case 51:
+      DefineFixed(Desc, InitialEquipmentData);
+      break;  // 10 bytes
+    case 56:
+      DefineInteger(Desc, UnarmedAnimation, 1);
+      break;
+    case 57:
+      DefineInteger(Desc, ClassId, 0);
+      break;
+    case 58:
+      DefineInteger(Desc, Stored58, 0);
+      break;
+    case 59:
+      DefineInteger(Desc, BattleX, 220);
+      break;
+    case 60:
+      DefineInteger(Desc, BattleY, 120);
+      break;
+    case 62:
+      DefineInteger(Desc, BattleGraphicSet, 1);
+      break;
+    case 63:
+      DefineList(Desc, Learnings);
+      break;
+    case 64:
+      DefineInteger(Desc, Stored64, 0);
+      break;
+    case 66:
+      DefineBoolean(Desc, Stored66, 0);
+      break;
+    case 67:
+      DefineString(Desc, Stored67, true);
+      break;
+    case 71:
+      DefineInteger(Desc, StateRankCount, 0);
+      break;
+    case 72:
+      DefineBlock(Desc, StateRanks, StateRankCount);
+      break;
+    case 73:
+      DefineInteger(Desc, AttributeRankCount, 0);
+      break;
+    case 74:
+      DefineBlock(Desc, AttributeRanks, AttributeRankCount);
+      break;
+    case 80:
+      DefineFixed(Desc, BattleCommandData);
+      break;  // 28 bytes
   }
 }
 
@@ -197,7 +274,9 @@ void TWukPlayerItem::SetInitialEquipment(int32_t Slot, int32_t ItemId) {
   InitialEquipmentData[at + 1] = static_cast<uint8_t>((ItemId >> 8) & 0xFF);
 }
 
-int32_t TWukPlayerItem::BattleCommand(int32_t Index) const { return battlecommands::Get(BattleCommandData, Index); }
+int32_t TWukPlayerItem::BattleCommand(int32_t Index) const {
+  return battlecommands::Get(BattleCommandData, Index);
+}
 
 void TWukPlayerItem::SetBattleCommand(int32_t Index, int32_t CommandId) {
   battlecommands::Set(BattleCommandData, Index, CommandId);

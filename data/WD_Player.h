@@ -13,7 +13,7 @@
 constexpr int32_t kParameterKinds = 6;
 constexpr int32_t kCurveLevels = 99;
 constexpr int32_t kCurveBytes = 2 * kParameterKinds * kCurveLevels;  // 1188
-constexpr int32_t kEquipSlots = 5;         // weapon, shield, armour, helmet, accessory
+constexpr int32_t kEquipSlots = 5;          // weapon, shield, armour, helmet, accessory
 constexpr int32_t kBattleCommandSlots = 7;  // stored; only the first six are read
 
 // Chunk 31 of actors and classes: six curves, kind-major, of 99 unsigned
@@ -57,39 +57,39 @@ class TWukPlayerItem : public TCatalogItem {
   explicit TWukPlayerItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
 
   // Name: chunk 1, omitted when empty.
-  std::string Title;                        // 2  String, omitted when empty
-  std::string CharSetName;                  // 3  String, omitted when empty (folder CharSet)
-  int32_t CharSetIndex;                     // 4  Integer, 0
-  uint8_t CharSetTranslucent;               // 5  Boolean, 0
-  int32_t InitialLevel;                     // 7  Integer, 1
-  int32_t MaxLevel;                         // 8  Integer, 99
-  uint8_t CriticalHits;                     // 9  Boolean, 1
-  int32_t CriticalChance;                   // 10 Integer, 30: one critical in this many attacks
-  std::string FaceName;                     // 15 String, omitted when empty (folder FaceSet)
-  int32_t FaceIndex;                        // 16 Integer, 0
-  uint8_t TwoWeapons;                       // 21 Boolean, 0
-  uint8_t EquipmentLocked;                  // 22 Boolean, 0
-  uint8_t AutoBattle;                       // 23 Boolean, 0
-  uint8_t StrongDefense;                    // 24 Boolean, 0
-  uint8_t ParameterCurves[kCurveBytes];     // 31 Fixed, 1188 bytes
-  int32_t ExpBase;                          // 41 Integer, 300
-  int32_t ExpIncrease;                      // 42 Integer, 300
-  int32_t ExpCorrection;                    // 43 Integer, 0
+  std::string Title;                              // 2  String, omitted when empty
+  std::string CharSetName;                        // 3  String, omitted when empty (folder CharSet)
+  int32_t CharSetIndex;                           // 4  Integer, 0
+  uint8_t CharSetTranslucent;                     // 5  Boolean, 0
+  int32_t InitialLevel;                           // 7  Integer, 1
+  int32_t MaxLevel;                               // 8  Integer, 99
+  uint8_t CriticalHits;                           // 9  Boolean, 1
+  int32_t CriticalChance;                         // 10 Integer, 30: one critical in this many attacks
+  std::string FaceName;                           // 15 String, omitted when empty (folder FaceSet)
+  int32_t FaceIndex;                              // 16 Integer, 0
+  uint8_t TwoWeapons;                             // 21 Boolean, 0
+  uint8_t EquipmentLocked;                        // 22 Boolean, 0
+  uint8_t AutoBattle;                             // 23 Boolean, 0
+  uint8_t StrongDefense;                          // 24 Boolean, 0
+  uint8_t ParameterCurves[kCurveBytes];           // 31 Fixed, 1188 bytes
+  int32_t ExpBase;                                // 41 Integer, 300
+  int32_t ExpIncrease;                            // 42 Integer, 300
+  int32_t ExpCorrection;                          // 43 Integer, 0
   uint8_t InitialEquipmentData[2 * kEquipSlots];  // 51 Fixed, 10 bytes: uint16 item ids, 0 none
-  int32_t UnarmedAnimation;                 // 56 Integer, 1
-  int32_t ClassId;                          // 57 Integer, 0 (none)
-  int32_t Stored58;                         // 58 Integer, 0 (not read by the player)
-  int32_t BattleX;                          // 59 Integer, 220
-  int32_t BattleY;                          // 60 Integer, 120
-  int32_t BattleGraphicSet;                 // 62 Integer, 1
-  TWukPlayerLearning Learnings;             // 63 List
-  int32_t Stored64;                         // 64 Integer, 0 (not read by the player)
-  uint8_t Stored66;                         // 66 Boolean, 0 (not read by the player)
-  std::string Stored67;                     // 67 String, omitted when empty (not read by the player)
-  int32_t StateRankCount;                   // 71 Integer, 0
-  std::vector<uint8_t> StateRanks;          // 72 Block of StateRankCount bytes
-  int32_t AttributeRankCount;               // 73 Integer, 0
-  std::vector<uint8_t> AttributeRanks;      // 74 Block of AttributeRankCount bytes
+  int32_t UnarmedAnimation;                       // 56 Integer, 1
+  int32_t ClassId;                                // 57 Integer, 0 (none)
+  int32_t Stored58;                               // 58 Integer, 0 (not read by the player)
+  int32_t BattleX;                                // 59 Integer, 220
+  int32_t BattleY;                                // 60 Integer, 120
+  int32_t BattleGraphicSet;                       // 62 Integer, 1
+  TWukPlayerLearning Learnings;                   // 63 List
+  int32_t Stored64;                               // 64 Integer, 0 (not read by the player)
+  uint8_t Stored66;                               // 66 Boolean, 0 (not read by the player)
+  std::string Stored67;                           // 67 String, omitted when empty (not read by the player)
+  int32_t StateRankCount;                         // 71 Integer, 0
+  std::vector<uint8_t> StateRanks;                // 72 Block of StateRankCount bytes
+  int32_t AttributeRankCount;                     // 73 Integer, 0
+  std::vector<uint8_t> AttributeRanks;            // 74 Block of AttributeRankCount bytes
   uint8_t BattleCommandData[4 * kBattleCommandSlots];  // 80 Fixed, 28 bytes: int32 ids, all -1
 
   void Clear() override;

@@ -48,43 +48,117 @@ void TWukSkillItem::Clear() {
 
 void TWukSkillItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1:  DefineString(Desc, Name, true); break;
-    case 2:  DefineString(Desc, Description, true); break;
-    case 3:  DefineString(Desc, UseMessage1, true); break;
-    case 4:  DefineString(Desc, UseMessage2, true); break;
-    case 7:  DefineInteger(Desc, FailureKind, 0); break;
-    case 8:  DefineFixed(Desc, Kind); break;
-    case 9:  DefineInteger(Desc, CostIsPercent, 0); break;
-    case 10: DefineInteger(Desc, CostPercent, 0); break;
-    case 11: DefineInteger(Desc, Cost, 0); break;
-    case 12: DefineFixed(Desc, Scope); break;
-    case 13: DefineInteger(Desc, SwitchId, 1); break;
-    case 14: DefineInteger(Desc, AnimationId, 1); break;
-    case 16: DefineRecord(Desc, Sound); break;
-    case 18: DefineBoolean(Desc, UsableOnField, 1); break;
-    case 19: DefineBoolean(Desc, UsableInBattle, 0); break;
-    case 20: DefineInteger(Desc, ReverseStateEffect, 0); break;
-    case 21: DefineInteger(Desc, AttackInfluence, 0); break;
-    case 22: DefineInteger(Desc, SpiritInfluence, 3); break;
-    case 23: DefineInteger(Desc, Variance, 4); break;
-    case 24: DefineInteger(Desc, BasePower, 0); break;
-    case 25: DefineInteger(Desc, HitRate, 100); break;
-    case 31: DefineBoolean(Desc, AffectsHp, 0); break;
-    case 32: DefineBoolean(Desc, AffectsSp, 0); break;
-    case 33: DefineBoolean(Desc, AffectsAttack, 0); break;
-    case 34: DefineBoolean(Desc, AffectsDefence, 0); break;
-    case 35: DefineBoolean(Desc, AffectsSpirit, 0); break;
-    case 36: DefineBoolean(Desc, AffectsAgility, 0); break;
-    case 37: DefineBoolean(Desc, Absorb, 0); break;
-    case 38: DefineBoolean(Desc, IgnoreDefence, 0); break;
-    case 39: DefineBoolean(Desc, Stored39, 0); break;
-    case 41: DefineInteger(Desc, StateCount, 0); break;
-    case 42: DefineBlock(Desc, States, StateCount); break;
-    case 43: DefineInteger(Desc, AttributeCount, 0); break;
-    case 44: DefineBlock(Desc, Attributes, AttributeCount); break;
-    case 45: DefineBoolean(Desc, ShiftsAttributeResistance, 0); break;
-    case 49: DefineInteger(Desc, Stored49, -1); break;
-    case 50: DefineList(Desc, BattleAnimationData); break;
+    case 1:
+      DefineString(Desc, Name, true);
+      break;
+    case 2:
+      DefineString(Desc, Description, true);
+      break;
+    case 3:
+      DefineString(Desc, UseMessage1, true);
+      break;
+    case 4:
+      DefineString(Desc, UseMessage2, true);
+      break;
+    case 7:
+      DefineInteger(Desc, FailureKind, 0);
+      break;
+    case 8:
+      DefineFixed(Desc, Kind);
+      break;
+    case 9:
+      DefineInteger(Desc, CostIsPercent, 0);
+      break;
+    case 10:
+      DefineInteger(Desc, CostPercent, 0);
+      break;
+    case 11:
+      DefineInteger(Desc, Cost, 0);
+      break;
+    case 12:
+      DefineFixed(Desc, Scope);
+      break;
+    case 13:
+      DefineInteger(Desc, SwitchId, 1);
+      break;
+    case 14:
+      DefineInteger(Desc, AnimationId, 1);
+      break;
+    case 16:
+      DefineRecord(Desc, Sound);
+      break;
+    case 18:
+      DefineBoolean(Desc, UsableOnField, 1);
+      break;
+    case 19:
+      DefineBoolean(Desc, UsableInBattle, 0);
+      break;
+    case 20:
+      DefineInteger(Desc, ReverseStateEffect, 0);
+      break;
+    case 21:
+      DefineInteger(Desc, AttackInfluence, 0);
+      break;
+    case 22:
+      DefineInteger(Desc, SpiritInfluence, 3);
+      break;
+    case 23:
+      DefineInteger(Desc, Variance, 4);
+      break;
+    case 24:
+      DefineInteger(Desc, BasePower, 0);
+      break;
+    case 25:
+      DefineInteger(Desc, HitRate, 100);
+      break;
+    case 31:
+      DefineBoolean(Desc, AffectsHp, 0);
+      break;
+    case 32:
+      DefineBoolean(Desc, AffectsSp, 0);
+      break;
+    case 33:
+      DefineBoolean(Desc, AffectsAttack, 0);
+      break;
+    case 34:
+      DefineBoolean(Desc, AffectsDefence, 0);
+      break;
+    case 35:
+      DefineBoolean(Desc, AffectsSpirit, 0);
+      break;
+    case 36:
+      DefineBoolean(Desc, AffectsAgility, 0);
+      break;
+    case 37:
+      DefineBoolean(Desc, Absorb, 0);
+      break;
+    case 38:
+      DefineBoolean(Desc, IgnoreDefence, 0);
+      break;
+    case 39:
+      DefineBoolean(Desc, Stored39, 0);
+      break;
+    case 41:
+      DefineInteger(Desc, StateCount, 0);
+      break;
+    case 42:
+      DefineBlock(Desc, States, StateCount);
+      break;
+    case 43:
+      DefineInteger(Desc, AttributeCount, 0);
+      break;
+    case 44:
+      DefineBlock(Desc, Attributes, AttributeCount);
+      break;
+    case 45:
+      DefineBoolean(Desc, ShiftsAttributeResistance, 0);
+      break;
+    case 49:
+      DefineInteger(Desc, Stored49, -1);
+      break;
+    case 50:
+      DefineList(Desc, BattleAnimationData);
+      break;
   }
 }
 
@@ -102,7 +176,9 @@ bool TWukSkillItem::IsNormalKind() const {
   return Kind != kSkillTeleport && Kind != kSkillEscape && Kind != kSkillSwitch;
 }
 
-uint8_t TWukSkillItem::StateFlag(int32_t StateId) const { return idbyteset::At(States, StateCount, StateId, 0); }
+uint8_t TWukSkillItem::StateFlag(int32_t StateId) const {
+  return idbyteset::At(States, StateCount, StateId, 0);
+}
 
 uint8_t TWukSkillItem::AttributeFlag(int32_t AttributeId) const {
   return idbyteset::At(Attributes, AttributeCount, AttributeId, 0);

@@ -18,19 +18,19 @@ class TWukSkillItem : public TCatalogItem {
   explicit TWukSkillItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
 
   // Name: chunk 1, omitted when empty.
-  std::string Description;            // 2  String, omitted when empty: help line
-  std::string UseMessage1;            // 3  String, omitted when empty
-  std::string UseMessage2;            // 4  String, omitted when empty
-  int32_t FailureKind;                // 7  Integer, 0: 3 dodgeable like an attack
-  uint8_t Kind;                       // 8  Fixed, 1 byte, 0: 0 normal, 1 teleport, 2 escape, 3 switch
-  int32_t CostIsPercent;              // 9  Integer, 0: non-zero, the cost is a percent of maximum SP
-  int32_t CostPercent;                // 10 Integer, 0
-  int32_t Cost;                       // 11 Integer, 0: SP points
-  uint8_t Scope;                      // 12 Fixed, 1 byte, 0: 0 one enemy, 1 all enemies, 2 user, 3 one ally, 4 all allies
-  int32_t SwitchId;                   // 13 Integer, 1
-  int32_t AnimationId;                // 14 Integer, 1
-  TWukSound Sound;                    // 16 Record, its defaults
-  uint8_t UsableOnField;              // 18 Boolean, 1
+  std::string Description;  // 2  String, omitted when empty: help line
+  std::string UseMessage1;  // 3  String, omitted when empty
+  std::string UseMessage2;  // 4  String, omitted when empty
+  int32_t FailureKind;      // 7  Integer, 0: 3 dodgeable like an attack
+  uint8_t Kind;             // 8  Fixed, 1 byte, 0: 0 normal, 1 teleport, 2 escape, 3 switch
+  int32_t CostIsPercent;    // 9  Integer, 0: non-zero, the cost is a percent of maximum SP
+  int32_t CostPercent;      // 10 Integer, 0
+  int32_t Cost;             // 11 Integer, 0: SP points
+  uint8_t Scope;          // 12 Fixed, 1 byte, 0: 0 one enemy, 1 all enemies, 2 user, 3 one ally, 4 all allies
+  int32_t SwitchId;       // 13 Integer, 1
+  int32_t AnimationId;    // 14 Integer, 1
+  TWukSound Sound;        // 16 Record, its defaults
+  uint8_t UsableOnField;  // 18 Boolean, 1
   uint8_t UsableInBattle;             // 19 Boolean, 0
   int32_t ReverseStateEffect;         // 20 Integer, 0
   int32_t AttackInfluence;            // 21 Integer, 0

@@ -56,48 +56,132 @@ void TWukStatusItem::Clear() {
 
 void TWukStatusItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1:  DefineString(Desc, Name, true); break;
-    case 2:  DefineFixed(Desc, Persistence); break;
-    case 3:  DefineInteger(Desc, Color, DefaultColor(this->ID)); break;
-    case 4:  DefineInteger(Desc, Priority, DefaultPriority(this->ID)); break;
-    case 5:  DefineFixed(Desc, Restriction); break;
-    case 11: DefineInteger(Desc, ChanceA, 100); break;
-    case 12: DefineInteger(Desc, ChanceB, 80); break;
-    case 13: DefineInteger(Desc, ChanceC, 60); break;
-    case 14: DefineInteger(Desc, ChanceD, 30); break;
-    case 15: DefineInteger(Desc, ChanceE, 0); break;
-    case 21: DefineInteger(Desc, MinTurns, 0); break;
-    case 22: DefineInteger(Desc, RecoveryChance, 0); break;
-    case 23: DefineInteger(Desc, DamageRecoveryChance, 0); break;
-    case 30: DefineInteger(Desc, ParameterMode, 0); break;
-    case 31: DefineBoolean(Desc, ChangesAttack, 0); break;
-    case 32: DefineBoolean(Desc, ChangesDefence, 0); break;
-    case 33: DefineBoolean(Desc, ChangesSpirit, 0); break;
-    case 34: DefineBoolean(Desc, ChangesAgility, 0); break;
-    case 35: DefineInteger(Desc, HitRate, 100); break;
-    case 36: DefineBoolean(Desc, EvadesAttacks, 0); break;
-    case 37: DefineBoolean(Desc, ReflectsSkills, 0); break;
-    case 38: DefineBoolean(Desc, LocksEquipment, 0); break;
-    case 39: DefineInteger(Desc, BattlerPose, 6); break;
-    case 41: DefineBoolean(Desc, LimitsAttackSkills, 0); break;
-    case 42: DefineInteger(Desc, AttackSkillLimit, 0); break;
-    case 43: DefineBoolean(Desc, LimitsSpiritSkills, 0); break;
-    case 44: DefineInteger(Desc, SpiritSkillLimit, 0); break;
-    case 45: DefineInteger(Desc, HpEffectMode, 0); break;
-    case 46: DefineInteger(Desc, SpEffectMode, 0); break;
-    case 51: DefineString(Desc, Message1, true); break;
-    case 52: DefineString(Desc, Message2, true); break;
-    case 53: DefineString(Desc, Message3, true); break;
-    case 54: DefineString(Desc, Message4, true); break;
-    case 55: DefineString(Desc, Message5, true); break;
-    case 61: DefineInteger(Desc, HpTurnPercent, 0); break;
-    case 62: DefineInteger(Desc, HpTurnPoints, 0); break;
-    case 63: DefineInteger(Desc, HpStepInterval, 0); break;
-    case 64: DefineInteger(Desc, HpStepPoints, 0); break;
-    case 65: DefineInteger(Desc, SpTurnPercent, 0); break;
-    case 66: DefineInteger(Desc, SpTurnPoints, 0); break;
-    case 67: DefineInteger(Desc, SpStepInterval, 0); break;
-    case 68: DefineInteger(Desc, SpStepPoints, 0); break;
+    case 1:
+      DefineString(Desc, Name, true);
+      break;
+    case 2:
+      DefineFixed(Desc, Persistence);
+      break;
+    case 3:
+      DefineInteger(Desc, Color, DefaultColor(this->ID));
+      break;
+    case 4:
+      DefineInteger(Desc, Priority, DefaultPriority(this->ID));
+      break;
+    case 5:
+      DefineFixed(Desc, Restriction);
+      break;
+    case 11:
+      DefineInteger(Desc, ChanceA, 100);
+      break;
+    case 12:
+      DefineInteger(Desc, ChanceB, 80);
+      break;
+    case 13:
+      DefineInteger(Desc, ChanceC, 60);
+      break;
+    case 14:
+      DefineInteger(Desc, ChanceD, 30);
+      break;
+    case 15:
+      DefineInteger(Desc, ChanceE, 0);
+      break;
+    case 21:
+      DefineInteger(Desc, MinTurns, 0);
+      break;
+    case 22:
+      DefineInteger(Desc, RecoveryChance, 0);
+      break;
+    case 23:
+      DefineInteger(Desc, DamageRecoveryChance, 0);
+      break;
+    case 30:
+      DefineInteger(Desc, ParameterMode, 0);
+      break;
+    case 31:
+      DefineBoolean(Desc, ChangesAttack, 0);
+      break;
+    case 32:
+      DefineBoolean(Desc, ChangesDefence, 0);
+      break;
+    case 33:
+      DefineBoolean(Desc, ChangesSpirit, 0);
+      break;
+    case 34:
+      DefineBoolean(Desc, ChangesAgility, 0);
+      break;
+    case 35:
+      DefineInteger(Desc, HitRate, 100);
+      break;
+    case 36:
+      DefineBoolean(Desc, EvadesAttacks, 0);
+      break;
+    case 37:
+      DefineBoolean(Desc, ReflectsSkills, 0);
+      break;
+    case 38:
+      DefineBoolean(Desc, LocksEquipment, 0);
+      break;
+    case 39:
+      DefineInteger(Desc, BattlerPose, 6);
+      break;
+    case 41:
+      DefineBoolean(Desc, LimitsAttackSkills, 0);
+      break;
+    case 42:
+      DefineInteger(Desc, AttackSkillLimit, 0);
+      break;
+    case 43:
+      DefineBoolean(Desc, LimitsSpiritSkills, 0);
+      break;
+    case 44:
+      DefineInteger(Desc, SpiritSkillLimit, 0);
+      break;
+    case 45:
+      DefineInteger(Desc, HpEffectMode, 0);
+      break;
+    case 46:
+      DefineInteger(Desc, SpEffectMode, 0);
+      break;
+    case 51:
+      DefineString(Desc, Message1, true);
+      break;
+    case 52:
+      DefineString(Desc, Message2, true);
+      break;
+    case 53:
+      DefineString(Desc, Message3, true);
+      break;
+    case 54:
+      DefineString(Desc, Message4, true);
+      break;
+    case 55:
+      DefineString(Desc, Message5, true);
+      break;
+    case 61:
+      DefineInteger(Desc, HpTurnPercent, 0);
+      break;
+    case 62:
+      DefineInteger(Desc, HpTurnPoints, 0);
+      break;
+    case 63:
+      DefineInteger(Desc, HpStepInterval, 0);
+      break;
+    case 64:
+      DefineInteger(Desc, HpStepPoints, 0);
+      break;
+    case 65:
+      DefineInteger(Desc, SpTurnPercent, 0);
+      break;
+    case 66:
+      DefineInteger(Desc, SpTurnPoints, 0);
+      break;
+    case 67:
+      DefineInteger(Desc, SpStepInterval, 0);
+      break;
+    case 68:
+      DefineInteger(Desc, SpStepPoints, 0);
+      break;
   }
 }
 

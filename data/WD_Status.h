@@ -16,16 +16,17 @@ class TWukStatusItem : public TCatalogItem {
   explicit TWukStatusItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
 
   // Name: chunk 1, omitted when empty.                 default  (state 1)
-  uint8_t Persistence;           // 2  Fixed, 1 byte      0        (1): 0 ends with the battle
-  int32_t Color;                 // 3  Integer            6        (5): font colour of the name
-  int32_t Priority;              // 4  Integer            50       (100): highest shown, ties to the higher id
-  uint8_t Restriction;           // 5  Fixed, 1 byte      0        (1): 0 none, 1 cannot act, 2 random foe, 3 random ally
-  int32_t ChanceA;               // 11 Integer            100: infliction percent at rank 0
-  int32_t ChanceB;               // 12 Integer            80
-  int32_t ChanceC;               // 13 Integer            60
-  int32_t ChanceD;               // 14 Integer            30
-  int32_t ChanceE;               // 15 Integer            0
-  int32_t MinTurns;              // 21 Integer            0
+  uint8_t Persistence;  // 2  Fixed, 1 byte      0        (1): 0 ends with the battle
+  int32_t Color;        // 3  Integer            6        (5): font colour of the name
+  int32_t Priority;     // 4  Integer            50       (100): highest shown, ties to the higher id
+  uint8_t
+      Restriction;   // 5  Fixed, 1 byte      0        (1): 0 none, 1 cannot act, 2 random foe, 3 random ally
+  int32_t ChanceA;   // 11 Integer            100: infliction percent at rank 0
+  int32_t ChanceB;   // 12 Integer            80
+  int32_t ChanceC;   // 13 Integer            60
+  int32_t ChanceD;   // 14 Integer            30
+  int32_t ChanceE;   // 15 Integer            0
+  int32_t MinTurns;  // 21 Integer            0
   int32_t RecoveryChance;        // 22 Integer            0: percent per turn after MinTurns
   int32_t DamageRecoveryChance;  // 23 Integer            0: percent when hit by an attack
   int32_t ParameterMode;         // 30 Integer            0: 0 halves, 1 doubles

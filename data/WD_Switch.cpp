@@ -2,6 +2,8 @@
 
 void TWukSwitchItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1: DefineString(Desc, Name, true); break;
+    case 1:
+      DefineString(Desc, Name, true);
+      break;
   }
 }

@@ -16,11 +16,21 @@ void TWukMusic::Clear() {
 
 void TWukMusic::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1: DefineString(Desc, Name, false); break;
-    case 2: DefineInteger(Desc, FadeIn, 0); break;
-    case 3: DefineInteger(Desc, Volume, 100); break;
-    case 4: DefineInteger(Desc, Tempo, 100); break;
-    case 5: DefineInteger(Desc, Balance, 50); break;
+    case 1:
+      DefineString(Desc, Name, false);
+      break;
+    case 2:
+      DefineInteger(Desc, FadeIn, 0);
+      break;
+    case 3:
+      DefineInteger(Desc, Volume, 100);
+      break;
+    case 4:
+      DefineInteger(Desc, Tempo, 100);
+      break;
+    case 5:
+      DefineInteger(Desc, Balance, 50);
+      break;
   }
 }
 
@@ -35,8 +45,8 @@ void TWukMusic::Assign(TCatalogBaseItem& Source) {
 }
 
 bool TWukMusic::Equals(const TWukMusic& Other) const {
-  return Name == Other.Name && FadeIn == Other.FadeIn && Volume == Other.Volume &&
-         Tempo == Other.Tempo && Balance == Other.Balance;
+  return Name == Other.Name && FadeIn == Other.FadeIn && Volume == Other.Volume && Tempo == Other.Tempo &&
+         Balance == Other.Balance;
 }
 
 // ---- TWukSound ----
@@ -50,10 +60,18 @@ void TWukSound::Clear() {
 
 void TWukSound::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1: DefineString(Desc, Name, false); break;
-    case 3: DefineInteger(Desc, Volume, 100); break;
-    case 4: DefineInteger(Desc, Tempo, 100); break;
-    case 5: DefineInteger(Desc, Balance, 50); break;
+    case 1:
+      DefineString(Desc, Name, false);
+      break;
+    case 3:
+      DefineInteger(Desc, Volume, 100);
+      break;
+    case 4:
+      DefineInteger(Desc, Tempo, 100);
+      break;
+    case 5:
+      DefineInteger(Desc, Balance, 50);
+      break;
   }
 }
 
@@ -67,8 +85,7 @@ void TWukSound::Assign(TCatalogBaseItem& Source) {
 }
 
 bool TWukSound::Equals(const TWukSound& Other) const {
-  return Name == Other.Name && Volume == Other.Volume && Tempo == Other.Tempo &&
-         Balance == Other.Balance;
+  return Name == Other.Name && Volume == Other.Volume && Tempo == Other.Tempo && Balance == Other.Balance;
 }
 
 // ---- TWukTestPlayerItem ----
@@ -82,13 +99,27 @@ void TWukTestPlayerItem::Clear() {
 
 void TWukTestPlayerItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 1: DefineInteger(Desc, ActorId, 1); break;
-    case 2: DefineInteger(Desc, Level, 1); break;
-    case 11: DefineInteger(Desc, EquipmentSlots[0], 0); break;
-    case 12: DefineInteger(Desc, EquipmentSlots[1], 0); break;
-    case 13: DefineInteger(Desc, EquipmentSlots[2], 0); break;
-    case 14: DefineInteger(Desc, EquipmentSlots[3], 0); break;
-    case 15: DefineInteger(Desc, EquipmentSlots[4], 0); break;
+    case 1:
+      DefineInteger(Desc, ActorId, 1);
+      break;
+    case 2:
+      DefineInteger(Desc, Level, 1);
+      break;
+    case 11:
+      DefineInteger(Desc, EquipmentSlots[0], 0);
+      break;
+    case 12:
+      DefineInteger(Desc, EquipmentSlots[1], 0);
+      break;
+    case 13:
+      DefineInteger(Desc, EquipmentSlots[2], 0);
+      break;
+    case 14:
+      DefineInteger(Desc, EquipmentSlots[3], 0);
+      break;
+    case 15:
+      DefineInteger(Desc, EquipmentSlots[4], 0);
+      break;
   }
 }
 
@@ -149,8 +180,8 @@ void TWukSystem::Clear() {
                        &AirshipMusic, &GameOverMusic})
     m->Clear();
   for (TWukSound* s : {&CursorSound, &DecisionSound, &CancelSound, &BuzzerSound, &BattleStartSound,
-                       &EscapeSound, &NoAnimationSound, &EnemyDamageSound, &ActorDamageSound,
-                       &EvasionSound, &EnemyDeathSound, &ItemUseSound})
+                       &EscapeSound, &NoAnimationSound, &EnemyDamageSound, &ActorDamageSound, &EvasionSound,
+                       &EnemyDeathSound, &ItemUseSound})
     s->Clear();
   TeleportEraseTransition = 0;
   TeleportShowTransition = 0;
@@ -177,62 +208,174 @@ void TWukSystem::Clear() {
 
 void TWukSystem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
-    case 10: DefineInteger(Desc, Stored10, 2000); break;
-    case 11: DefineString(Desc, BoatSheet, true); break;
-    case 12: DefineString(Desc, ShipSheet, true); break;
-    case 13: DefineString(Desc, AirshipSheet, true); break;
-    case 14: DefineInteger(Desc, BoatIndex, 0); break;
-    case 15: DefineInteger(Desc, ShipIndex, 0); break;
-    case 16: DefineInteger(Desc, AirshipIndex, 0); break;
-    case 17: DefineString(Desc, TitlePicture, true); break;
-    case 18: DefineString(Desc, GameOverPicture, true); break;
-    case 19: DefineString(Desc, SystemGraphic, true); break;
-    case 20: DefineString(Desc, System2Graphic, true); break;
-    case 21: DefineInteger(Desc, PartyCount, 1); break;
-    case 22: DefineBlock(Desc, Party, BlockSize16(PartyCount)); break;
-    case 26: DefineInteger(Desc, MenuCommandCount, 1); break;
-    case 27: DefineBlock(Desc, MenuCommands, BlockSize16(MenuCommandCount)); break;
-    case 31: DefineRecord(Desc, TitleMusic); break;
-    case 32: DefineRecord(Desc, BattleMusic); break;
-    case 33: DefineRecord(Desc, VictoryMusic); break;
-    case 34: DefineRecord(Desc, InnMusic); break;
-    case 35: DefineRecord(Desc, BoatMusic); break;
-    case 36: DefineRecord(Desc, ShipMusic); break;
-    case 37: DefineRecord(Desc, AirshipMusic); break;
-    case 38: DefineRecord(Desc, GameOverMusic); break;
-    case 41: DefineRecord(Desc, CursorSound); break;
-    case 42: DefineRecord(Desc, DecisionSound); break;
-    case 43: DefineRecord(Desc, CancelSound); break;
-    case 44: DefineRecord(Desc, BuzzerSound); break;
-    case 45: DefineRecord(Desc, BattleStartSound); break;
-    case 46: DefineRecord(Desc, EscapeSound); break;
-    case 47: DefineRecord(Desc, NoAnimationSound); break;
-    case 48: DefineRecord(Desc, EnemyDamageSound); break;
-    case 49: DefineRecord(Desc, ActorDamageSound); break;
-    case 50: DefineRecord(Desc, EvasionSound); break;
-    case 51: DefineRecord(Desc, EnemyDeathSound); break;
-    case 52: DefineRecord(Desc, ItemUseSound); break;
-    case 61: DefineFixed(Desc, TeleportEraseTransition); break;
-    case 62: DefineFixed(Desc, TeleportShowTransition); break;
-    case 63: DefineFixed(Desc, BattleStartEraseTransition); break;
-    case 64: DefineFixed(Desc, BattleStartShowTransition); break;
-    case 65: DefineFixed(Desc, BattleEndEraseTransition); break;
-    case 66: DefineFixed(Desc, BattleEndShowTransition); break;
-    case 71: DefineInteger(Desc, WindowTiling, 0); break;
-    case 72: DefineInteger(Desc, FontKind, 0); break;
-    case 81: DefineInteger(Desc, Stored81, 1); break;
-    case 82: DefineFixed(Desc, Stored82); break;
-    case 84: DefineString(Desc, TestBackdrop, true); break;
-    case 85: DefineList(Desc, TestParty); break;
-    case 91: DefineInteger(Desc, SaveCount, 0); break;
-    case 94: DefineInteger(Desc, Stored94, 1); break;
-    case 95: DefineInteger(Desc, Stored95, 0); break;
-    case 96: DefineInteger(Desc, Stored96, 0); break;
-    case 97: DefineInteger(Desc, ClassBasedEquipment, 0); break;
-    case 98: DefineInteger(Desc, Stored98, 0); break;
-    case 99: DefineInteger(Desc, UseFrame, 0); break;
-    case 100: DefineString(Desc, FrameGraphic, true); break;
-    case 101: DefineBoolean(Desc, MirrorBattleAnimations, 0); break;
+    case 10:
+      DefineInteger(Desc, Stored10, 2000);
+      break;
+    case 11:
+      DefineString(Desc, BoatSheet, true);
+      break;
+    case 12:
+      DefineString(Desc, ShipSheet, true);
+      break;
+    case 13:
+      DefineString(Desc, AirshipSheet, true);
+      break;
+    case 14:
+      DefineInteger(Desc, BoatIndex, 0);
+      break;
+    case 15:
+      DefineInteger(Desc, ShipIndex, 0);
+      break;
+    case 16:
+      DefineInteger(Desc, AirshipIndex, 0);
+      break;
+    case 17:
+      DefineString(Desc, TitlePicture, true);
+      break;
+    case 18:
+      DefineString(Desc, GameOverPicture, true);
+      break;
+    case 19:
+      DefineString(Desc, SystemGraphic, true);
+      break;
+    case 20:
+      DefineString(Desc, System2Graphic, true);
+      break;
+    case 21:
+      DefineInteger(Desc, PartyCount, 1);
+      break;
+    case 22:
+      DefineBlock(Desc, Party, BlockSize16(PartyCount));
+      break;
+    case 26:
+      DefineInteger(Desc, MenuCommandCount, 1);
+      break;
+    case 27:
+      DefineBlock(Desc, MenuCommands, BlockSize16(MenuCommandCount));
+      break;
+    case 31:
+      DefineRecord(Desc, TitleMusic);
+      break;
+    case 32:
+      DefineRecord(Desc, BattleMusic);
+      break;
+    case 33:
+      DefineRecord(Desc, VictoryMusic);
+      break;
+    case 34:
+      DefineRecord(Desc, InnMusic);
+      break;
+    case 35:
+      DefineRecord(Desc, BoatMusic);
+      break;
+    case 36:
+      DefineRecord(Desc, ShipMusic);
+      break;
+    case 37:
+      DefineRecord(Desc, AirshipMusic);
+      break;
+    case 38:
+      DefineRecord(Desc, GameOverMusic);
+      break;
+    case 41:
+      DefineRecord(Desc, CursorSound);
+      break;
+    case 42:
+      DefineRecord(Desc, DecisionSound);
+      break;
+    case 43:
+      DefineRecord(Desc, CancelSound);
+      break;
+    case 44:
+      DefineRecord(Desc, BuzzerSound);
+      break;
+    case 45:
+      DefineRecord(Desc, BattleStartSound);
+      break;
+    case 46:
+      DefineRecord(Desc, EscapeSound);
+      break;
+    case 47:
+      DefineRecord(Desc, NoAnimationSound);
+      break;
+    case 48:
+      DefineRecord(Desc, EnemyDamageSound);
+      break;
+    case 49:
+      DefineRecord(Desc, ActorDamageSound);
+      break;
+    case 50:
+      DefineRecord(Desc, EvasionSound);
+      break;
+    case 51:
+      DefineRecord(Desc, EnemyDeathSound);
+      break;
+    case 52:
+      DefineRecord(Desc, ItemUseSound);
+      break;
+    case 61:
+      DefineFixed(Desc, TeleportEraseTransition);
+      break;
+    case 62:
+      DefineFixed(Desc, TeleportShowTransition);
+      break;
+    case 63:
+      DefineFixed(Desc, BattleStartEraseTransition);
+      break;
+    case 64:
+      DefineFixed(Desc, BattleStartShowTransition);
+      break;
+    case 65:
+      DefineFixed(Desc, BattleEndEraseTransition);
+      break;
+    case 66:
+      DefineFixed(Desc, BattleEndShowTransition);
+      break;
+    case 71:
+      DefineInteger(Desc, WindowTiling, 0);
+      break;
+    case 72:
+      DefineInteger(Desc, FontKind, 0);
+      break;
+    case 81:
+      DefineInteger(Desc, Stored81, 1);
+      break;
+    case 82:
+      DefineFixed(Desc, Stored82);
+      break;
+    case 84:
+      DefineString(Desc, TestBackdrop, true);
+      break;
+    case 85:
+      DefineList(Desc, TestParty);
+      break;
+    case 91:
+      DefineInteger(Desc, SaveCount, 0);
+      break;
+    case 94:
+      DefineInteger(Desc, Stored94, 1);
+      break;
+    case 95:
+      DefineInteger(Desc, Stored95, 0);
+      break;
+    case 96:
+      DefineInteger(Desc, Stored96, 0);
+      break;
+    case 97:
+      DefineInteger(Desc, ClassBasedEquipment, 0);
+      break;
+    case 98:
+      DefineInteger(Desc, Stored98, 0);
+      break;
+    case 99:
+      DefineInteger(Desc, UseFrame, 0);
+      break;
+    case 100:
+      DefineString(Desc, FrameGraphic, true);
+      break;
+    case 101:
+      DefineBoolean(Desc, MirrorBattleAnimations, 0);
+      break;
   }
 }
 

@@ -50,8 +50,8 @@ class TWukSound : public TCatalogBaseItem {
 class TWukTestPlayerItem : public TCatalogItem {
  public:
   explicit TWukTestPlayerItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
-  int32_t ActorId;       // 1  Integer, 1
-  int32_t Level;         // 2  Integer, 1
+  int32_t ActorId;            // 1  Integer, 1
+  int32_t Level;              // 2  Integer, 1
   int32_t EquipmentSlots[5];  // 11..15 Integer, 0: item IDs, each kept to its low 16 bits
 
   void Clear() override;
@@ -70,62 +70,62 @@ class TWukSystem : public TCatalogBaseItem {
  public:
   TWukSystem() { Clear(); }
 
-  int32_t Stored10;                   // 10 Integer, 2000 (not read by the player)
-  std::string BoatSheet;              // 11 String, omitted when empty
-  std::string ShipSheet;              // 12
-  std::string AirshipSheet;           // 13
-  int32_t BoatIndex;                  // 14 Integer, 0
-  int32_t ShipIndex;                  // 15 Integer, 0
-  int32_t AirshipIndex;               // 16 Integer, 0
-  std::string TitlePicture;           // 17 folder Title
-  std::string GameOverPicture;        // 18 folder GameOver
-  std::string SystemGraphic;          // 19 folder System
-  std::string System2Graphic;         // 20 folder System2
-  int32_t PartyCount;                 // 21 Integer, 1
-  std::vector<uint8_t> Party;         // 22 Block of 2 * PartyCount bytes: uint16 actor IDs
-  int32_t MenuCommandCount;           // 26 Integer, 1
-  std::vector<uint8_t> MenuCommands;  // 27 Block of 2 * MenuCommandCount bytes: uint16 codes 1..8
-  TWukMusic TitleMusic;               // 31 Record
-  TWukMusic BattleMusic;              // 32
-  TWukMusic VictoryMusic;             // 33
-  TWukMusic InnMusic;                 // 34
-  TWukMusic BoatMusic;                // 35
-  TWukMusic ShipMusic;                // 36
-  TWukMusic AirshipMusic;             // 37
-  TWukMusic GameOverMusic;            // 38
-  TWukSound CursorSound;              // 41 Record
-  TWukSound DecisionSound;            // 42
-  TWukSound CancelSound;              // 43
-  TWukSound BuzzerSound;              // 44
-  TWukSound BattleStartSound;         // 45
-  TWukSound EscapeSound;              // 46
-  TWukSound NoAnimationSound;         // 47
-  TWukSound EnemyDamageSound;         // 48
-  TWukSound ActorDamageSound;         // 49
-  TWukSound EvasionSound;             // 50
-  TWukSound EnemyDeathSound;          // 51
-  TWukSound ItemUseSound;             // 52
-  uint8_t TeleportEraseTransition;    // 61 Fixed, 1 byte, 0 (20 = none)
-  uint8_t TeleportShowTransition;     // 62
-  uint8_t BattleStartEraseTransition; // 63
-  uint8_t BattleStartShowTransition;  // 64
-  uint8_t BattleEndEraseTransition;   // 65
-  uint8_t BattleEndShowTransition;    // 66
-  int32_t WindowTiling;               // 71 Integer, 0: stretch; other values tile
-  int32_t FontKind;                   // 72 Integer, 0: Gothic; other values Mincho
-  int32_t Stored81;                   // 81 Integer, 1 (not read by the player)
-  uint8_t Stored82;                   // 82 Fixed, 1 byte, 1 (not read by the player)
-  std::string TestBackdrop;           // 84 String, omitted when empty
-  TWukTestPlayer TestParty;           // 85 List
-  int32_t SaveCount;                  // 91 Integer, 0: one more at every write
-  int32_t Stored94;                   // 94 Integer, 1 (not read by the player)
-  int32_t Stored95;                   // 95 Integer, 0 (not read by the player)
-  int32_t Stored96;                   // 96 Integer, 0 (not read by the player)
-  int32_t ClassBasedEquipment;        // 97 Integer, 0
-  int32_t Stored98;                   // 98 Integer, 0 (not read by the player)
-  int32_t UseFrame;                   // 99 Integer, 0
-  std::string FrameGraphic;           // 100 String, omitted when empty (folder Frame)
-  uint8_t MirrorBattleAnimations;     // 101 Boolean, 0
+  int32_t Stored10;                    // 10 Integer, 2000 (not read by the player)
+  std::string BoatSheet;               // 11 String, omitted when empty
+  std::string ShipSheet;               // 12
+  std::string AirshipSheet;            // 13
+  int32_t BoatIndex;                   // 14 Integer, 0
+  int32_t ShipIndex;                   // 15 Integer, 0
+  int32_t AirshipIndex;                // 16 Integer, 0
+  std::string TitlePicture;            // 17 folder Title
+  std::string GameOverPicture;         // 18 folder GameOver
+  std::string SystemGraphic;           // 19 folder System
+  std::string System2Graphic;          // 20 folder System2
+  int32_t PartyCount;                  // 21 Integer, 1
+  std::vector<uint8_t> Party;          // 22 Block of 2 * PartyCount bytes: uint16 actor IDs
+  int32_t MenuCommandCount;            // 26 Integer, 1
+  std::vector<uint8_t> MenuCommands;   // 27 Block of 2 * MenuCommandCount bytes: uint16 codes 1..8
+  TWukMusic TitleMusic;                // 31 Record
+  TWukMusic BattleMusic;               // 32
+  TWukMusic VictoryMusic;              // 33
+  TWukMusic InnMusic;                  // 34
+  TWukMusic BoatMusic;                 // 35
+  TWukMusic ShipMusic;                 // 36
+  TWukMusic AirshipMusic;              // 37
+  TWukMusic GameOverMusic;             // 38
+  TWukSound CursorSound;               // 41 Record
+  TWukSound DecisionSound;             // 42
+  TWukSound CancelSound;               // 43
+  TWukSound BuzzerSound;               // 44
+  TWukSound BattleStartSound;          // 45
+  TWukSound EscapeSound;               // 46
+  TWukSound NoAnimationSound;          // 47
+  TWukSound EnemyDamageSound;          // 48
+  TWukSound ActorDamageSound;          // 49
+  TWukSound EvasionSound;              // 50
+  TWukSound EnemyDeathSound;           // 51
+  TWukSound ItemUseSound;              // 52
+  uint8_t TeleportEraseTransition;     // 61 Fixed, 1 byte, 0 (20 = none)
+  uint8_t TeleportShowTransition;      // 62
+  uint8_t BattleStartEraseTransition;  // 63
+  uint8_t BattleStartShowTransition;   // 64
+  uint8_t BattleEndEraseTransition;    // 65
+  uint8_t BattleEndShowTransition;     // 66
+  int32_t WindowTiling;                // 71 Integer, 0: stretch; other values tile
+  int32_t FontKind;                    // 72 Integer, 0: Gothic; other values Mincho
+  int32_t Stored81;                    // 81 Integer, 1 (not read by the player)
+  uint8_t Stored82;                    // 82 Fixed, 1 byte, 1 (not read by the player)
+  std::string TestBackdrop;            // 84 String, omitted when empty
+  TWukTestPlayer TestParty;            // 85 List
+  int32_t SaveCount;                   // 91 Integer, 0: one more at every write
+  int32_t Stored94;                    // 94 Integer, 1 (not read by the player)
+  int32_t Stored95;                    // 95 Integer, 0 (not read by the player)
+  int32_t Stored96;                    // 96 Integer, 0 (not read by the player)
+  int32_t ClassBasedEquipment;         // 97 Integer, 0
+  int32_t Stored98;                    // 98 Integer, 0 (not read by the player)
+  int32_t UseFrame;                    // 99 Integer, 0
+  std::string FrameGraphic;            // 100 String, omitted when empty (folder Frame)
+  uint8_t MirrorBattleAnimations;      // 101 Boolean, 0
 
   void Clear() override;
   void DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) override;

@@ -40,65 +40,65 @@ class TWukVocabulary : public TCatalogBaseItem {
  public:
   TWukVocabulary() { Clear(); }
 
-  std::string FirstStrikeMessage;    // 2
-  std::string EscapeFailedMessage;   // 4
-  std::string VictoryMessage;        // 5
-  std::string DefeatMessage;         // 6
-  std::string ExpGained;             // 7
-  std::string GoldGainedPrefix;      // 8
-  std::string GoldGainedSuffix;      // 9
-  std::string ItemFound;             // 10
-  std::string NotShown11To35[25];    // 11..35, stored but shown nowhere
-  std::string LevelUp;               // 36
-  std::string SkillLearned;          // 37
-  std::string BattleStartMessage;    // 38
-  std::string Miss;                  // 39
-  TWukVocabularyShop Shops[3];       // 41..51, 54..64, 67..77
-  TWukVocabularyInn Inns[2];         // 80..84, 85..89
-  std::string Possessed;             // 92
-  std::string Equipped;              // 93
-  std::string Currency;              // 95
-  std::string CommandFight;          // 101
-  std::string CommandAuto;           // 102
-  std::string CommandEscape;         // 103
-  std::string NotShown104To105[2];   // 104, 105
-  std::string MenuItem;              // 106
-  std::string MenuSkill;             // 107
-  std::string MenuEquipment;         // 108
-  std::string MenuSave;              // 110
-  std::string MenuQuit;              // 112
-  std::string TitleNewGame;          // 114
-  std::string TitleContinue;         // 115
-  std::string TitleQuit;             // 117
-  std::string MenuStatus;            // 118
-  std::string MenuRow;               // 119
-  std::string MenuOrder;             // 120
-  std::string MenuWaitOn;            // 121
-  std::string MenuWaitOff;           // 122
-  std::string Level;                 // 123
-  std::string Hp;                    // 124
-  std::string Sp;                    // 125
-  std::string NormalState;           // 126
-  std::string Exp;                   // 127
-  std::string LevelShort;            // 128
-  std::string HpShort;               // 129
-  std::string SpShort;               // 130
-  std::string SpCost;                // 131
-  std::string Attack;                // 132
-  std::string Defence;               // 133
-  std::string Spirit;                // 134
-  std::string Agility;               // 135
-  std::string Weapon;                // 136
-  std::string Shield;                // 137
-  std::string Armour;                // 138
-  std::string Helmet;                // 139
-  std::string Accessory;             // 140
-  std::string SavePrompt;            // 146
-  std::string LoadPrompt;            // 147
-  std::string File;                  // 148
-  std::string QuitQuestion;          // 151
-  std::string Yes;                   // 152
-  std::string No;                    // 153
+  std::string FirstStrikeMessage;   // 2
+  std::string EscapeFailedMessage;  // 4
+  std::string VictoryMessage;       // 5
+  std::string DefeatMessage;        // 6
+  std::string ExpGained;            // 7
+  std::string GoldGainedPrefix;     // 8
+  std::string GoldGainedSuffix;     // 9
+  std::string ItemFound;            // 10
+  std::string NotShown11To35[25];   // 11..35, stored but shown nowhere
+  std::string LevelUp;              // 36
+  std::string SkillLearned;         // 37
+  std::string BattleStartMessage;   // 38
+  std::string Miss;                 // 39
+  TWukVocabularyShop Shops[3];      // 41..51, 54..64, 67..77
+  TWukVocabularyInn Inns[2];        // 80..84, 85..89
+  std::string Possessed;            // 92
+  std::string Equipped;             // 93
+  std::string Currency;             // 95
+  std::string CommandFight;         // 101
+  std::string CommandAuto;          // 102
+  std::string CommandEscape;        // 103
+  std::string NotShown104To105[2];  // 104, 105
+  std::string MenuItem;             // 106
+  std::string MenuSkill;            // 107
+  std::string MenuEquipment;        // 108
+  std::string MenuSave;             // 110
+  std::string MenuQuit;             // 112
+  std::string TitleNewGame;         // 114
+  std::string TitleContinue;        // 115
+  std::string TitleQuit;            // 117
+  std::string MenuStatus;           // 118
+  std::string MenuRow;              // 119
+  std::string MenuOrder;            // 120
+  std::string MenuWaitOn;           // 121
+  std::string MenuWaitOff;          // 122
+  std::string Level;                // 123
+  std::string Hp;                   // 124
+  std::string Sp;                   // 125
+  std::string NormalState;          // 126
+  std::string Exp;                  // 127
+  std::string LevelShort;           // 128
+  std::string HpShort;              // 129
+  std::string SpShort;              // 130
+  std::string SpCost;               // 131
+  std::string Attack;               // 132
+  std::string Defence;              // 133
+  std::string Spirit;               // 134
+  std::string Agility;              // 135
+  std::string Weapon;               // 136
+  std::string Shield;               // 137
+  std::string Armour;               // 138
+  std::string Helmet;               // 139
+  std::string Accessory;            // 140
+  std::string SavePrompt;           // 146
+  std::string LoadPrompt;           // 147
+  std::string File;                 // 148
+  std::string QuitQuestion;         // 151
+  std::string Yes;                  // 152
+  std::string No;                   // 153
 
   void Clear() override;
   void DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) override;

@@ -100,12 +100,13 @@ void TWukAnimationGraphic::DrawCell(TNimbalBoard& Board, int32_t X, int32_t Y, i
   ApplyScreenFlash(s, F);
   if (Flash) s.ColorControl.SetFlash(Flash->Red, Flash->Green, Flash->Blue, Flash->Level, true);
   s.ColorControl.SetTone(cell->Red, cell->Green, cell->Blue, cell->Saturation, true);
-  s.SetOpacity(static_cast<int32_t>(std::clamp<int64_t>((100 - int64_t{cell->Transparency}) * 255 / 100, 0, 255)));
+  s.SetOpacity(
+      static_cast<int32_t>(std::clamp<int64_t>((100 - int64_t{cell->Transparency}) * 255 / 100, 0, 255)));
   Board.ZoomDraw(static_cast<double>(x), static_cast<double>(y), s, source, e / 2, e / 2, zoom);
 }
 
-void TWukAnimationGraphic::DrawFrameWith(TNimbalBoard& Board, int32_t X, int32_t Y, int32_t F, bool LargeCells,
-                                         const TWukAnimationFlash* Flash) {
+void TWukAnimationGraphic::DrawFrameWith(TNimbalBoard& Board, int32_t X, int32_t Y, int32_t F,
+                                         bool LargeCells, const TWukAnimationFlash* Flash) {
   if (!animation_ || F < 0 || F >= animation_->FrameCount()) return;
   const TWukAnimationPatternItem* frame = animation_->Frames.ItemAt(F);
   for (int32_t c = 0; c < frame->Cells.Count(); ++c)

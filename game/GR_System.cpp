@@ -27,8 +27,8 @@ bool IsSingleByteChar(int cp, unsigned char b) {
 
 // The four Shift-JIS marks that may stand in the last place of a line.
 bool IsClosingMark(const std::string& text, size_t i, size_t n) {
-  return n == 2 && static_cast<unsigned char>(text[i]) == 0x81 && static_cast<unsigned char>(text[i + 1]) >= 0x41 &&
-         static_cast<unsigned char>(text[i + 1]) <= 0x44;
+  return n == 2 && static_cast<unsigned char>(text[i]) == 0x81 &&
+         static_cast<unsigned char>(text[i + 1]) >= 0x41 && static_cast<unsigned char>(text[i + 1]) <= 0x44;
 }
 
 int32_t PositiveMod(int32_t a, int32_t m) {
@@ -147,10 +147,8 @@ void TWukSystemGraphic::DrawGaugeFrom(TNimbalSheet& Source, int32_t X, int32_t Y
   screen_->Draw(X - 16, Y, Source, Bounds(0, Row, 16, 16));
   screen_->StretchDraw(Bounds(X, Y, 25, 16), Source, Bounds(16, Row, 16, 16));
   screen_->Draw(X + 25, Y, Source, Bounds(32, Row, 16, 16));
-  if (Fill >= 25)
-    screen_->StretchDraw(Bounds(X, Y, Fill, 16), Source, Bounds(64, Row, 16, 16));
-  else if (Fill > 0)
-    screen_->StretchDraw(Bounds(X, Y, Fill, 16), Source, Bounds(48, Row, 16, 16));
+  if (Fill >= 25) screen_->StretchDraw(Bounds(X, Y, Fill, 16), Source, Bounds(64, Row, 16, 16));
+  else if (Fill > 0) screen_->StretchDraw(Bounds(X, Y, Fill, 16), Source, Bounds(48, Row, 16, 16));
 }
 
 void TWukSystemGraphic::DrawGauge(int32_t X, int32_t Y, int32_t Fill, int32_t Kind) {
@@ -168,7 +166,9 @@ void TWukSystemGraphic::DrawBlink(int32_t X, int32_t Y, int32_t Counter, int32_t
 }
 
 void TWukSystemGraphic::DrawBlinkCell(int32_t X, int32_t Y, int32_t Counter) { DrawBlink(X, Y, Counter, 0); }
-void TWukSystemGraphic::DrawBlinkCell2(int32_t X, int32_t Y, int32_t Counter) { DrawBlink(X, Y, Counter, 16); }
+void TWukSystemGraphic::DrawBlinkCell2(int32_t X, int32_t Y, int32_t Counter) {
+  DrawBlink(X, Y, Counter, 16);
+}
 
 void TWukSystemGraphic::DrawDigits(int32_t X, int32_t Y, int32_t Value) {
   char text[16];
@@ -184,12 +184,14 @@ void TWukSystemGraphic::DrawFrame() { DrawCell(frame_, 0, 0, frame_.BoundsRect()
 
 // ---- windows ----
 
-void TWukSystemGraphic::PaintWindow(TNimbalSheet& Sheet, int32_t X, int32_t Y, int32_t Width, int32_t Height) {
+void TWukSystemGraphic::PaintWindow(TNimbalSheet& Sheet, int32_t X, int32_t Y, int32_t Width,
+                                    int32_t Height) {
   PaintBackground(Sheet, X, Y, Width, Height);
   PaintFrame(Sheet, X, Y, Width, Height);
 }
 
-void TWukSystemGraphic::PaintBackground(TNimbalSheet& Sheet, int32_t X, int32_t Y, int32_t Width, int32_t Height) {
+void TWukSystemGraphic::PaintBackground(TNimbalSheet& Sheet, int32_t X, int32_t Y, int32_t Width,
+                                        int32_t Height) {
   if (Width <= 0 || Height <= 0) return;
   // Only the part that lies on the sheet is painted.
   const int32_t c0 = X < 0 ? -X : 0, r0 = Y < 0 ? -Y : 0;
@@ -219,7 +221,8 @@ void TWukSystemGraphic::NineSlice(TNimbalSheet& Sheet, int32_t X, int32_t Y, int
   const auto inner = [](int32_t k) { return k % 2 == 1 ? 16 : 8; };
   if (Interior)
     for (int32_t j = 1; j <= m; ++j)
-      for (int32_t i = 1; i <= n; ++i) CopyPiece(Sheet, X + 8 * i, Y + 8 * j, CellX + inner(i), CellY + inner(j));
+      for (int32_t i = 1; i <= n; ++i)
+        CopyPiece(Sheet, X + 8 * i, Y + 8 * j, CellX + inner(i), CellY + inner(j));
   for (int32_t i = 1; i <= n; ++i) {
     CopyPiece(Sheet, X + 8 * i, Y, CellX + inner(i), CellY);
     CopyPiece(Sheet, X + 8 * i, Y + Height - 8, CellX + inner(i), CellY + 24);
@@ -277,7 +280,8 @@ void TWukSystemGraphic::DrawText(TNimbalSheet& Sheet, int32_t X, int32_t Y, cons
       if (b == '$' && i + 1 < len && bytes[i + 1] == '$') i += 1;  // "$$" is one "$"
       // A lead byte at the very end is taken alone; a stray trail byte (one
       // that is no character of the code page) and a control byte are blanks.
-      if (IsSingleByteChar(cp, b) || platform::IsLeadByteIn(cp, b)) mask = &glyphs.Get(bytes + i, 1, cp, face);
+      if (IsSingleByteChar(cp, b) || platform::IsLeadByteIn(cp, b))
+        mask = &glyphs.Get(bytes + i, 1, cp, face);
     }
     const int64_t limit = sheetW - 6 * static_cast<int64_t>(n) - 6;
     if (x < limit || (x == limit && IsClosingMark(Text, i, n))) {

@@ -37,7 +37,8 @@ class TWukSystemGraphic {
   // frame (folder "Frame"). A picture that cannot be found or read raises the
   // sheet loader's error; an empty System or System2 name leaves that sheet
   // blank. A picture smaller than its sheet leaves the rest blank.
-  void LoadGraphics(const std::string& SystemName, const std::string& System2Name, const std::string& FrameName);
+  void LoadGraphics(const std::string& SystemName, const std::string& System2Name,
+                    const std::string& FrameName);
 
   // The colour of System pixel (0, 32), with which scenes clear the screen.
   TPaletteEntry BackgroundColor() const;

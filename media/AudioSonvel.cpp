@@ -66,8 +66,7 @@ bool TAudioSonvel::InitMidi() {
   if (!services_.midi) return false;
   if (services_.midiOnAudioClock && services_.device)
     midi_ = std::make_unique<TMidiPlayer>(*services_.midi, services_.device->GetMixer());
-  else
-    midi_ = std::make_unique<TMidiPlayer>(*services_.midi, *clock_);
+  else midi_ = std::make_unique<TMidiPlayer>(*services_.midi, *clock_);
   return true;
 }
 

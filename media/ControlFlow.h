@@ -29,7 +29,7 @@ class EAssertionFailed : public EGameError {
       : EGameError(std::string("Assertion failure (") + unit + ", " + std::to_string(line) + " 行)") {}
 };
 
-#define GAME_ASSERT(cond)                                   \
-  do {                                                      \
+#define GAME_ASSERT(cond)                                    \
+  do {                                                       \
     if (!(cond)) throw EAssertionFailed(__FILE__, __LINE__); \
   } while (0)

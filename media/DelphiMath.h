@@ -41,7 +41,9 @@ inline int32_t ModT(int32_t a, int32_t b) {
 }
 
 // Wrapping 32-bit arithmetic, for formulas the game computes in 32 bits.
-inline int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+inline int32_t Wrap32(int64_t v) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
 inline int32_t AddW(int32_t a, int32_t b) { return Wrap32(static_cast<int64_t>(a) + b); }
 inline int32_t SubW(int32_t a, int32_t b) { return Wrap32(static_cast<int64_t>(a) - b); }
 inline int32_t MulW(int32_t a, int32_t b) { return Wrap32(static_cast<int64_t>(a) * b); }

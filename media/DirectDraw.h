@@ -23,7 +23,9 @@ constexpr int32_t kE_OUTOFMEMORY = static_cast<int32_t>(0x8007000Eu);
 constexpr int32_t kE_INVALIDARG = static_cast<int32_t>(0x80070057u);
 
 // Display codes are 0x88760000 + n.
-constexpr int32_t DirectDrawCode(int n) { return static_cast<int32_t>(0x88760000u + static_cast<uint32_t>(n)); }
+constexpr int32_t DirectDrawCode(int n) {
+  return static_cast<int32_t>(0x88760000u + static_cast<uint32_t>(n));
+}
 constexpr int32_t kDDERR_SURFACELOST = DirectDrawCode(450);
 constexpr int32_t kDDERR_NODIRECTDRAWHW = DirectDrawCode(563);
 constexpr int32_t kDDERR_INVALIDMODE = DirectDrawCode(120);

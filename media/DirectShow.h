@@ -15,7 +15,9 @@
 #include "media/DirectDraw.h"
 
 // Graph codes are 0x80040200 + n (and 0x800403F2 for BAD_KEY).
-constexpr int32_t DirectShowCode(int n) { return static_cast<int32_t>(0x80040200u + static_cast<uint32_t>(n)); }
+constexpr int32_t DirectShowCode(int n) {
+  return static_cast<int32_t>(0x80040200u + static_cast<uint32_t>(n));
+}
 constexpr int32_t kVFW_E_NOT_FOUND = DirectShowCode(0x16);
 constexpr int32_t kVFW_E_CANNOT_RENDER = DirectShowCode(0x18);
 constexpr int32_t kVFW_E_INVALID_FILE_FORMAT = DirectShowCode(0x2F);

@@ -15,7 +15,9 @@
 #include "media/DirectDraw.h"
 
 // Sound device codes are 0x88780000 + n.
-constexpr int32_t DirectSoundCode(int n) { return static_cast<int32_t>(0x88780000u + static_cast<uint32_t>(n)); }
+constexpr int32_t DirectSoundCode(int n) {
+  return static_cast<int32_t>(0x88780000u + static_cast<uint32_t>(n));
+}
 constexpr int32_t kDSERR_ALLOCATED = DirectSoundCode(10);
 constexpr int32_t kDSERR_INVALIDCALL = DirectSoundCode(50);
 constexpr int32_t kDSERR_BADFORMAT = DirectSoundCode(100);

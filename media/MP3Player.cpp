@@ -25,7 +25,8 @@ void TMP3Player::Play(const std::string& name) {
   try {
     decoding_ = platform::Mp3Decoding::Start(name);
   } catch (const platform::Mp3Error& e) {
-    throw EDirectShowError(e.kind() == platform::Mp3Error::kNotFound ? kVFW_E_NOT_FOUND : kVFW_E_UNSUPPORTED_STREAM);
+    throw EDirectShowError(e.kind() == platform::Mp3Error::kNotFound ? kVFW_E_NOT_FOUND
+                                                                     : kVFW_E_UNSUPPORTED_STREAM);
   }
   platform::Mixer& m = device_->GetMixer();
   rate_ = decoding_->Sound()->rate;
@@ -105,7 +106,8 @@ void TMP3Player::OnTimer() {
 }
 
 void TMP3Player::ApplyVolume() {
-  const int32_t elapsed = static_cast<int32_t>(std::clamp<int64_t>(clock_.NowMs() - fadeStart_, INT32_MIN, INT32_MAX));
+  const int32_t elapsed =
+      static_cast<int32_t>(std::clamp<int64_t>(clock_.NowMs() - fadeStart_, INT32_MIN, INT32_MAX));
   if (fadingIn_) {
     fadeLevel_ = delphi::MulDiv(elapsed, 100, fadeTime_);
     if (fadeLevel_ >= 100) {

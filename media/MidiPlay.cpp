@@ -172,7 +172,9 @@ TMidiSong ParseMidiFile(const uint8_t* data, size_t size) {
 
 // ---------------------------------------------------------------------------
 
-TMidiPlayer::TMidiPlayer(platform::MidiOut& out, platform::Clock& clock) : out_(out), clock_(clock) { Open(); }
+TMidiPlayer::TMidiPlayer(platform::MidiOut& out, platform::Clock& clock) : out_(out), clock_(clock) {
+  Open();
+}
 
 TMidiPlayer::TMidiPlayer(platform::MidiOut& out, platform::Mixer& mixer)
     : out_(out), clock_(mixer.GetClock()), mixer_(&mixer) {
@@ -321,7 +323,8 @@ void TMidiPlayer::SendSysExLocked(int index) {
 }
 
 void TMidiPlayer::ApplyVolumes(int64_t now) {
-  const int32_t elapsed = static_cast<int32_t>(std::clamp<int64_t>(now - fadeStartTime_, INT32_MIN, INT32_MAX));
+  const int32_t elapsed =
+      static_cast<int32_t>(std::clamp<int64_t>(now - fadeStartTime_, INT32_MIN, INT32_MAX));
   if (fadingIn_) {
     int32_t level = fadeStartLevel_ + delphi::MulDiv(elapsed, 100, fadeTime_);
     if (level >= 100) {
@@ -345,7 +348,8 @@ void TMidiPlayer::ApplyVolumes(int64_t now) {
 }
 
 void TMidiPlayer::ApplyPans() {
-  for (int ch = 0; ch < 16; ++ch) SendController(ch, 10, delphi::Clamp(channelPan_[ch] + balance_ * 2 - 100, 0, 127));
+  for (int ch = 0; ch < 16; ++ch)
+    SendController(ch, 10, delphi::Clamp(channelPan_[ch] + balance_ * 2 - 100, 0, 127));
 }
 
 void TMidiPlayer::Tick() {

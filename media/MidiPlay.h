@@ -168,6 +168,7 @@ class TMidiPlayer {
   bool fadingIn_ = false, fadingOut_ = false;
   int32_t fadeTime_ = 0;
   int32_t fadeLevel_ = 100, fadeStartLevel_ = 0;
-  bool resetRequested_ = false, resetDone_ = false, pitchSent_ = false, volumesSent_ = false, pansSent_ = false;
+  bool resetRequested_ = false, resetDone_ = false, pitchSent_ = false, volumesSent_ = false,
+       pansSent_ = false;
   int64_t fadeStartTime_ = 0, lastVolumeTime_ = 0, startTime_ = 0;
 };

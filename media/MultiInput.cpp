@@ -38,11 +38,8 @@ void TMultiInput::SetDefaultKeys() {
   for (auto& button : keys_)
     for (auto& slot : button) slot.store(0);
   const int32_t table[5][kKeySlots] = {
-      {VK_DOWN, VK_NUMPAD2, 'J'},
-      {VK_LEFT, VK_NUMPAD4, 'H'},
-      {VK_RIGHT, VK_NUMPAD6, 'L'},
-      {VK_UP, VK_NUMPAD8, 'K'},
-      {VK_SPACE, VK_RETURN, 0, 'Z'},
+      {VK_DOWN, VK_NUMPAD2, 'J'}, {VK_LEFT, VK_NUMPAD4, 'H'},    {VK_RIGHT, VK_NUMPAD6, 'L'},
+      {VK_UP, VK_NUMPAD8, 'K'},   {VK_SPACE, VK_RETURN, 0, 'Z'},
   };
   for (int b = 0; b < 5; ++b)
     for (int s = 0; s < kKeySlots; ++s) keys_[b][s].store(table[b][s]);
@@ -163,25 +160,18 @@ void TMultiInput::Update() {
   int h = ((Held & Bit(btnRight)) ? 1 : 0) - ((Held & Bit(btnLeft)) ? 1 : 0);
   if (v != 0 && h != 0) {
     // The axis that was not the last single one wins.
-    if (last_axis_ == 0)
-      v = 0;
-    else
-      h = 0;
+    if (last_axis_ == 0) v = 0;
+    else h = 0;
   } else if (h != 0) {
     last_axis_ = 1;
   } else if (v != 0) {
     last_axis_ = 0;
   }
-  if (v > 0)
-    Direction = 2;
-  else if (h < 0)
-    Direction = 4;
-  else if (h > 0)
-    Direction = 6;
-  else if (v < 0)
-    Direction = 8;
-  else
-    Direction = 0;
+  if (v > 0) Direction = 2;
+  else if (h < 0) Direction = 4;
+  else if (h > 0) Direction = 6;
+  else if (v < 0) Direction = 8;
+  else Direction = 0;
 }
 
 void TMultiInput::Flush() {

@@ -1,8 +1,9 @@
 #include "media/NimbalBitmap.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
-#include <sys/stat.h>
 
 void TBitmap::SetSize(int32_t width, int32_t height) {
   width_ = width > 0 ? width : 0;

@@ -14,7 +14,14 @@
 
 #include "media/ControlFlow.h"
 
-enum class TPixelFormat : uint8_t { pf1bit = 1, pf4bit = 4, pf8bit = 8, pf16bit = 16, pf24bit = 24, pf32bit = 32 };
+enum class TPixelFormat : uint8_t {
+  pf1bit = 1,
+  pf4bit = 4,
+  pf8bit = 8,
+  pf16bit = 16,
+  pf24bit = 24,
+  pf32bit = 32
+};
 
 inline bool IsIndexedFormat(TPixelFormat f) {
   return f == TPixelFormat::pf1bit || f == TPixelFormat::pf4bit || f == TPixelFormat::pf8bit;
@@ -105,8 +112,8 @@ class TByteReader {
   }
   uint32_t U32LE() {
     const uint8_t* p = Take(4);
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
   }
   uint32_t U32BE() {
     const uint8_t* p = Take(4);

@@ -38,7 +38,8 @@ void DecodeRle(TBitmap& bitmap, TByteReader in, bool fourBit) {
     const uint8_t count = in.U8();
     const uint8_t value = in.U8();
     if (count > 0) {
-      for (int i = 0; i < count && x < w; ++i) put(fourBit ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
+      for (int i = 0; i < count && x < w; ++i)
+        put(fourBit ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
       continue;
     }
     if (value == 0) {  // end of line
@@ -101,8 +102,15 @@ void ReadInfo(TBitmap& bitmap, const uint8_t* data, size_t size, size_t headerSt
   if (topDown) height = -height;
   if (!PictureSizeAllowed(width, height)) Invalid();
   switch (bits) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: Invalid();
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+      break;
+    default:
+      Invalid();
   }
   if (compression == 1 && (bits != 8 || topDown)) Invalid();
   if (compression == 2 && (bits != 4 || topDown)) Invalid();
@@ -162,11 +170,11 @@ void ReadInfo(TBitmap& bitmap, const uint8_t* data, size_t size, size_t headerSt
       case 32:
         for (int64_t x = 0; x < width; ++x) {
           uint32_t px;
-          if (bits == 16)
-            px = static_cast<uint32_t>(src[x * 2] | (src[x * 2 + 1] << 8));
+          if (bits == 16) px = static_cast<uint32_t>(src[x * 2] | (src[x * 2 + 1] << 8));
           else
             px = static_cast<uint32_t>(src[x * 4]) | (static_cast<uint32_t>(src[x * 4 + 1]) << 8) |
-                 (static_cast<uint32_t>(src[x * 4 + 2]) << 16) | (static_cast<uint32_t>(src[x * 4 + 3]) << 24);
+                 (static_cast<uint32_t>(src[x * 4 + 2]) << 16) |
+                 (static_cast<uint32_t>(src[x * 4 + 3]) << 24);
           dst[x * 3] = blue.Of(px);
           dst[x * 3 + 1] = green.Of(px);
           dst[x * 3 + 2] = red.Of(px);

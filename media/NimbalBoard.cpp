@@ -206,7 +206,8 @@ ORDWYN_INLINE void Put(uint16_t& d, uint8_t index, const Ink& ink) {
 
 // A row whose indices lie in memory one after the other.
 template <bool kTransparent, bool kBlend>
-ORDWYN_INLINE void DirectRow(uint16_t* __restrict dst, const uint8_t* __restrict src, int32_t n, const Ink& ink) {
+ORDWYN_INLINE void DirectRow(uint16_t* __restrict dst, const uint8_t* __restrict src, int32_t n,
+                             const Ink& ink) {
   int32_t i = 0;
 #if defined(__GNUC__)
   for (; i + 8 <= n; i += 8) {
@@ -240,8 +241,8 @@ ORDWYN_INLINE void Row(uint16_t* dst, Source index, int32_t n, const Ink& ink) {
 // Every row of a block, for the plain blitter; tiles (16 wide) and their
 // quarters (8 wide) get rows of a fixed width.
 template <bool kTransparent, bool kBlend>
-ORDWYN_SCALAR_GATHER void DirectBlock(uint16_t* dst, intptr_t dstStride, const uint8_t* src, intptr_t srcStride,
-                                      int32_t w, int32_t h, const Ink& ink) {
+ORDWYN_SCALAR_GATHER void DirectBlock(uint16_t* dst, intptr_t dstStride, const uint8_t* src,
+                                      intptr_t srcStride, int32_t w, int32_t h, const Ink& ink) {
   auto rows = [&](auto width) {
     for (int32_t k = 0; k < h; ++k, dst += dstStride, src += srcStride)
       DirectRow<kTransparent, kBlend>(dst, src, width, ink);
@@ -258,7 +259,8 @@ ORDWYN_SCALAR_GATHER void DirectBlock(uint16_t* dst, intptr_t dstStride, const u
 template <bool kTransparent, bool kBlend>
 ORDWYN_SCALAR_GATHER void MappedRow(uint16_t* dst, const uint8_t* src, const int32_t* columns, int32_t n,
                                     const Ink& ink) {
-  Row<kTransparent, kBlend>(dst, [src, columns](int32_t i) { return src[columns[i]]; }, n, ink);
+  Row<kTransparent, kBlend>(
+      dst, [src, columns](int32_t i) { return src[columns[i]]; }, n, ink);
 }
 
 Ink InkOf(const TNimbalSheet& sheet) {
@@ -271,18 +273,13 @@ template <class Body>
 void WithVariant(const TNimbalSheet& sheet, Body&& body) {
   const bool blend = sheet.Opacity() < 255;
   if (sheet.Transparent) {
-    if (blend)
-      body(std::true_type{}, std::true_type{});
-    else
-      body(std::true_type{}, std::false_type{});
+    if (blend) body(std::true_type{}, std::true_type{});
+    else body(std::true_type{}, std::false_type{});
   } else {
-    if (blend)
-      body(std::false_type{}, std::true_type{});
-    else
-      body(std::false_type{}, std::false_type{});
+    if (blend) body(std::false_type{}, std::true_type{});
+    else body(std::false_type{}, std::false_type{});
   }
 }
-
 
 // The proportional one-dimensional clip: position p with length n on the
 // side being clipped, q and m on the other side, limit l of the clipped side.
@@ -319,7 +316,9 @@ int64_t TruncSat(long double x) {
   if (x > kLimit) return static_cast<int64_t>(kLimit);
   return static_cast<int64_t>(x);
 }
-int32_t TruncCoord(long double x) { return static_cast<int32_t>(std::clamp<int64_t>(TruncSat(x), -(1 << 30), 1 << 30)); }
+int32_t TruncCoord(long double x) {
+  return static_cast<int32_t>(std::clamp<int64_t>(TruncSat(x), -(1 << 30), 1 << 30));
+}
 
 // Narrows [lo, hi) to the steps k with a <= u0 + k * du < b.
 void InsideRun(int64_t u0, int64_t du, int64_t a, int64_t b, int64_t& lo, int64_t& hi) {
@@ -345,8 +344,10 @@ void InsideRun(int64_t u0, int64_t du, int64_t a, int64_t b, int64_t& lo, int64_
 // 64-bit products cannot overflow.
 bool Sane(const TRect& r) {
   constexpr int32_t kLimit = 1 << 30;
-  return std::abs(static_cast<int64_t>(r.Left)) <= kLimit && std::abs(static_cast<int64_t>(r.Top)) <= kLimit &&
-         std::abs(static_cast<int64_t>(r.Right)) <= kLimit && std::abs(static_cast<int64_t>(r.Bottom)) <= kLimit;
+  return std::abs(static_cast<int64_t>(r.Left)) <= kLimit &&
+         std::abs(static_cast<int64_t>(r.Top)) <= kLimit &&
+         std::abs(static_cast<int64_t>(r.Right)) <= kLimit &&
+         std::abs(static_cast<int64_t>(r.Bottom)) <= kLimit;
 }
 
 // First and end index of a non-decreasing map whose values lie in [0, limit).
@@ -355,13 +356,15 @@ void ValidRange(int64_t count, int64_t limit, F value, int64_t& first, int64_t& 
   int64_t lo = 0, hi = count;
   while (lo < hi) {  // first with value >= 0
     int64_t mid = lo + (hi - lo) / 2;
-    if (value(mid) < 0) lo = mid + 1; else hi = mid;
+    if (value(mid) < 0) lo = mid + 1;
+    else hi = mid;
   }
   first = lo;
   hi = count;
   while (lo < hi) {  // first with value >= limit
     int64_t mid = lo + (hi - lo) / 2;
-    if (value(mid) < limit) lo = mid + 1; else hi = mid;
+    if (value(mid) < limit) lo = mid + 1;
+    else hi = mid;
   }
   end = lo;
 }
@@ -384,8 +387,8 @@ void TNimbalBoard::Draw(int32_t x, int32_t y, TNimbalSheet& sheet, const TRect& 
   const Ink ink = InkOf(sheet);
   WithVariant(sheet, [&](auto transparent, auto blend) {
     DirectBlock<decltype(transparent)::value, decltype(blend)::value>(
-        ScanLine(static_cast<int32_t>(dy)) + dx, stride_, sheet.ScanLine(static_cast<int32_t>(st)) + sl, sheet.Width(),
-        static_cast<int32_t>(w), static_cast<int32_t>(h), ink);
+        ScanLine(static_cast<int32_t>(dy)) + dx, stride_, sheet.ScanLine(static_cast<int32_t>(st)) + sl,
+        sheet.Width(), static_cast<int32_t>(w), static_cast<int32_t>(h), ink);
   });
 }
 
@@ -430,19 +433,19 @@ void TNimbalBoard::StretchDraw(const TRect& destRect, TNimbalSheet& sheet, const
   });
 }
 
-void TNimbalBoard::ZoomDraw(double x, double y, TNimbalSheet& sheet, const TRect& sourceRect, double halfWidth,
-                            double halfHeight, double zoom) {
+void TNimbalBoard::ZoomDraw(double x, double y, TNimbalSheet& sheet, const TRect& sourceRect,
+                            double halfWidth, double halfHeight, double zoom) {
   const long double X = x, Y = y, hw = halfWidth, hh = halfHeight, z = zoom;
   if (zoom == 1.0) {
     Draw(RoundSat(X - hw), RoundSat(Y - hh), sheet, sourceRect);
     return;
   }
-  StretchDraw(Rect(RoundSat(X - z * hw), RoundSat(Y - z * hh), RoundSat(X + z * hw), RoundSat(Y + z * hh)), sheet,
-              sourceRect);
+  StretchDraw(Rect(RoundSat(X - z * hw), RoundSat(Y - z * hh), RoundSat(X + z * hw), RoundSat(Y + z * hh)),
+              sheet, sourceRect);
 }
 
-void TNimbalBoard::RotateDraw(int32_t x, int32_t y, TNimbalSheet& sheet, const TRect& sourceRect, int32_t pivotX,
-                              int32_t pivotY, uint8_t angle, double zoom) {
+void TNimbalBoard::RotateDraw(int32_t x, int32_t y, TNimbalSheet& sheet, const TRect& sourceRect,
+                              int32_t pivotX, int32_t pivotY, uint8_t angle, double zoom) {
   if (!(zoom > 0)) return;
   HandOverBrightness(sheet);
   const long double z = zoom, s = SinOf(angle), c = CosOf(angle);
@@ -461,7 +464,8 @@ void TNimbalBoard::RotateDraw(int32_t x, int32_t y, TNimbalSheet& sheet, const T
   if (sheet.Opacity() <= 0) return;
   // Samples come from the source rectangle's part inside the sheet only.
   const int32_t sl = std::max(sourceRect.Left, 0), st = std::max(sourceRect.Top, 0);
-  const int32_t sr = std::min(sourceRect.Right, sheet.Width()), sb = std::min(sourceRect.Bottom, sheet.Height());
+  const int32_t sr = std::min(sourceRect.Right, sheet.Width()),
+                sb = std::min(sourceRect.Bottom, sheet.Height());
   if (sr <= sl || sb <= st) return;
   const uint32_t spanX = static_cast<uint32_t>(sr - sl), spanY = static_cast<uint32_t>(sb - st);
   // 16.16 fixed point; the 32-bit steps wrap as the machine's registers do.
@@ -487,25 +491,28 @@ void TNimbalBoard::RotateDraw(int32_t x, int32_t y, TNimbalSheet& sheet, const T
         InsideRun(u0, du, int64_t{sl} << 16, int64_t{sr} << 16, lo, hi);
         InsideRun(v0, dv, int64_t{st} << 16, int64_t{sb} << 16, lo, hi);
         if (hi <= lo) continue;
-        Row<kT, kB>(dst + lo,
-                    [&](int32_t i) {
-                      const int64_t k = lo + i;
-                      return sheet.ScanLine(static_cast<int32_t>((v0 + k * dv) >> 16))[(u0 + k * du) >> 16];
-                    },
-                    static_cast<int32_t>(hi - lo), ink);
+        Row<kT, kB>(
+            dst + lo,
+            [&](int32_t i) {
+              const int64_t k = lo + i;
+              return sheet.ScanLine(static_cast<int32_t>((v0 + k * dv) >> 16))[(u0 + k * du) >> 16];
+            },
+            static_cast<int32_t>(hi - lo), ink);
         continue;
       }
       uint32_t u = static_cast<uint32_t>(u0), v = static_cast<uint32_t>(v0);
       for (int64_t k = 0; k < n; ++k, u += static_cast<uint32_t>(du), v += static_cast<uint32_t>(dv)) {
         const uint32_t cu = (u >> 16) - static_cast<uint32_t>(sl), cv = (v >> 16) - static_cast<uint32_t>(st);
-        if (cu < spanX && cv < spanY) Put<kT, kB>(dst[k], sheet.ScanLine(st + static_cast<int32_t>(cv))[sl + cu], ink);
+        if (cu < spanX && cv < spanY)
+          Put<kT, kB>(dst[k], sheet.ScanLine(st + static_cast<int32_t>(cv))[sl + cu], ink);
       }
     }
   });
 }
 
-void TNimbalBoard::WaveDraw(int32_t x, int32_t y, TNimbalSheet& sheet, const TRect& sourceRect, int32_t halfWidth,
-                            int32_t halfHeight, int32_t amplitude, int32_t period, uint8_t phase, double zoom) {
+void TNimbalBoard::WaveDraw(int32_t x, int32_t y, TNimbalSheet& sheet, const TRect& sourceRect,
+                            int32_t halfWidth, int32_t halfHeight, int32_t amplitude, int32_t period,
+                            uint8_t phase, double zoom) {
   const long double z = zoom;
   const int64_t bw = TruncCoord(halfWidth * z), bh = TruncCoord(halfHeight * z);
   const int64_t boxLeft = x - bw, boxTop = y - bh;
@@ -535,7 +542,8 @@ void TNimbalBoard::WaveDraw(int32_t x, int32_t y, TNimbalSheet& sheet, const TRe
   const bool mapped = mapHi - mapLo <= (int64_t{1} << 20);
   if (mapped) {
     columnMap_.resize(static_cast<size_t>(mapHi - mapLo));
-    for (int64_t i = mapLo; i < mapHi; ++i) columnMap_[static_cast<size_t>(i - mapLo)] = static_cast<int32_t>(column(i));
+    for (int64_t i = mapLo; i < mapHi; ++i)
+      columnMap_[static_cast<size_t>(i - mapLo)] = static_cast<int32_t>(column(i));
   }
   const Ink ink = InkOf(sheet);
   WithVariant(sheet, [&](auto transparent, auto blend) {

@@ -88,10 +88,8 @@ void TNimbalDraw::SetScreenMode(TScreenMode value) {
 void TNimbalDraw::SetScreenZoom(bool value) {
   if (value == screenZoom_) return;
   screenZoom_ = value;
-  if (screenMode_ == smFullScreen)
-    FullScreenViewport();
-  else
-    LayoutWindow();
+  if (screenMode_ == smFullScreen) FullScreenViewport();
+  else LayoutWindow();
   if (MoviePlaying()) PlaceMovieWindow();
   ResetTiming();
 }
@@ -105,15 +103,11 @@ void TNimbalDraw::SetLowResolution(bool value) {
 void TNimbalDraw::SetUseMovie(bool value) {
   if (value == useMovie_) return;
   useMovie_ = value;
-  if (value)
-    InitMovie();
-  else
-    movie_->ReleaseMovie();
+  if (value) InitMovie();
+  else movie_->ReleaseMovie();
 }
 
-void TNimbalDraw::ToggleScreenMode() {
-  SetScreenMode(screenMode_ == smFullScreen ? smWindow : smFullScreen);
-}
+void TNimbalDraw::ToggleScreenMode() { SetScreenMode(screenMode_ == smFullScreen ? smWindow : smFullScreen); }
 
 // ---- set-up ----
 
@@ -132,12 +126,9 @@ void TNimbalDraw::Initialize() {
 }
 
 void TNimbalDraw::FullScreenViewport() {
-  if (lowResolution_)
-    viewport_ = {0, 0, 320, 240};
-  else if (screenZoom_)
-    viewport_ = {0, 0, 640, 480};
-  else
-    viewport_ = {160, 120, 480, 360};
+  if (lowResolution_) viewport_ = {0, 0, 320, 240};
+  else if (screenZoom_) viewport_ = {0, 0, 640, 480};
+  else viewport_ = {160, 120, 480, 360};
 }
 
 void TNimbalDraw::LayoutWindow() {
@@ -154,11 +145,11 @@ void TNimbalDraw::ApplyScreenMode() {
       if (lowResolution_) {
         if (display_.SetFullScreenMode(320, 240, 60) != 0 && display_.SetFullScreenMode(320, 240, 0) != 0)
           lowResolution_ = false;
-        else
-          viewport_ = {0, 0, 320, 240};
+        else viewport_ = {0, 0, 320, 240};
       }
       if (!lowResolution_) {
-        if (display_.SetFullScreenMode(640, 480, 60) != 0) CheckDirectDraw(display_.SetFullScreenMode(640, 480, 0));
+        if (display_.SetFullScreenMode(640, 480, 60) != 0)
+          CheckDirectDraw(display_.SetFullScreenMode(640, 480, 0));
         FullScreenViewport();
       }
     } else {
@@ -184,10 +175,8 @@ void TNimbalDraw::PaintBoxPaint() {
   // Uncovered: the next present draws even an unchanged board.
   display_.Invalidate();
   if (screenMode_ != smWindow) return;
-  if (ScreenColorDepth() < 16)
-    display_.PresentHint(kSwitchToFullScreenHint);
-  else
-    Present();
+  if (ScreenColorDepth() < 16) display_.PresentHint(kSwitchToFullScreenHint);
+  else Present();
 }
 
 int TNimbalDraw::ScreenColorDepth() { return display_.ColorDepth(); }
@@ -248,7 +237,8 @@ void TNimbalDraw::ProcessMessages() {
 
 void TNimbalDraw::Reset() { throw ENimbalDrawReset(); }
 
-void TNimbalDraw::PlayMovie(const std::string& fileName, int32_t x, int32_t y, int32_t width, int32_t height) {
+void TNimbalDraw::PlayMovie(const std::string& fileName, int32_t x, int32_t y, int32_t width,
+                            int32_t height) {
   movie_->PlayMovie(fileName, x, y, width, height);
 }
 
@@ -278,10 +268,8 @@ void TNimbalDraw::ShowError(const std::string& text) {
 }
 
 void TNimbalDraw::AppException(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e))
-    ShowError(kOutOfMemoryText);
-  else
-    ShowError(e.what());
+  if (dynamic_cast<const std::bad_alloc*>(&e)) ShowError(kOutOfMemoryText);
+  else ShowError(e.what());
   app_.Terminate();
 }
 
@@ -362,10 +350,7 @@ platform::Point TNimbalDraw::GetGameCursorPos() {
 
 void TNimbalDraw::SetGameCursorPos(platform::Point p) {
   if (!initialized_ || closed_) return;
-  if (screenMode_ == smWindow || lowResolution_)
-    display_.SetCursorPos(p);
-  else if (screenZoom_)
-    display_.SetCursorPos({p.x * 2, p.y * 2});
-  else
-    display_.SetCursorPos({p.x + 160, p.y + 120});
+  if (screenMode_ == smWindow || lowResolution_) display_.SetCursorPos(p);
+  else if (screenZoom_) display_.SetCursorPos({p.x * 2, p.y * 2});
+  else display_.SetCursorPos({p.x + 160, p.y + 120});
 }

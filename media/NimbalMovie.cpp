@@ -99,11 +99,9 @@ void TNimbalMovie::PlaceMovieWindow() {
   const int32_t x = rect_.left, y = rect_.top, w = rect_.Width(), h = rect_.Height();
   if (v.Width() == 640)
     window_ = {v.left + 2 * x, v.top + 2 * y, v.left + 2 * x + 2 * w, v.top + 2 * y + 2 * h};
-  else
-    window_ = {v.left + x, v.top + y, v.left + x + w, v.top + y + h};
+  else window_ = {v.left + x, v.top + y, v.left + x + w, v.top + y + h};
   platform::Display& display = *draw_.HostServices().display;
-  if (parked_ || window_.Width() <= 0 || window_.Height() <= 0 || !playing_)
-    display.EndMovieFrame();
+  if (parked_ || window_.Width() <= 0 || window_.Height() <= 0 || !playing_) display.EndMovieFrame();
   else if (!shown_.pixels.empty())
     display.PresentMovieFrame(shown_.pixels.data(), shown_.width, shown_.height, shown_.width * 4, window_);
 }
@@ -136,7 +134,8 @@ void TNimbalMovie::WaitWhileInactive() {
   host.display->SetCursorHidden(true);
 }
 
-void TNimbalMovie::PlayMovie(const std::string& fileName, int32_t x, int32_t y, int32_t width, int32_t height) {
+void TNimbalMovie::PlayMovie(const std::string& fileName, int32_t x, int32_t y, int32_t width,
+                             int32_t height) {
   if (!graph_ || playing_) return;
   // Every movie plays in a fresh graph.
   graph_.reset();
@@ -186,7 +185,8 @@ void TNimbalMovie::PlayMovie(const std::string& fileName, int32_t x, int32_t y, 
     }
     if (!haveNext && endMs < 0) {
       graph_->DecodeRemainingSound();
-      const int64_t videoEnd = graph_->HasVideo() ? lastPts + static_cast<int64_t>(graph_->FrameIntervalMs()) : 0;
+      const int64_t videoEnd =
+          graph_->HasVideo() ? lastPts + static_cast<int64_t>(graph_->FrameIntervalMs()) : 0;
       endMs = std::max(videoEnd, graph_->SoundMs());
     }
     if (!haveNext && t >= endMs) break;

@@ -1,10 +1,11 @@
 #include "media/NimbalPng.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <zlib.h>
 
 namespace {
 
@@ -14,8 +15,10 @@ constexpr const char* kZlibError = "Zlib 错误";
 constexpr uint8_t kSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 constexpr uint32_t Tag(char a, char b, char c, char d) {
-  return (static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24) | (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8) | static_cast<uint32_t>(static_cast<uint8_t>(d));
+  return (static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8) |
+         static_cast<uint32_t>(static_cast<uint8_t>(d));
 }
 constexpr uint32_t kIHDR = Tag('I', 'H', 'D', 'R');
 constexpr uint32_t kPLTE = Tag('P', 'L', 'T', 'E');
@@ -157,7 +160,8 @@ void ReadPng(TBitmap& bitmap, const uint8_t* data, size_t size) {
         uint8_t* out = bitmap.ScanLine(rowsDone);
         std::memcpy(out, current.data() + 1, rowLength);
         if (bpp == 3)
-          for (size_t i = 0; i < rowLength; i += 3) std::swap(out[i], out[i + 2]);  // the bitmap keeps blue first
+          for (size_t i = 0; i < rowLength; i += 3)
+            std::swap(out[i], out[i + 2]);  // the bitmap keeps blue first
         current.swap(previous);
         rowFill = 0;
         ++rowsDone;
@@ -215,15 +219,22 @@ void WritePng(const TBitmap& picture, std::vector<uint8_t>& stream) {
   }
   Deflater deflater;
   z_stream& z = deflater.z;
-  const uint32_t width = static_cast<uint32_t>(source->Width()), height = static_cast<uint32_t>(source->Height());
+  const uint32_t width = static_cast<uint32_t>(source->Width()),
+                 height = static_cast<uint32_t>(source->Height());
 
   stream.insert(stream.end(), kSignature, kSignature + 8);
-  uint8_t ihdr[13] = {static_cast<uint8_t>(width >> 24),  static_cast<uint8_t>(width >> 16),
-                      static_cast<uint8_t>(width >> 8),   static_cast<uint8_t>(width),
-                      static_cast<uint8_t>(height >> 24), static_cast<uint8_t>(height >> 16),
-                      static_cast<uint8_t>(height >> 8),  static_cast<uint8_t>(height),
-                      8,                                  static_cast<uint8_t>(indexed ? 3 : 2),
-                      0,                                  0,
+  uint8_t ihdr[13] = {static_cast<uint8_t>(width >> 24),
+                      static_cast<uint8_t>(width >> 16),
+                      static_cast<uint8_t>(width >> 8),
+                      static_cast<uint8_t>(width),
+                      static_cast<uint8_t>(height >> 24),
+                      static_cast<uint8_t>(height >> 16),
+                      static_cast<uint8_t>(height >> 8),
+                      static_cast<uint8_t>(height),
+                      8,
+                      static_cast<uint8_t>(indexed ? 3 : 2),
+                      0,
+                      0,
                       0};
   PutChunk(stream, "IHDR", ihdr, 13);
   if (indexed) {

@@ -26,8 +26,9 @@ void TNimbalColorControl::SetFlash(int32_t red, int32_t green, int32_t blue, int
   SetAll(toneRed_, toneGreen_, toneBlue_, saturation_, red, green, blue, level, update);
 }
 
-void TNimbalColorControl::SetAll(int32_t red, int32_t green, int32_t blue, int32_t saturation, int32_t flashRed,
-                                 int32_t flashGreen, int32_t flashBlue, int32_t flashLevel, bool update) {
+void TNimbalColorControl::SetAll(int32_t red, int32_t green, int32_t blue, int32_t saturation,
+                                 int32_t flashRed, int32_t flashGreen, int32_t flashBlue, int32_t flashLevel,
+                                 bool update) {
   // A flash beyond its fields would spill into the neighbouring colour bits.
   flashRed = delphi::Clamp(flashRed, 0, 31);
   flashGreen = delphi::Clamp(flashGreen, 0, 31);
@@ -35,7 +36,8 @@ void TNimbalColorControl::SetAll(int32_t red, int32_t green, int32_t blue, int32
   flashLevel = delphi::Clamp(flashLevel, 0, 32);
   // The game re-applies the screen tone every frame: unchanged values cost nothing.
   if (red == toneRed_ && green == toneGreen_ && blue == toneBlue_ && saturation == saturation_ &&
-      flashRed == flashRed_ && flashGreen == flashGreen_ && flashBlue == flashBlue_ && flashLevel == flashLevel_)
+      flashRed == flashRed_ && flashGreen == flashGreen_ && flashBlue == flashBlue_ &&
+      flashLevel == flashLevel_)
     return;
   toneRed_ = red;
   toneGreen_ = green;
@@ -120,7 +122,8 @@ void TNimbalSheet::UpdateColorTable() {
   // flashes, brightness), so that chain is computed once for each of the 32
   // or 64 channel values and looked up for the 256 entries.
   uint8_t chainR[32], chainG[64], chainB[32];
-  auto chain = [&](uint8_t* out, int32_t count, int32_t t, int32_t m, int32_t flash1, int32_t flash2, int32_t scale) {
+  auto chain = [&](uint8_t* out, int32_t count, int32_t t, int32_t m, int32_t flash1, int32_t flash2,
+                   int32_t scale) {
     for (int32_t x0 = 0; x0 < count; ++x0) {
       int32_t x = Toward(x0, t, m);
       const int32_t l1 = c1.FlashLevel(), l2 = c2.FlashLevel();
@@ -165,12 +168,9 @@ void TNimbalSheet::RotateHue(int32_t degrees) {
       const int32_t saturation = value == 0 ? 0 : delta * 255 / value;
       long double hue = 0;
       if (saturation != 0) {
-        if (red == value)
-          hue = 60.0L * (green - blue) / delta;
-        else if (green == value)
-          hue = 60.0L * (static_cast<long double>(blue - red) / delta + 2);
-        else
-          hue = 60.0L * (static_cast<long double>(red - green) / delta + 4);
+        if (red == value) hue = 60.0L * (green - blue) / delta;
+        else if (green == value) hue = 60.0L * (static_cast<long double>(blue - red) / delta + 2);
+        else hue = 60.0L * (static_cast<long double>(red - green) / delta + 4);
         if (hue < 0) hue += 360;
       }
       // A negative rotation is brought into 0..359 before it picks a sector.
@@ -187,16 +187,32 @@ void TNimbalSheet::RotateHue(int32_t degrees) {
         const long double low = value - l;
         const long double v = value;
         switch (sector) {
-          case 0: c[0] = v, c[1] = low + m, c[2] = low; break;
-          case 1: c[0] = v - m, c[1] = v, c[2] = low; break;
-          case 2: c[0] = low, c[1] = v, c[2] = low + m; break;
-          case 3: c[0] = low, c[1] = v - m, c[2] = v; break;
-          case 4: c[0] = low + m, c[1] = low, c[2] = v; break;
-          case 5: c[0] = v, c[1] = low, c[2] = v - m; break;
-          default: c[0] = c[1] = c[2] = v; break;
+          case 0:
+            c[0] = v, c[1] = low + m, c[2] = low;
+            break;
+          case 1:
+            c[0] = v - m, c[1] = v, c[2] = low;
+            break;
+          case 2:
+            c[0] = low, c[1] = v, c[2] = low + m;
+            break;
+          case 3:
+            c[0] = low, c[1] = v - m, c[2] = v;
+            break;
+          case 4:
+            c[0] = low + m, c[1] = low, c[2] = v;
+            break;
+          case 5:
+            c[0] = v, c[1] = low, c[2] = v - m;
+            break;
+          default:
+            c[0] = c[1] = c[2] = v;
+            break;
         }
       }
-      auto store = [](long double x) { return static_cast<uint8_t>(std::clamp<int64_t>(delphi::Round(x), 0, 255)); };
+      auto store = [](long double x) {
+        return static_cast<uint8_t>(std::clamp<int64_t>(delphi::Round(x), 0, 255));
+      };
       e.Red = store(c[0]);
       e.Green = store(c[1]);
       e.Blue = store(c[2]);
@@ -217,8 +233,8 @@ void TNimbalSheet::LoadFromBitmap(const TBitmap& bitmap, TPoint source) {
   const int64_t w = std::min<int64_t>(bitmap.Width() - sx, width_ - dx);
   const int64_t h = std::min<int64_t>(bitmap.Height() - sy, height_ - dy);
   for (int64_t i = 0; i < h && w > 0; ++i)
-    std::memcpy(ScanLine(static_cast<int32_t>(dy + i)) + dx, bitmap.ScanLine(static_cast<int32_t>(sy + i)) + sx,
-                static_cast<size_t>(w));
+    std::memcpy(ScanLine(static_cast<int32_t>(dy + i)) + dx,
+                bitmap.ScanLine(static_cast<int32_t>(sy + i)) + sx, static_cast<size_t>(w));
   palette_ = bitmap.Palette;
   UpdateColorTable();
 }
@@ -277,7 +293,8 @@ bool TNimbalSheet::RectsEqual(const TRect& a, const TRect& b) const {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
   if (a.Height() <= 0 || a.Width() <= 0) return true;
   for (int32_t k = 0; k < a.Height(); ++k)
-    if (std::memcmp(ScanLine(a.Top + k) + a.Left, ScanLine(b.Top + k) + b.Left, static_cast<size_t>(a.Width())) != 0)
+    if (std::memcmp(ScanLine(a.Top + k) + a.Left, ScanLine(b.Top + k) + b.Left,
+                    static_cast<size_t>(a.Width())) != 0)
       return false;
   return true;
 }
@@ -304,7 +321,8 @@ void TNimbalSheet::FillRect(const TRect& rect, uint8_t index) {
   const int32_t left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
   const int32_t right = std::min(rect.Right, width_), bottom = std::min(rect.Bottom, height_);
   if (right <= left || bottom <= top) return;
-  for (int32_t y = top; y < bottom; ++y) std::memset(ScanLine(y) + left, index, static_cast<size_t>(right - left));
+  for (int32_t y = top; y < bottom; ++y)
+    std::memset(ScanLine(y) + left, index, static_cast<size_t>(right - left));
 }
 
 void TNimbalSheet::CopyRect(int32_t x, int32_t y, const TNimbalSheet& source, const TRect& sourceRect) {
@@ -321,7 +339,8 @@ void TNimbalSheet::CopyRect(int32_t x, int32_t y, const TNimbalSheet& source, co
                   static_cast<size_t>(w));
   }
   for (int64_t k = 0; k < h; ++k) {
-    const uint8_t* src = self ? &staging[static_cast<size_t>(k * w)] : source.ScanLine(static_cast<int32_t>(st + k)) + sl;
+    const uint8_t* src =
+        self ? &staging[static_cast<size_t>(k * w)] : source.ScanLine(static_cast<int32_t>(st + k)) + sl;
     uint8_t* dst = ScanLine(static_cast<int32_t>(dy + k)) + dx;
     if (source.Transparent) {
       for (int64_t i = 0; i < w; ++i)
@@ -342,12 +361,9 @@ void LoadImageFile(TBitmap& bitmap, const std::string& fileName) {
 void LoadImageBytes(TBitmap& bitmap, const uint8_t* data, size_t size) {
   if (size < 4) throw EReadError();
   const uint8_t* b = data;
-  if (b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G')
-    ReadPng(bitmap, b, size);
-  else if (b[0] == 'X' && b[1] == 'Y' && b[2] == 'Z' && b[3] == '1')
-    ReadXyz(bitmap, b, size);
-  else
-    ReadBmp(bitmap, b, size);
+  if (b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') ReadPng(bitmap, b, size);
+  else if (b[0] == 'X' && b[1] == 'Y' && b[2] == 'Z' && b[3] == '1') ReadXyz(bitmap, b, size);
+  else ReadBmp(bitmap, b, size);
   if (bitmap.Empty()) throw EInvalidGraphic("位元地图空白");
 }
 
@@ -362,11 +378,13 @@ std::map<std::pair<std::string, std::string>, std::pair<const uint8_t*, size_t>>
 }
 }  // namespace
 
-void RegisterProgramResource(const std::string& type, const std::string& name, const uint8_t* data, size_t size) {
+void RegisterProgramResource(const std::string& type, const std::string& name, const uint8_t* data,
+                             size_t size) {
   Resources()[{type, name}] = {data, size};
 }
 
-bool FindProgramResource(const std::string& type, const std::string& name, const uint8_t*& data, size_t& size) {
+bool FindProgramResource(const std::string& type, const std::string& name, const uint8_t*& data,
+                         size_t& size) {
   auto it = Resources().find({type, name});
   if (it == Resources().end()) return false;
   data = it->second.first;

@@ -29,8 +29,8 @@ class TNimbalColorControl {
   void SetTone(int32_t red, int32_t green, int32_t blue, int32_t saturation, bool update);
   // Components are held to 0..31 and the level to 0..32.
   void SetFlash(int32_t red, int32_t green, int32_t blue, int32_t level, bool update);
-  void SetAll(int32_t red, int32_t green, int32_t blue, int32_t saturation, int32_t flashRed, int32_t flashGreen,
-              int32_t flashBlue, int32_t flashLevel, bool update);
+  void SetAll(int32_t red, int32_t green, int32_t blue, int32_t saturation, int32_t flashRed,
+              int32_t flashGreen, int32_t flashBlue, int32_t flashLevel, bool update);
 
   int32_t ToneRed() const { return toneRed_; }
   int32_t ToneGreen() const { return toneGreen_; }
@@ -75,7 +75,9 @@ class TNimbalSheet {
 
   TRect BoundsRect() const { return Rect(0, 0, width_, height_); }
   // Start of row y; no range check.
-  uint8_t* ScanLine(int32_t y) { return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_); }
+  uint8_t* ScanLine(int32_t y) {
+    return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+  }
   const uint8_t* ScanLine(int32_t y) const {
     return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
   }
@@ -135,6 +137,8 @@ void LoadImageBytes(TBitmap& bitmap, const uint8_t* data, size_t size);
 
 // Resources built into the program, found by type and name ("XYZ" "LOGO1").
 // Registering keeps the pointer: the data must live as long as the program.
-void RegisterProgramResource(const std::string& type, const std::string& name, const uint8_t* data, size_t size);
+void RegisterProgramResource(const std::string& type, const std::string& name, const uint8_t* data,
+                             size_t size);
 // The resource's bytes, or false when there is none of that type and name.
-bool FindProgramResource(const std::string& type, const std::string& name, const uint8_t*& data, size_t& size);
+bool FindProgramResource(const std::string& type, const std::string& name, const uint8_t*& data,
+                         size_t& size);

@@ -1,7 +1,8 @@
 #include "media/NimbalXyz.h"
 
-#include <cstring>
 #include <zlib.h>
+
+#include <cstring>
 
 namespace {
 
@@ -49,7 +50,8 @@ void ReadXyz(TBitmap& bitmap, const uint8_t* data, size_t size) {
     bitmap.Palette[i] = TPaletteEntry{buffer[i * 3], buffer[i * 3 + 1], buffer[i * 3 + 2], 0};
   }
   for (int32_t y = 0; y < height && width > 0; ++y)
-    std::memcpy(bitmap.ScanLine(y), &buffer[768 + static_cast<size_t>(y) * width], static_cast<size_t>(width));
+    std::memcpy(bitmap.ScanLine(y), &buffer[768 + static_cast<size_t>(y) * width],
+                static_cast<size_t>(width));
 }
 
 void ReadXyzFile(TBitmap& bitmap, const std::string& fileName) {

@@ -61,8 +61,7 @@ int32_t AudioFree() {
   if (!gAudio) return kFalse;
   try {
     gAudio.reset();
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   return kTrue;
 }
 

@@ -18,8 +18,8 @@ namespace {
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 int16_t S16(const uint8_t* p) { return static_cast<int16_t>(U16(p)); }
 uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 bool PlausibleTag(const uint8_t* data, size_t size, size_t pos) {
@@ -55,7 +55,8 @@ size_t FindChunk(const uint8_t* data, size_t size, uint64_t pos, const char* tag
   }
 }
 
-constexpr int kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
+constexpr int kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
+                                 768, 614, 512, 409, 307, 230, 230, 230};
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -71,7 +72,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 }  // namespace
 
 std::vector<int16_t> DecodeMsAdpcm(const uint8_t* data, size_t size, int channels, int blockAlign,
-                                   int samplesPerBlock, const std::vector<std::pair<int16_t, int16_t>>& coefs) {
+                                   int samplesPerBlock,
+                                   const std::vector<std::pair<int16_t, int16_t>>& coefs) {
   if (channels < 1 || channels > 2 || blockAlign < 7 * channels || samplesPerBlock < 2 || coefs.empty())
     throw EInvalidWaveFile();
   const size_t header = static_cast<size_t>(7 * channels);
@@ -109,7 +111,8 @@ std::vector<int16_t> DecodeMsAdpcm(const uint8_t* data, size_t size, int channel
         out.push_back(static_cast<int16_t>(p));
         // Damaged data can grow the step without end: beyond 2^24 it means
         // nothing to 16-bit samples, and the products stay inside 32 bits.
-        delta[c] = static_cast<int>(std::clamp<int64_t>((int64_t{kAdaptation[n]} * delta[c]) >> 8, 16, 1 << 24));
+        delta[c] =
+            static_cast<int>(std::clamp<int64_t>((int64_t{kAdaptation[n]} * delta[c]) >> 8, 16, 1 << 24));
       }
     }
   }
@@ -298,7 +301,8 @@ void TWaveBuffer::SetTempo(int index, int t) {
   ForIndex(index, [&](int i) {
     tempo_[i] = t;
     int64_t f = static_cast<int64_t>(t) * sampleRate_ / 100;
-    if (voices_[i] != 0) m.SetFrequency(voices_[i], static_cast<int32_t>(std::clamp<int64_t>(f, 100, 100000)));
+    if (voices_[i] != 0)
+      m.SetFrequency(voices_[i], static_cast<int32_t>(std::clamp<int64_t>(f, 100, 100000)));
   });
 }
 
@@ -321,7 +325,8 @@ double TWaveBuffer::Position() const {
 }
 
 void TWaveBuffer::ApplyVolume(int i, int64_t now) {
-  const int32_t elapsed = static_cast<int32_t>(std::clamp<int64_t>(now - fadeStart_[i], INT32_MIN, INT32_MAX));
+  const int32_t elapsed =
+      static_cast<int32_t>(std::clamp<int64_t>(now - fadeStart_[i], INT32_MIN, INT32_MAX));
   if (fadingIn_[i]) {
     int32_t level = delphi::MulDiv(elapsed, 100, fadeTime_[i]);
     if (level >= 100) {
@@ -350,7 +355,8 @@ void TWaveBuffer::Update() {
 
 // ---------------------------------------------------------------------------
 
-TWavePlayer::TWavePlayer(platform::AudioDevice& device, platform::Clock& clock, platform::WindowTimers& timers)
+TWavePlayer::TWavePlayer(platform::AudioDevice& device, platform::Clock& clock,
+                         platform::WindowTimers& timers)
     : device_(device), clock_(clock), timers_(timers) {
   if (!device_.Open()) throw EDirectSoundError::Unavailable();
   music_ = std::make_unique<TWaveBuffer>(*this);

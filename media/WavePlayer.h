@@ -57,7 +57,8 @@ TWaveData DecodeWaveFile(const uint8_t* data, size_t size);
 // partial block is decoded as far as it goes (its header must be whole).
 // A predictor index beyond the coefficient table raises EInvalidWaveFile.
 std::vector<int16_t> DecodeMsAdpcm(const uint8_t* data, size_t size, int channels, int blockAlign,
-                                   int samplesPerBlock, const std::vector<std::pair<int16_t, int16_t>>& coefs);
+                                   int samplesPerBlock,
+                                   const std::vector<std::pair<int16_t, int16_t>>& coefs);
 
 class TWavePlayer;
 

@@ -1,6 +1,5 @@
 #include "scenes/GameMain.h"
 
-
 #include "data/DataBaseObj.h"
 #include "data/RuntimeData.h"
 #include "data/WD_Map.h"
@@ -208,10 +207,8 @@ void TFormWukGameMain::ResetGame() {
   };
   while (f12Held()) draw_->WaitFrame();
   for (int i = 0; i < 20; ++i) draw_->WaitFrame();
-  if (BattleTestMode)
-    StartBattleTest();
-  else
-    SceneIndex = sceneTitle;
+  if (BattleTestMode) StartBattleTest();
+  else SceneIndex = sceneTitle;
 }
 
 void TFormWukGameMain::StartBattleTest() {

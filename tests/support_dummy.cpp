@@ -1,2 +1,4 @@
 // Keeps the test-support library non-empty.
-namespace testsupport { void LinkAnchor() {} }
+namespace testsupport {
+void LinkAnchor() {}
+}  // namespace testsupport

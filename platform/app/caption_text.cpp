@@ -13,16 +13,11 @@ bool IsUtf8(const std::string& s) {
   while (i < s.size()) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     size_t n;
-    if (c < 0x80)
-      n = 0;
-    else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
-      n = 1;
-    else if ((c & 0xF0) == 0xE0)
-      n = 2;
-    else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
-      n = 3;
-    else
-      return false;
+    if (c < 0x80) n = 0;
+    else if ((c & 0xE0) == 0xC0 && c >= 0xC2) n = 1;
+    else if ((c & 0xF0) == 0xE0) n = 2;
+    else if ((c & 0xF8) == 0xF0 && c <= 0xF4) n = 3;
+    else return false;
     for (size_t k = 1; k <= n; ++k)
       if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
     i += n + 1;
@@ -47,10 +42,8 @@ std::string GameTextToUtf8(const std::string& bytes) {
     char* inp = in;
     char* outp = buf;
     size_t inLeft = len, outLeft = sizeof buf;
-    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1))
-      out += '?';
-    else
-      out.append(buf, static_cast<size_t>(outp - buf));
+    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1)) out += '?';
+    else out.append(buf, static_cast<size_t>(outp - buf));
     i += len;
   }
   iconv_close(cd);

@@ -6,9 +6,7 @@ namespace platform {
 
 void HeadlessApplication::Post(Event e) { events_.push_back(e); }
 
-void HeadlessApplication::PostKey(const KeyEvent& e, int64_t atMs) {
-  Post(Event{atMs, Kind::Key, e, false});
-}
+void HeadlessApplication::PostKey(const KeyEvent& e, int64_t atMs) { Post(Event{atMs, Kind::Key, e, false}); }
 void HeadlessApplication::PostClose(int64_t atMs) { Post(Event{atMs, Kind::Close, {}, false}); }
 void HeadlessApplication::PostActivate(bool active, int64_t atMs) {
   Post(Event{atMs, Kind::Activate, {}, active});
@@ -16,10 +14,8 @@ void HeadlessApplication::PostActivate(bool active, int64_t atMs) {
 void HeadlessApplication::PostPaint(int64_t atMs) { Post(Event{atMs, Kind::Paint, {}, false}); }
 
 void HeadlessApplication::SetKeyHeld(int key, bool held) {
-  if (held)
-    held_.insert(key);
-  else
-    held_.erase(key);
+  if (held) held_.insert(key);
+  else held_.erase(key);
 }
 
 bool HeadlessApplication::AnyDue() const {
@@ -69,10 +65,8 @@ void HeadlessApplication::WaitMessage() {
   if (AnyDue()) return;
   const int64_t next = NextAt();
   // Nothing scripted: time passes in small steps, so a test can still end.
-  if (next < 0)
-    clock_.Advance(1);
-  else
-    clock_.Set(next);
+  if (next < 0) clock_.Advance(1);
+  else clock_.Set(next);
 }
 
 void HeadlessApplication::WaitMessageTimeout(int ms) {
@@ -80,10 +74,8 @@ void HeadlessApplication::WaitMessageTimeout(int ms) {
   if (AnyDue()) return;
   const int64_t next = NextAt();
   const int64_t until = clock_.NowMs() + ms;
-  if (next >= 0 && next < until)
-    clock_.Set(next);
-  else
-    clock_.Set(until);
+  if (next >= 0 && next < until) clock_.Set(next);
+  else clock_.Set(until);
 }
 
 }  // namespace platform

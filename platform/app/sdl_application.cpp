@@ -140,19 +140,15 @@ void SdlApplication::WaitMessage() {
 void SdlApplication::WaitMessageTimeout(int ms) {
   SDL_Event ev;
   quietWait_ = false;
-  if (SDL_WaitEventTimeout(&ev, std::max(ms, 0)))
-    Handle(ev);
-  else
-    quietWait_ = true;
+  if (SDL_WaitEventTimeout(&ev, std::max(ms, 0))) Handle(ev);
+  else quietWait_ = true;
 }
 
 bool SdlApplication::ScreenSaverActive() { return SDL_IsScreenSaverEnabled() == SDL_TRUE; }
 
 void SdlApplication::SetScreenSaverActive(bool active) {
-  if (active)
-    SDL_EnableScreenSaver();
-  else
-    SDL_DisableScreenSaver();
+  if (active) SDL_EnableScreenSaver();
+  else SDL_DisableScreenSaver();
 }
 
 bool SdlApplication::KeyHeld(int key) const {

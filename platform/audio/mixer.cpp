@@ -201,7 +201,8 @@ int32_t Mixer::Frequency(int voice) const {
 
 int Mixer::VoiceCount() const {
   std::lock_guard<std::mutex> g(mu_);
-  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.used; }));
+  return static_cast<int>(
+      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.used; }));
 }
 
 void Mixer::AddSource(MixerSource* source) {
@@ -258,7 +259,8 @@ void Mixer::RenderChunk(int16_t* out, int frames) {
       const int16_t* s = v.sound->samples.data();
       const uint64_t n = static_cast<uint64_t>(v.sound->Frames());
       const int64_t ready = v.sound->ready.load(std::memory_order_acquire);
-      const uint64_t avail = ready >= static_cast<int64_t>(n) ? n : static_cast<uint64_t>(ready < 0 ? 0 : ready);
+      const uint64_t avail =
+          ready >= static_cast<int64_t>(n) ? n : static_cast<uint64_t>(ready < 0 ? 0 : ready);
       const bool whole = avail == n;
       const uint64_t end = n << 32;
       const bool stereo = v.sound->channels == 2;

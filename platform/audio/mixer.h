@@ -138,7 +138,7 @@ class Mixer {
   int outputRate_;
   mutable std::mutex mu_;
   std::vector<Voice> voices_;  // id = index + 1
-  std::mutex sourcesMu_;  // the render lock
+  std::mutex sourcesMu_;       // the render lock
   std::vector<MixerSource*> sources_;
   std::vector<MixerTicker*> tickers_;
   std::vector<float> scratch_;

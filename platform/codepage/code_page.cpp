@@ -114,7 +114,9 @@ char32_t CharToUnicode(const uint8_t* bytes, size_t count, int cp) {
   if (count == 1 && bytes[0] < 0x80) return bytes[0];
   std::string out;
   if (!ToUtf32(cp).Convert(reinterpret_cast<const char*>(bytes), count, out) || out.size() != 4) return 0;
-  const auto b = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>(out[static_cast<size_t>(i)])); };
+  const auto b = [&](int i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(out[static_cast<size_t>(i)]));
+  };
   return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
 }
 
@@ -132,17 +134,14 @@ std::string Utf8ToCodePage(std::string_view utf8, int cp) {
     }
     size_t n = Utf8Length(c);
     bool whole = n > 0 && i + n <= utf8.size();
-    for (size_t k = 1; whole && k < n; ++k)
-      whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+    for (size_t k = 1; whole && k < n; ++k) whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
     if (!whole) {
       result += '?';
       ++i;
       continue;
     }
-    if (FromUtf8(cp).Convert(utf8.data() + i, n, piece) && !piece.empty())
-      result += piece;
-    else
-      result += '?';
+    if (FromUtf8(cp).Convert(utf8.data() + i, n, piece) && !piece.empty()) result += piece;
+    else result += '?';
     i += n;
   }
   return result;

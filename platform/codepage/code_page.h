@@ -42,7 +42,9 @@ int LoadCodePageSetting(const std::string& settingsFile = "");
 // The Unicode code point of one code-page character (1 or 2 bytes), or 0 when
 // the code page has no such character.
 char32_t CharToUnicode(const uint8_t* bytes, size_t count, int cp);
-inline char32_t CharToUnicode(const uint8_t* bytes, size_t count) { return CharToUnicode(bytes, count, CodePage()); }
+inline char32_t CharToUnicode(const uint8_t* bytes, size_t count) {
+  return CharToUnicode(bytes, count, CodePage());
+}
 
 // UTF-8 text in the code page. A character the code page lacks becomes "?";
 // bytes that are no UTF-8 become "?" one by one.

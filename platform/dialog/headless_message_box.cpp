@@ -4,8 +4,7 @@
 
 namespace platform {
 
-void RecordingMessageBox::Show(const std::string& caption, const std::string& text,
-                               MessageIcon icon) {
+void RecordingMessageBox::Show(const std::string& caption, const std::string& text, MessageIcon icon) {
   shown_.push_back(Entry{caption, text, icon});
   if (!quiet_) std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
 }

@@ -9,7 +9,6 @@
 // thread runs it, in order, on its next Dispatch.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
 #include <cstdint>
 #include <functional>

@@ -50,7 +50,8 @@ bool MatchFamily(const char* family, bool generic, int codePage, FaceChoice& cho
     bool covers = true;
     FcLangSet* have = nullptr;
     if (FcPatternGetLangSet(match, FC_LANG, 0, &have) == FcResultMatch)
-      covers = FcLangSetHasLang(have, reinterpret_cast<const FcChar8*>(LanguageOf(codePage))) != FcLangDifferentLang;
+      covers = FcLangSetHasLang(have, reinterpret_cast<const FcChar8*>(LanguageOf(codePage))) !=
+               FcLangDifferentLang;
     bool named = false;
     for (int i = 0; !generic && !named; ++i) {
       FcChar8* name = nullptr;
@@ -97,7 +98,8 @@ class FontGlyphSource : public GlyphSource {
     if (!f.face) return mask;
     const FT_UInt gi = FT_Get_Char_Index(f.face, u);
     if (gi == 0) return mask;
-    if (FT_Load_Glyph(f.face, gi, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) != 0) return mask;
+    if (FT_Load_Glyph(f.face, gi, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) != 0)
+      return mask;
     const FT_GlyphSlot slot = f.face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
     const int left = slot->bitmap_left;
@@ -110,10 +112,8 @@ class FontGlyphSource : public GlyphSource {
         const int c = left + x;
         if (c < 0 || c >= kGlyphCell) continue;
         bool ink;
-        if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
-          ink = (row[x >> 3] & (0x80 >> (x & 7))) != 0;
-        else
-          ink = row[x] != 0;  // any non-black pixel counts
+        if (bm.pixel_mode == FT_PIXEL_MODE_MONO) ink = (row[x >> 3] & (0x80 >> (x & 7))) != 0;
+        else ink = row[x] != 0;  // any non-black pixel counts
         if (ink) mask.Set(c, r);
       }
     }
@@ -187,7 +187,8 @@ class FontGlyphSource : public GlyphSource {
     const long desc = -face->size->metrics.descender;
     if (asc > 0 && asc + desc > 0) baseline = static_cast<int>((asc * 12 + (asc + desc) / 2) / (asc + desc));
     const FT_UInt ref = FT_Get_Char_Index(face, 0x56FD);
-    if (ref != 0 && FT_Load_Glyph(face, ref, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) == 0 &&
+    if (ref != 0 &&
+        FT_Load_Glyph(face, ref, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) == 0 &&
         face->glyph->bitmap.rows > 0 && face->glyph->bitmap.rows <= 12)
       baseline = face->glyph->bitmap_top;
     if (baseline < 8) baseline = 8;

@@ -29,8 +29,7 @@ class IniFile {
 
   const std::string& FileName() const { return file_name_; }
 
-  std::string ReadString(const std::string& section, const std::string& key,
-                         const std::string& def) const;
+  std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
   int ReadInteger(const std::string& section, const std::string& key, int def) const;
   bool ReadBool(const std::string& section, const std::string& key, bool def) const;
   bool SectionExists(const std::string& section) const;

@@ -12,7 +12,9 @@
 namespace platform {
 namespace {
 
-unsigned char FoldAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
+unsigned char FoldAscii(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
 
 std::vector<std::string> SplitComponents(const std::string& slashed) {
   std::vector<std::string> parts;

@@ -1,7 +1,7 @@
 #include "platform/fs/user_registry.h"
 
-#include <system_error>
 #include <filesystem>
+#include <system_error>
 
 #include "platform/fs/user_folders.h"
 
@@ -17,7 +17,9 @@ RegistryKey::RegistryKey(std::string fileName, std::string keyPath)
   ini_->EnsureSection(key_path_);
 }
 
-std::string RegistryKey::ReadString(const std::string& name) const { return ini_->ReadString(key_path_, name, ""); }
+std::string RegistryKey::ReadString(const std::string& name) const {
+  return ini_->ReadString(key_path_, name, "");
+}
 
 bool RegistryKey::WriteString(const std::string& name, const std::string& value) {
   std::error_code ec;

@@ -85,17 +85,30 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     int status = msg & 0xFF, d1 = (msg >> 8) & 0x7F, d2 = (msg >> 16) & 0x7F;
     int ch = status & 0x0F;
     switch (status & 0xF0) {
-      case 0x80: fluid_synth_noteoff(synth_, ch, d1); break;
+      case 0x80:
+        fluid_synth_noteoff(synth_, ch, d1);
+        break;
       case 0x90:
         if (d2 == 0) fluid_synth_noteoff(synth_, ch, d1);
         else fluid_synth_noteon(synth_, ch, d1, d2);
         break;
-      case 0xA0: fluid_synth_key_pressure(synth_, ch, d1, d2); break;
-      case 0xB0: fluid_synth_cc(synth_, ch, d1, d2); break;
-      case 0xC0: fluid_synth_program_change(synth_, ch, d1); break;
-      case 0xD0: fluid_synth_channel_pressure(synth_, ch, d1); break;
-      case 0xE0: fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
-      default: break;
+      case 0xA0:
+        fluid_synth_key_pressure(synth_, ch, d1, d2);
+        break;
+      case 0xB0:
+        fluid_synth_cc(synth_, ch, d1, d2);
+        break;
+      case 0xC0:
+        fluid_synth_program_change(synth_, ch, d1);
+        break;
+      case 0xD0:
+        fluid_synth_channel_pressure(synth_, ch, d1);
+        break;
+      case 0xE0:
+        fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7));
+        break;
+      default:
+        break;
     }
   }
 

@@ -87,10 +87,8 @@ struct MovieDecoder::Impl {
     if (sws_scale(sws.get(), frame->data, frame->linesize, 0, h, dst, dstStride) <= 0) return;
     const int64_t ts = frame->best_effort_timestamp;
     int64_t ms;
-    if (ts == AV_NOPTS_VALUE)
-      ms = lastPtsMs < 0 ? 0 : lastPtsMs + static_cast<int64_t>(interval);
-    else
-      ms = av_rescale_q(ts - videoStart, videoBase, AVRational{1, 1000});
+    if (ts == AV_NOPTS_VALUE) ms = lastPtsMs < 0 ? 0 : lastPtsMs + static_cast<int64_t>(interval);
+    else ms = av_rescale_q(ts - videoStart, videoBase, AVRational{1, 1000});
     if (ms < 0) ms = 0;
     // A damaged time stamp far ahead would freeze the picture for its
     // distance: the frame follows its predecessor instead.
@@ -112,7 +110,8 @@ struct MovieDecoder::Impl {
       const int64_t room = soundCapacity - soundFrames;
       if (room > 0 && swr) {
         uint8_t* out = reinterpret_cast<uint8_t*>(sound->samples.data() + soundFrames * channels);
-        const int n = swr_convert(swr.get(), &out, static_cast<int>(std::min<int64_t>(room, INT32_MAX)), in, inCount);
+        const int n =
+            swr_convert(swr.get(), &out, static_cast<int>(std::min<int64_t>(room, INT32_MAX)), in, inCount);
         if (n > 0) {
           soundFrames += n;
           sound->ready.store(soundFrames, std::memory_order_release);
@@ -151,16 +150,15 @@ struct MovieDecoder::Impl {
     AVChannelLayout inLayout{};
     if (audio->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
       av_channel_layout_default(&inLayout, audio->ch_layout.nb_channels);
-    else if (av_channel_layout_copy(&inLayout, &audio->ch_layout) < 0)
-      return false;
+    else if (av_channel_layout_copy(&inLayout, &audio->ch_layout) < 0) return false;
     // Mono stays mono (the mixer gives it to both sides at full level);
     // everything else is mixed down to stereo.
     channels = inLayout.nb_channels == 1 ? 1 : 2;
     AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
     if (channels == 1) outLayout = AV_CHANNEL_LAYOUT_MONO;
     SwrContext* raw = nullptr;
-    const int r = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout, audio->sample_fmt, rate,
-                                      0, nullptr);
+    const int r = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout, audio->sample_fmt,
+                                      rate, 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     swr.reset(raw);
     if (r < 0 || !swr || swr_init(swr.get()) < 0) return false;
@@ -207,7 +205,8 @@ MovieError MovieDecoder::Open(const std::string& path) {
       impl->videoIndex = v;
       impl->videoBase = st->time_base;
       impl->videoStart = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
-      AVRational fr = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
+      AVRational fr =
+          st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
       if (fr.num > 0 && fr.den > 0) {
         const double ms = 1000.0 * fr.den / fr.num;
         if (ms >= 1.0 && ms <= 10000.0) impl->interval = ms;
@@ -242,8 +241,7 @@ double MovieDecoder::FrameIntervalMs() const { return impl_ ? impl_->interval : 
 
 bool MovieDecoder::NextFrame(MovieFrame& out) {
   if (!HasVideo()) return false;
-  while (impl_->frames.empty() && impl_->Pump()) {
-  }
+  while (impl_->frames.empty() && impl_->Pump()) {}
   if (impl_->frames.empty()) return false;
   out = std::move(impl_->frames.front());
   impl_->frames.pop_front();
@@ -253,8 +251,7 @@ bool MovieDecoder::NextFrame(MovieFrame& out) {
 void MovieDecoder::DecodeRemainingSound() {
   if (!impl_) return;
   impl_->skipVideo = true;
-  while (impl_->Pump()) {
-  }
+  while (impl_->Pump()) {}
 }
 
 bool MovieDecoder::AtEnd() const { return !impl_ || (impl_->eof && impl_->frames.empty()); }

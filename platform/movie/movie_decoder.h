@@ -28,7 +28,7 @@ enum class MovieError {
 
 struct MovieFrame {
   int width = 0, height = 0;
-  int64_t ptsMs = 0;  // from the movie's start
+  int64_t ptsMs = 0;             // from the movie's start
   std::vector<uint32_t> pixels;  // width x height, tightly packed
 };
 

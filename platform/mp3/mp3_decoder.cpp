@@ -37,11 +37,14 @@ std::unique_ptr<Handle> Open(const std::string& path, long& rate, int& channels)
   const long* rates = nullptr;
   size_t nrates = 0;
   mpg123_rates(&rates, &nrates);
-  for (size_t i = 0; i < nrates; ++i) mpg123_format(hd->h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-  if (mpg123_open(hd->h, path.c_str()) != MPG123_OK) throw Mp3Error(Mp3Error::kUnsupported, "cannot open " + path);
+  for (size_t i = 0; i < nrates; ++i)
+    mpg123_format(hd->h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  if (mpg123_open(hd->h, path.c_str()) != MPG123_OK)
+    throw Mp3Error(Mp3Error::kUnsupported, "cannot open " + path);
   hd->opened = true;
   int enc = 0;
-  if (mpg123_getformat(hd->h, &rate, &channels, &enc) != MPG123_OK || rate <= 0 || (channels != 1 && channels != 2))
+  if (mpg123_getformat(hd->h, &rate, &channels, &enc) != MPG123_OK || rate <= 0 ||
+      (channels != 1 && channels != 2))
     throw Mp3Error(Mp3Error::kUnsupported, "no MPEG audio in " + path);
   mpg123_format_none(hd->h);
   mpg123_format(hd->h, rate, channels, MPG123_ENC_SIGNED_16);

@@ -41,7 +41,7 @@ class HeadlessDisplay : public Display {
 
   // What was shown.
   bool FullScreen() const { return fullScreen_; }
-  int SurfaceWidth() const { return surfaceW_; }    // client area or emulated mode
+  int SurfaceWidth() const { return surfaceW_; }  // client area or emulated mode
   int SurfaceHeight() const { return surfaceH_; }
   int RefreshHz() const { return refreshHz_; }
   int PresentCount() const { return presents_; }
@@ -60,7 +60,9 @@ class HeadlessDisplay : public Display {
   // Scripting.
   void SetColorDepth(int bits) { colorDepth_ = bits; }
   // Makes a full-screen mode fail (refreshHz 0 stands for the default rate).
-  void FailMode(int width, int height, int refreshHz) { failing_.insert({width * 10000 + height, refreshHz}); }
+  void FailMode(int width, int height, int refreshHz) {
+    failing_.insert({width * 10000 + height, refreshHz});
+  }
   void FailOpen(int32_t code) { openFailure_ = code; }
 
  private:

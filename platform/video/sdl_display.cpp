@@ -16,8 +16,7 @@ int32_t SdlDisplay::Open() {
   if (window_) return 0;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return display_error::kNoDisplayHardware;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 240,
-                             SDL_WINDOW_HIDDEN);
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 240, SDL_WINDOW_HIDDEN);
   if (!window_) return display_error::kNoDisplayHardware;
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -75,8 +74,8 @@ void SdlDisplay::Present(const uint16_t* pixels, int width, int height, int pitc
   dirty_ = false;
   if (!texture_ || textureW_ != width || textureH_ != height) {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture_) return;
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     textureW_ = width;
@@ -91,7 +90,8 @@ void SdlDisplay::Present(const uint16_t* pixels, int width, int height, int pitc
 }
 
 bool SdlDisplay::SameAsShown(const uint16_t* pixels, int width, int height, int pitchBytes) const {
-  if (textureW_ != width || textureH_ != height || shown_.size() != static_cast<size_t>(width) * height) return false;
+  if (textureW_ != width || textureH_ != height || shown_.size() != static_cast<size_t>(width) * height)
+    return false;
   for (int y = 0; y < height; ++y)
     if (std::memcmp(&shown_[static_cast<size_t>(y) * width],
                     reinterpret_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitchBytes,
@@ -159,12 +159,14 @@ void SdlDisplay::PresentMovieFrame(const uint32_t* pixels, int width, int height
   if (!renderer_ || width <= 0 || height <= 0) return;
   if (!movieTexture_ || movieW_ != width || movieH_ != height) {
     if (movieTexture_) SDL_DestroyTexture(movieTexture_);
-    movieTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    movieTexture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!movieTexture_) return;
     // Smooth scaling costs nothing on a graphics card; the software
     // renderer scales nearest-neighbour, as it does the board.
     SDL_RendererInfo info{};
-    const bool accelerated = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
+    const bool accelerated =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
     SDL_SetTextureScaleMode(movieTexture_, accelerated ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     movieW_ = width;
     movieH_ = height;
@@ -174,7 +176,8 @@ void SdlDisplay::PresentMovieFrame(const uint32_t* pixels, int width, int height
   // copy in the movie's pixel format, which even the software renderer
   // scales quickly (the 16-bit board is converted once, not every frame).
   if (!backdrop_ && texture_ && shown_.size() == static_cast<size_t>(textureW_) * textureH_) {
-    backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, textureW_, textureH_);
+    backdrop_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, textureW_, textureH_);
     if (backdrop_) {
       SDL_SetTextureScaleMode(backdrop_, SDL_ScaleModeNearest);
       std::vector<uint32_t> rgb(shown_.size());

@@ -45,10 +45,18 @@ class TOmittable : public TCatalogBaseItem {
   }
   void DescribeField(int32_t ID, TCatalogVarData& Desc, bool) override {
     switch (ID) {
-      case 1: DefineInteger(Desc, Int, 7); break;
-      case 4: DefineString(Desc, Text, true); break;
-      case 7: DefineBoolean(Desc, Flag, 1); break;
-      case 8: DefineDouble(Desc, Real, 0.5); break;
+      case 1:
+        DefineInteger(Desc, Int, 7);
+        break;
+      case 4:
+        DefineString(Desc, Text, true);
+        break;
+      case 7:
+        DefineBoolean(Desc, Flag, 1);
+        break;
+      case 8:
+        DefineDouble(Desc, Real, 0.5);
+        break;
     }
   }
 };
@@ -65,7 +73,7 @@ class TEveryKind : public TCatalogBaseItem {
   TSubItem Nested;
   uint8_t Flag;
   double Real;
-  int32_t ReadOnly;  // described only while reading
+  int32_t ReadOnly;    // described only while reading
   std::string Always;  // a String that is written even when empty
   void Clear() override {
     Int = 7;
@@ -81,30 +89,47 @@ class TEveryKind : public TCatalogBaseItem {
   }
   void DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) override {
     switch (ID) {
-      case 1: DefineInteger(Desc, Int, 7); break;
-      case 2: DefineFixed(Desc, Fixed); break;
-      case 3: DefineBlock(Desc, Block); break;
-      case 4: DefineString(Desc, Text, true); break;
-      case 5: DefineList(Desc, List); break;
-      case 6: DefineRecord(Desc, Nested); break;
-      case 7: DefineBoolean(Desc, Flag, 1); break;
-      case 8: DefineDouble(Desc, Real, 0.5); break;
+      case 1:
+        DefineInteger(Desc, Int, 7);
+        break;
+      case 2:
+        DefineFixed(Desc, Fixed);
+        break;
+      case 3:
+        DefineBlock(Desc, Block);
+        break;
+      case 4:
+        DefineString(Desc, Text, true);
+        break;
+      case 5:
+        DefineList(Desc, List);
+        break;
+      case 6:
+        DefineRecord(Desc, Nested);
+        break;
+      case 7:
+        DefineBoolean(Desc, Flag, 1);
+        break;
+      case 8:
+        DefineDouble(Desc, Real, 0.5);
+        break;
       case 9:
         if (Reading) DefineInteger(Desc, ReadOnly, 0);
         break;
-      case 999: DefineString(Desc, Always, false); break;
+      case 999:
+        DefineString(Desc, Always, false);
+        break;
     }
   }
 };
 
 // The bytes of TEveryKind at its defaults.
-const Bytes kEveryKindDefaults = {
-    0x02, 0x03, 0xEE, 0xEE, 0xEE,  // 2 Fixed, always
-    0x03, 0x00,                    // 3 Block, empty
-    0x05, 0x01, 0x00,              // 5 List, count 0
-    0x06, 0x01, 0x00,              // 6 Record, empty record
-    0x87, 0x67, 0x00,              // 999 String, empty
-    0x00};
+const Bytes kEveryKindDefaults = {0x02, 0x03, 0xEE, 0xEE, 0xEE,  // 2 Fixed, always
+                                  0x03, 0x00,                    // 3 Block, empty
+                                  0x05, 0x01, 0x00,              // 5 List, count 0
+                                  0x06, 0x01, 0x00,              // 6 Record, empty record
+                                  0x87, 0x67, 0x00,              // 999 String, empty
+                                  0x00};
 
 template <class T>
 void LoadBytes(T& rec, const Bytes& b) {
@@ -144,17 +169,16 @@ TEST(Record, EveryKindWritesTheBytesOfTheFormat) {
   r.Real = 1.5;
   r.ReadOnly = 9;  // never written
   r.Always = "z";
-  const Bytes expected = {
-      0x01, 0x05, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F,                   // 1 Integer -1, sized varint
-      0x02, 0x03, 0x01, 0x02, 0x03,                               // 2 Fixed
-      0x03, 0x02, 0xAA, 0xBB,                                     // 3 Block
-      0x04, 0x02, 'a', 'b',                                       // 4 String
-      0x05, 0x06, 0x01, 0x03, 0x01, 0x01, 0x05, 0x00,             // 5 List: 1 item, ID 3, {1: 5}
-      0x06, 0x01, 0x00,                                           // 6 Record
-      0x07, 0x01, 0x02,                                           // 7 Boolean, a 2 stays 2
-      0x08, 0x08, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F,                   // 8 Double 1.5
-      0x87, 0x67, 0x01, 'z',                                      // 999 String
-      0x00};
+  const Bytes expected = {0x01, 0x05, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F,        // 1 Integer -1, sized varint
+                          0x02, 0x03, 0x01, 0x02, 0x03,                    // 2 Fixed
+                          0x03, 0x02, 0xAA, 0xBB,                          // 3 Block
+                          0x04, 0x02, 'a',  'b',                           // 4 String
+                          0x05, 0x06, 0x01, 0x03, 0x01, 0x01, 0x05, 0x00,  // 5 List: 1 item, ID 3, {1: 5}
+                          0x06, 0x01, 0x00,                                // 6 Record
+                          0x07, 0x01, 0x02,                                // 7 Boolean, a 2 stays 2
+                          0x08, 0x08, 0,    0,    0,    0,    0,    0,    0xF8, 0x3F,  // 8 Double 1.5
+                          0x87, 0x67, 0x01, 'z',                                       // 999 String
+                          0x00};
   Bytes saved = r.SaveToBytes();
   EXPECT_EQ(saved, expected);
 
@@ -191,10 +215,28 @@ TEST(Record, ReaderToleratesWhatTheFormatAllows) {
       {"Fixed one byte long skipped", {0x02, 0x04, 1, 2, 3, 4, 0x01, 0x01, 0x05, 0x00}, 5, 0xEE, 1, 0.5, 0},
       {"Fixed of the right length", {0x02, 0x03, 0x09, 0x02, 0x03, 0x00}, 7, 0x09, 1, 0.5, 0},
       {"Boolean of length 2 skipped", {0x07, 0x02, 0x00, 0x00, 0x01, 0x01, 0x05, 0x00}, 5, 0xEE, 1, 0.5, 0},
-      {"Double of length 7 skipped", {0x08, 0x07, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0x01, 0x01, 0x05, 0x00}, 5, 0xEE, 1, 0.5, 0},
-      {"Integer length longer than its varint", {0x01, 0x03, 0x05, 0xFF, 0xFF, 0x07, 0x01, 0x00, 0x00}, 5, 0xEE, 0, 0.5, 0},
+      {"Double of length 7 skipped",
+       {0x08, 0x07, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0x01, 0x01, 0x05, 0x00},
+       5,
+       0xEE,
+       1,
+       0.5,
+       0},
+      {"Integer length longer than its varint",
+       {0x01, 0x03, 0x05, 0xFF, 0xFF, 0x07, 0x01, 0x00, 0x00},
+       5,
+       0xEE,
+       0,
+       0.5,
+       0},
       {"Integer varint without its count byte", {0x01, 0x01, 0x05, 0x00}, 5, 0xEE, 1, 0.5, 0},
-      {"nested record with trailing bytes", {0x06, 0x05, 0x01, 0x01, 0x09, 0x00, 0xEE, 0x01, 0x01, 0x05, 0x00}, 5, 0xEE, 1, 0.5, 9},
+      {"nested record with trailing bytes",
+       {0x06, 0x05, 0x01, 0x01, 0x09, 0x00, 0xEE, 0x01, 0x01, 0x05, 0x00},
+       5,
+       0xEE,
+       1,
+       0.5,
+       9},
       {"Double of length 8", {0x08, 0x08, 0, 0, 0, 0, 0, 0, 0x04, 0x40, 0x00}, 7, 0xEE, 1, 2.5, 0},
   };
   for (const auto& c : cases) {
@@ -325,15 +367,15 @@ std::vector<int32_t> Ids(const TSubList& l) {
 TEST(List, ReadSortsByIdAndRepeatedIdKeepsTheLaterCopy) {
   TSubList l;
   // count 4: ID 3 {V 30}, ID 1 {V 10}, ID 2 {V 20}, ID 2 {V 22}
-  l.LoadFromBytes({0x04, 0x03, 0x01, 0x01, 0x1E, 0x00, 0x01, 0x01, 0x01, 0x0A, 0x00, 0x02, 0x01, 0x01, 0x14,
-                   0x00, 0x02, 0x01, 0x01, 0x16, 0x00});
+  l.LoadFromBytes({0x04, 0x03, 0x01, 0x01, 0x1E, 0x00, 0x01, 0x01, 0x01, 0x0A, 0x00,
+                   0x02, 0x01, 0x01, 0x14, 0x00, 0x02, 0x01, 0x01, 0x16, 0x00});
   EXPECT_EQ(Ids(l), (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(l.Find(1)->V, 10);
   EXPECT_EQ(l.Find(2)->V, 22);
   EXPECT_EQ(l.Find(3)->V, 30);
   // The written form is in list order.
-  EXPECT_EQ(l.SaveToBytes(), (Bytes{0x03, 0x01, 0x01, 0x01, 0x0A, 0x00, 0x02, 0x01, 0x01, 0x16, 0x00, 0x03, 0x01,
-                                    0x01, 0x1E, 0x00}));
+  EXPECT_EQ(l.SaveToBytes(), (Bytes{0x03, 0x01, 0x01, 0x01, 0x0A, 0x00, 0x02, 0x01, 0x01, 0x16, 0x00, 0x03,
+                                    0x01, 0x01, 0x1E, 0x00}));
 }
 
 TEST(List, TruncatedListIsEmptiedAndRaises) {

@@ -84,17 +84,21 @@ TEST_F(DataBase, BadSignatureAndDamageRaise) {
   } cases[] = {
       {"another file's signature", Signature("WukMapTree"), "指定了无效的署名。"},
       {"no signature at all", {}, "数据流读入错误"},
-      {"negative part length", [] {
+      {"negative part length",
+       [] {
          Bytes f = Signature();
          Bytes tail = {0x1A, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F};
          f.insert(f.end(), tail.begin(), tail.end());
          return f;
-       }(), "数据流读入错误"},
-      {"part header cut short", [] {
+       }(),
+       "数据流读入错误"},
+      {"part header cut short",
+       [] {
          Bytes f = Signature();
          f.push_back(0x8B);
          return f;
-       }(), "数据流读入错误"},
+       }(),
+       "数据流读入错误"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -32,7 +32,9 @@ std::map<std::string, std::string> TopFields(const std::string& dump) {
   return fields;
 }
 
-std::string DumpPart(const TWukDataBase::Part& p) { return p.List ? DumpList(*p.List) : DumpRecord(*p.Record); }
+std::string DumpPart(const TWukDataBase::Part& p) {
+  return p.List ? DumpList(*p.List) : DumpRecord(*p.Record);
+}
 
 Bytes Written() {
   TMemoryStream m;
@@ -47,13 +49,12 @@ TEST(DatabaseRoundTrip, EveryFieldOfEveryPartReadsBackEqual) {
 
   // The defaults, from the one row (or the record) a reset leaves.
   std::map<int32_t, std::map<std::string, std::string>> defaults;
-  for (const auto& p : parts) defaults[p.ID] = TopFields(p.List ? DumpRecord(*p.List->ItemAt(0)) : DumpRecord(*p.Record));
+  for (const auto& p : parts)
+    defaults[p.ID] = TopFields(p.List ? DumpRecord(*p.List->ItemAt(0)) : DumpRecord(*p.Record));
 
   for (const auto& p : parts) {
-    if (p.List)
-      fillrecord::FillList(*p.List, p.ID * 100);
-    else
-      fillrecord::Fill(*p.Record, p.ID * 100);
+    if (p.List) fillrecord::FillList(*p.List, p.ID * 100);
+    else fillrecord::Fill(*p.Record, p.ID * 100);
   }
   const Bytes first = Written();  // the writer's trimming and counting happen here
 
@@ -66,8 +67,7 @@ TEST(DatabaseRoundTrip, EveryFieldOfEveryPartReadsBackEqual) {
     std::vector<TCatalogBaseItem*> rows;
     if (p.List)
       for (const auto& item : p.List->AllItems()) rows.push_back(item.get());
-    else
-      rows.push_back(p.Record);
+    else rows.push_back(p.Record);
     ASSERT_EQ(rows.size(), p.List ? 2u : 1u);
     for (TCatalogBaseItem* row : rows) {
       const auto fields = TopFields(DumpRecord(*row));
@@ -146,7 +146,8 @@ TEST(DatabaseRoundTrip, ScriptsReadBackLineForLine) {
       EXPECT_EQ(got.LineAt(i).Args, want.LineAt(i).Args);
     }
   };
-  for (TWukCommonEventItem* ev : *DbCommonEvent) same(ev->Script, fillrecord::SampleScript(2500 + ev->ID * 7));
+  for (TWukCommonEventItem* ev : *DbCommonEvent)
+    same(ev->Script, fillrecord::SampleScript(2500 + ev->ID * 7));
   ASSERT_EQ(DbMonGroup->Count(), 2);
   for (TWukMonGroupItem* troop : *DbMonGroup) {
     ASSERT_GT(troop->BattleEvents.Count(), 0);

@@ -1,10 +1,10 @@
 #include "data/GR_CharSet.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "data/RuntimeData.h"
 #include "media/NimbalBoard.h"
@@ -22,7 +22,8 @@ TBitmap FramesPicture() {
   b.SetPixelFormat(TPixelFormat::pf8bit);
   b.SetSize(288, 256);
   for (int i = 0; i < 256; ++i)
-    b.Palette[i] = TPaletteEntry{static_cast<uint8_t>(i * 2), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i), 0};
+    b.Palette[i] =
+        TPaletteEntry{static_cast<uint8_t>(i * 2), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i), 0};
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 288; ++x) {
       const int character = (y / 128) * 4 + x / 72, d = (y % 128) / 32, p = (x % 72) / 24;
@@ -112,7 +113,8 @@ TEST_F(CharSetTest, FrameRectanglesAndPatternThree) {
   struct Case {
     int character, direction, pattern, frame;
   };
-  const Case cases[] = {{0, 0, 0, 0}, {0, 2, 1, 7}, {3, 3, 2, 3 * 12 + 11}, {5, 1, 0, 5 * 12 + 3}, {7, 0, 3, 7 * 12 + 1}};
+  const Case cases[] = {
+      {0, 0, 0, 0}, {0, 2, 1, 7}, {3, 3, 2, 3 * 12 + 11}, {5, 1, 0, 5 * 12 + 3}, {7, 0, 3, 7 * 12 + 1}};
   for (const Case& c : cases) {
     board_.Clear();
     cache_.DrawFrame(board_, 20, 40, i, c.character, c.direction, c.pattern, 0);
@@ -147,7 +149,8 @@ TEST_F(CharSetTest, BushDepthAndOpacity) {
     cache_.DepthLevel = c.level;
     cache_.DrawFrame(board_, 20, 40, i, 0, 2, 1, c.bush);
     for (int row = 0; row < 32; ++row)
-      ASSERT_EQ(board_.ScanLine(8 + row)[10], row < c.topRows ? top : bottom) << c.level << "/" << c.bush << " row " << row;
+      ASSERT_EQ(board_.ScanLine(8 + row)[10], row < c.topRows ? top : bottom)
+          << c.level << "/" << c.bush << " row " << row;
     EXPECT_EQ(sheet.Opacity(), c.bottomOpacity);
   }
   board_.Clear();

@@ -1,12 +1,12 @@
 #include "data/GR_ChipSet.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "data/RuntimeData.h"
 #include "data/WD_ChipSet.h"
@@ -28,7 +28,8 @@ TBitmap ProbePicture() {
   b.SetPixelFormat(TPixelFormat::pf8bit);
   b.SetSize(480, 256);
   for (int i = 0; i < 256; ++i)
-    b.Palette[i] = TPaletteEntry{static_cast<uint8_t>((i >> 3) << 3), static_cast<uint8_t>((i & 7) << 5), 0, 0};
+    b.Palette[i] =
+        TPaletteEntry{static_cast<uint8_t>((i >> 3) << 3), static_cast<uint8_t>((i & 7) << 5), 0, 0};
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 480; ++x) {
       uint8_t v = 200;
@@ -87,7 +88,9 @@ class ChipSetGraphicTest : public ::testing::Test {
     }
     return out;
   }
-  static std::array<Unit, 4> Square(int x, int y) { return {Unit{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}}; }
+  static std::array<Unit, 4> Square(int x, int y) {
+    return {Unit{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}};
+  }
 
   fs::path dir_;
   std::string savedFolder_;
@@ -115,12 +118,12 @@ TEST_F(ChipSetGraphicTest, WaterShoresDeepPiecesAndAnimation) {
       {2049, 0, U{{{0, 12}, {1, 12}, {0, 13}, {1, 13}}}},
       {0, 0, Square(0, 8)},
       {0, 23, Square(0, 8)},
-      {0, 24, Square(2, 8)},   // 16 pixels on
+      {0, 24, Square(2, 8)},  // 16 pixels on
       {0, 48, Square(4, 8)},
-      {0, 72, Square(2, 8)},   // step 3 goes back to frame 1
+      {0, 72, Square(2, 8)},  // step 3 goes back to frame 1
       {0, 96, Square(0, 8)},
       {50, 0, U{{{0, 10}, {1, 8}, {0, 9}, {1, 9}}}},  // deep piece in q0 only
-      {750, 0, Square(0, 10)},                         // all four deep
+      {750, 0, Square(0, 10)},                        // all four deep
       {2750, 24, Square(2, 12)},
       {1750, 0, Square(0, 10)},  // block 1's deep pieces stay in the first columns
   };
@@ -137,15 +140,16 @@ TEST_F(ChipSetGraphicTest, WaterShoresDeepPiecesAndAnimation) {
 TEST_F(ChipSetGraphicTest, EveryAutotilePatternDrawsItsQuarters) {
   graphic_.SetChipSet(&record_);
   const char* const patterns[50] = {
-      "C C C C", "I C C C", "C I C C", "I I C C", "C C C I", "I C C I", "C I C I", "I I C I", "C C I C",
-      "I C I C", "C I I C", "I I I C", "C C I I", "I C I I", "C I I I", "I I I I", "L L L L", "L I L L",
-      "L L L I", "L I L I", "T T T T", "T T T I", "T T I T", "T T I I", "R R R R", "R R I R", "I R R R",
-      "I R I R", "B B B B", "I B B B", "B I B B", "I I B B", "L R L R", "T T B B", "TL TL TL TL",
-      "TL TL TL I", "TR TR TR TR", "TR TR I TR", "BR BR BR BR", "I BR BR BR", "BL BL BL BL", "BL I BL BL",
-      "TL TR TL TR", "TL TL BL BL", "BL BR BL BR", "TR TR BR BR", "TL TR BL BR", "C C C C", "C C C C",
+      "C C C C",     "I C C C",     "C I C C",     "I I C C",     "C C C I",     "I C C I",     "C I C I",
+      "I I C I",     "C C I C",     "I C I C",     "C I I C",     "I I I C",     "C C I I",     "I C I I",
+      "C I I I",     "I I I I",     "L L L L",     "L I L L",     "L L L I",     "L I L I",     "T T T T",
+      "T T T I",     "T T I T",     "T T I I",     "R R R R",     "R R I R",     "I R R R",     "I R I R",
+      "B B B B",     "I B B B",     "B I B B",     "I I B B",     "L R L R",     "T T B B",     "TL TL TL TL",
+      "TL TL TL I",  "TR TR TR TR", "TR TR I TR",  "BR BR BR BR", "I BR BR BR",  "BL BL BL BL", "BL I BL BL",
+      "TL TR TL TR", "TL TL BL BL", "BL BR BL BR", "TR TR BR BR", "TL TR BL BR", "C C C C",     "C C C C",
       "S S S S"};
   // Block cells of autotile blocks 6..17, in 8-pixel units.
-  const int cells[12][2] = {{0, 16}, {6, 16}, {0, 24}, {6, 24}, {12, 0}, {18, 0},
+  const int cells[12][2] = {{0, 16}, {6, 16}, {0, 24},  {6, 24},  {12, 0},  {18, 0},
                             {12, 8}, {18, 8}, {12, 16}, {18, 16}, {12, 24}, {18, 24}};
   for (int block = 0; block < 12; ++block) {
     for (int p = 0; p < 50; ++p) {
@@ -177,8 +181,8 @@ TEST_F(ChipSetGraphicTest, AnimatedLowerAndUpperChips) {
   struct Case {
     int id, frame, x, y;
   };
-  const Case cases[] = {{3000, 0, 6, 8},   {3050, 6, 8, 10},  {3050, 24, 8, 8},  {3149, 18, 10, 14},
-                        {5000, 0, 24, 0},  {5095, 0, 34, 30}, {5096, 0, 36, 0},  {5143, 0, 46, 14},
+  const Case cases[] = {{3000, 0, 6, 8},    {3050, 6, 8, 10},   {3050, 24, 8, 8},  {3149, 18, 10, 14},
+                        {5000, 0, 24, 0},   {5095, 0, 34, 30},  {5096, 0, 36, 0},  {5143, 0, 46, 14},
                         {10000, 0, 36, 16}, {10047, 0, 46, 30}, {10048, 0, 48, 0}, {10143, 0, 58, 30},
                         {10200, 0, 58, 30}, {19999, 0, 58, 30}};
   for (const Case& c : cases) EXPECT_EQ(Drawn(c.id, c.frame), Square(c.x, c.y)) << c.id;
@@ -212,8 +216,8 @@ TEST_F(ChipSetGraphicTest, OpaqueBlankAndLinkTables) {
     int id;
     bool opaque;
   };
-  const Case cases[] = {{0, true},     {2999, true},  {3000, true},  {4000, true},   {4050, true},
-                        {5000, true},  {5002, false}, {5143, true},  {3150, false},  {4600, false},
+  const Case cases[] = {{0, true},     {2999, true},   {3000, true},   {4000, true},    {4050, true},
+                        {5000, true},  {5002, false},  {5143, true},   {3150, false},   {4600, false},
                         {5144, false}, {10000, false}, {99999, false}, {100000, false}, {-1, false}};
   for (const Case& c : cases) EXPECT_EQ(graphic_.IsTileOpaque(c.id), c.opaque) << c.id;
   EXPECT_TRUE(graphic_.IsChipBlank(20));

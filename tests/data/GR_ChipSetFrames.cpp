@@ -28,7 +28,8 @@ TBitmap FramePicture() {
   b.SetPixelFormat(TPixelFormat::pf8bit);
   b.SetSize(480, 256);
   for (int i = 0; i < 256; ++i)
-    b.Palette[i] = TPaletteEntry{static_cast<uint8_t>(i * 37), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 11), 0};
+    b.Palette[i] = TPaletteEntry{static_cast<uint8_t>(i * 37), static_cast<uint8_t>(255 - i),
+                                 static_cast<uint8_t>(i * 11), 0};
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 480; ++x)
       b.ScanLine(y)[x] = static_cast<uint8_t>(((x * 7 + y * 13) % 11 == 0) ? 0 : (x * 3 + y * 5) % 255 + 1);
@@ -126,17 +127,23 @@ class ChipSetFrames : public ::testing::Test {
 
 TEST_F(ChipSetFrames, EveryIdInEveryModeDrawsTheSamePixels) {
   const Mode modes[] = {
-      {16, true, 0, 100, 0, 0, -5, -8, 0xbe4b6f8bd1e87ecbull},   {16, false, 0, 100, 0, 0, -5, -8, 0x29d4074c19727b8dull},
-      {16, true, 3, 100, 1, 0, 3, 5, 0x37657f66305656d3ull},     {16, false, 5, 100, 0, 1, 0, 0, 0xd67025c9e82e1ef6ull},
-      {16, true, 0, 40, 1, 1, -15, -1, 0xc5a3d5c82451f66bull},   {16, true, 2, 170, 0, 0, 7, -9, 0x421254fbbb4ce456ull},
-      {8, true, 0, 100, 0, 0, -3, -2, 0xb365e43263893976ull},    {24, true, 0, 100, 1, 0, -11, 4, 0x81f1c96476edc9feull},
-      {24, false, 4, 100, 0, 1, 2, -13, 0x15e58b68f3a683c8ull},  {12, true, 1, 60, 0, 0, -6, -6, 0x41605a55c434522aull},
+      {16, true, 0, 100, 0, 0, -5, -8, 0xbe4b6f8bd1e87ecbull},
+      {16, false, 0, 100, 0, 0, -5, -8, 0x29d4074c19727b8dull},
+      {16, true, 3, 100, 1, 0, 3, 5, 0x37657f66305656d3ull},
+      {16, false, 5, 100, 0, 1, 0, 0, 0xd67025c9e82e1ef6ull},
+      {16, true, 0, 40, 1, 1, -15, -1, 0xc5a3d5c82451f66bull},
+      {16, true, 2, 170, 0, 0, 7, -9, 0x421254fbbb4ce456ull},
+      {8, true, 0, 100, 0, 0, -3, -2, 0xb365e43263893976ull},
+      {24, true, 0, 100, 1, 0, -11, 4, 0x81f1c96476edc9feull},
+      {24, false, 4, 100, 0, 1, 2, -13, 0x15e58b68f3a683c8ull},
+      {12, true, 1, 60, 0, 0, -6, -6, 0x41605a55c434522aull},
       {16, true, 8, 100, 0, 0, 0, 0, 0x79ba69d4be0ec072ull},
   };
   for (const Mode& m : modes) {
     const uint64_t got = Run(m);
-    EXPECT_EQ(got, m.expected) << "size " << m.size << " transparent " << m.transparent << " depth " << m.depth
-                               << " brightness " << m.brightness << " speed " << m.speed << " order " << m.order
-                               << " at " << m.ox << "," << m.oy << " hash 0x" << std::hex << got;
+    EXPECT_EQ(got, m.expected) << "size " << m.size << " transparent " << m.transparent << " depth "
+                               << m.depth << " brightness " << m.brightness << " speed " << m.speed
+                               << " order " << m.order << " at " << m.ox << "," << m.oy << " hash 0x"
+                               << std::hex << got;
   }
 }

@@ -40,10 +40,8 @@ class RuntimeDataTest : public ::testing::Test {
     CloseRuntimeRegistry();
     platform::SetExecutablePath("");
     GameFolder.clear();
-    if (xdg_)
-      setenv("XDG_CONFIG_HOME", xdg_->c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
+    if (xdg_) setenv("XDG_CONFIG_HOME", xdg_->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(root_);
   }
   static void Touch(const std::string& path, const std::string& text = "x") {
@@ -132,13 +130,14 @@ TEST_F(RuntimeDataTest, AssetLookupOrder) {
     std::string want;
   };
   const Case cases[] = {
-      {"Logo", "Title", &PictureExtensions, game_ + "Title/Logo.png"},        // game folder wins
+      {"Logo", "Title", &PictureExtensions, game_ + "Title/Logo.png"},          // game folder wins
       {"Hero", "CharSet", &PictureExtensions, package_ + "/CharSet/Hero.png"},  // only in the package
-      {"both", "CharSet", &PictureExtensions, game_ + "CharSet/Both.bmp"},    // bmp before png
-      {"Field", "Music", &MusicExtensions, game_ + "Music/Field.MP3"},        // the game's mp3 before the package's mid
+      {"both", "CharSet", &PictureExtensions, game_ + "CharSet/Both.bmp"},      // bmp before png
+      {"Field", "Music", &MusicExtensions,
+       game_ + "Music/Field.MP3"},  // the game's mp3 before the package's mid
       {"mixed case", "SOUND", &SoundExtensions, game_ + "Sound/Mixed Case.WAV"},
-      {"Hero", "CharSet", &SoundExtensions, "Hero"},                          // no such extension
-      {"Missing", "Title", &PictureExtensions, "Missing"},                    // the bare name
+      {"Hero", "CharSet", &SoundExtensions, "Hero"},        // no such extension
+      {"Missing", "Title", &PictureExtensions, "Missing"},  // the bare name
       {"", "Title", &PictureExtensions, ""},
   };
   for (const Case& c : cases) {

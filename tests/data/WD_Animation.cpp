@@ -37,7 +37,8 @@ Bytes HitAnimation(const std::string& name) {
 
 Bytes AnimationList(const std::vector<std::string>& names) {
   std::vector<std::pair<int32_t, Bytes>> items;
-  for (size_t i = 0; i < names.size(); ++i) items.push_back({static_cast<int32_t>(i + 1), HitAnimation(names[i])});
+  for (size_t i = 0; i < names.size(); ++i)
+    items.push_back({static_cast<int32_t>(i + 1), HitAnimation(names[i])});
   return recbytes::List(items);
 }
 
@@ -168,8 +169,9 @@ TEST(WukAnimation, LookupMissesRaiseTheTableMessage) {
   TWukAnimation list;
   list.SetCount(2);
   EXPECT_EQ(list.ItemById(2).ID, 2);
-  for (auto lookup : {+[](TWukAnimation& l) { l.ItemById(3); }, +[](TWukAnimation& l) { l.ItemById(0); },
-                      +[](TWukAnimation& l) { l.ItemByIndex(2); }, +[](TWukAnimation& l) { l.ItemByIndex(-1); }}) {
+  for (auto lookup :
+       {+[](TWukAnimation& l) { l.ItemById(3); }, +[](TWukAnimation& l) { l.ItemById(0); },
+        +[](TWukAnimation& l) { l.ItemByIndex(2); }, +[](TWukAnimation& l) { l.ItemByIndex(-1); }}) {
     try {
       lookup(list);
       ADD_FAILURE() << "no error";

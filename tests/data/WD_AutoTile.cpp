@@ -82,8 +82,8 @@ TEST(AutoTileTables, CodeTableAgreesWithTheTranscription) {
 }
 
 TEST(AutoTileTables, MaskOfAPattern) {
-  const int cases[][2] = {{16, 25}, {20, 35}, {24, 70}, {28, 140}, {32, 95}, {33, 175}, {34, 59}, {46, 255},
-                          {47, 0},  {48, 0},  {49, 0}};
+  const int cases[][2] = {{16, 25}, {20, 35},  {24, 70}, {28, 140}, {32, 95}, {33, 175},
+                          {34, 59}, {46, 255}, {47, 0},  {48, 0},   {49, 0}};
   for (int p = 0; p < 16; ++p) EXPECT_EQ(PatternToMask(p), p);
   for (const auto& c : cases) EXPECT_EQ(PatternToMask(c[0]), c[1]) << c[0];
   for (int p = 0; p < 47; ++p) EXPECT_EQ(MaskToPattern(PatternToMask(p)), p) << p;
@@ -181,7 +181,8 @@ TEST(AutoTiler, RefreshRepatternsNeighboursAcrossTheWrap) {
     layer.SetWraps(wraps, false);
     layer.SetAutoTileTerrain(4000);
     layer.PlaceAutoTileAndRefresh(0, 1);
-    EXPECT_EQ(layer.GetTile(0, 1), wraps ? 4046 : 4000 + MaskToPattern(kNbAbove | kNbRight | kNbBelow | 2 | 4));
+    EXPECT_EQ(layer.GetTile(0, 1),
+              wraps ? 4046 : 4000 + MaskToPattern(kNbAbove | kNbRight | kNbBelow | 2 | 4));
     EXPECT_EQ(layer.GetTile(1, 1), 16);  // shore on its left
     EXPECT_EQ(layer.GetTile(3, 1), wraps ? 24 : 0);
     EXPECT_EQ(layer.GetTile(0, 0), 28);  // shore below

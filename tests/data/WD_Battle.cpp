@@ -1,9 +1,8 @@
 #include "data/WD_Battle.h"
 
-#include "data/DataBaseObj.h"
-
 #include <gtest/gtest.h>
 
+#include "data/DataBaseObj.h"
 #include "tests/data/RecordBytes.h"
 
 using recbytes::Bytes;
@@ -79,7 +78,8 @@ TEST(WukBattle, NoGameOverHasTwoChunks) {
 
 TEST(WukBattle, CommandLookupMissesRaiseTheTableMessage) {
   TWukBattle b;
-  for (auto lookup : {+[](TWukBattle& x) { x.Commands.ItemById(2); }, +[](TWukBattle& x) { x.Commands.ItemByIndex(1); }}) {
+  for (auto lookup :
+       {+[](TWukBattle& x) { x.Commands.ItemById(2); }, +[](TWukBattle& x) { x.Commands.ItemByIndex(1); }}) {
     try {
       lookup(b);
       ADD_FAILURE() << "no error";
@@ -114,16 +114,16 @@ TBattleFieldGeometry FieldOf(bool terrain, int32_t layout) {
 TEST(WukBattlePlacement, ActorsFollowTheTables) {
   const ActorCase cases[] = {
       {0, 0, false, 1, 0, 0, 288, 134},  // 320 - (0 + 8 + 24), 112 + Trunc(sin(0.392) * 60)
-      {2, 0, false, 3, 1, 24, 32, 134},  {3, 0, false, 4, 1, 0, 34, 112},
-      {3, 0, false, 4, 2, 24, 267, 157}, {4, 0, false, 2, 1, 24, 148, 157},
-      {1, 2, false, 5, 3, 0, 290, 149},  {0, 0, true, 8, 5, 24, 266, 123},
+      {2, 0, false, 3, 1, 24, 32, 134},  {3, 0, false, 4, 1, 0, 34, 112},  {3, 0, false, 4, 2, 24, 267, 157},
+      {4, 0, false, 2, 1, 24, 148, 157}, {1, 2, false, 5, 3, 0, 290, 149}, {0, 0, true, 8, 5, 24, 266, 123},
       {3, 0, true, 7, 4, 0, 290, 123},
   };
   for (const ActorCase& c : cases) {
     const TBattleFieldGeometry f = FieldOf(c.terrain, c.layout);
     EXPECT_EQ(TWukBattle::ActorBattleX(c.type, f, c.size, c.index, c.offset), c.x)
         << c.type << " " << c.size << " " << c.index;
-    EXPECT_EQ(TWukBattle::ActorBattleY(c.type, f, c.size, c.index), c.y) << c.type << " " << c.size << " " << c.index;
+    EXPECT_EQ(TWukBattle::ActorBattleY(c.type, f, c.size, c.index), c.y)
+        << c.type << " " << c.size << " " << c.index;
   }
 }
 

@@ -12,7 +12,7 @@ TEST(WukAnimation2, NewSetHas32PosesOfWhichTwelveAreNamedAnd32Weapons) {
   EXPECT_EQ(set.PoseSpeed, 20);
   ASSERT_EQ(set.Poses.Count(), 32);
   ASSERT_EQ(set.Weapons.Count(), 32);
-  const char* names[12] = {"基本动作(待命)", "右手攻击", "左手攻击", "特殊技能", "死亡",      "损害",
+  const char* names[12] = {"基本动作(待命)", "右手攻击", "左手攻击", "特殊技能",   "死亡", "损害",
                            "异常状态",       "防御",     "步行(左)", "步行(右边)", "胜利", "道具"};
   for (int32_t i = 0; i < 32; ++i) {
     const TWukBattleMyCharacterItem& pose = set.Poses.ItemByIndex(i);

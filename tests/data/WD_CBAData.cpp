@@ -16,8 +16,17 @@ TEST(WukCBADataItem, DefaultsAndEveryChunk) {
   EXPECT_EQ(d.SaveToBytes(), Bytes{0});
 
   const Bytes bytes = Record()
-                          .Int(2, 1).Int(3, 1).Int(4, -1).Int(5, 3).Int(6, 1).Int(7, 2)
-                          .Byte(8, 1).Int(9, 4).Int(12, 2).Int(13, 0).Int(14, 11)
+                          .Int(2, 1)
+                          .Int(3, 1)
+                          .Int(4, -1)
+                          .Int(5, 3)
+                          .Int(6, 1)
+                          .Int(7, 2)
+                          .Byte(8, 1)
+                          .Int(9, 4)
+                          .Int(12, 2)
+                          .Int(13, 0)
+                          .Int(14, 11)
                           .End();
   d.LoadFromBytes(bytes);
   EXPECT_EQ(d.Setting2, 1);

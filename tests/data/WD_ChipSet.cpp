@@ -14,11 +14,11 @@ TEST(WukChipSet, ChipIndexOfTile) {
     int32_t tile;
     int32_t chip;
   } cases[] = {
-      {0, 0},    {999, 0},    {1000, 1},    {2999, 2},   {-5, 0},     {-1000, -1},  // water
-      {3000, 3}, {3050, 4},   {3149, 5},    {3150, 6},                              // animated
-      {4000, 6}, {4049, 6},   {4599, 17},   {4999, 25},                             // autotiles
-      {5000, 18}, {5143, 161}, {9999, 5017},                                        // lower tiles
-      {10000, 0}, {10143, 143}, {10150, 143},                                       // upper tiles
+      {0, 0},     {999, 0},     {1000, 1},    {2999, 2},  {-5, 0}, {-1000, -1},  // water
+      {3000, 3},  {3050, 4},    {3149, 5},    {3150, 6},                         // animated
+      {4000, 6},  {4049, 6},    {4599, 17},   {4999, 25},                        // autotiles
+      {5000, 18}, {5143, 161},  {9999, 5017},                                    // lower tiles
+      {10000, 0}, {10143, 143}, {10150, 143},                                    // upper tiles
   };
   for (const Case& c : cases) EXPECT_EQ(TWukChipSetItem::ChipIndexOfTile(c.tile), c.chip) << c.tile;
 }
@@ -59,7 +59,7 @@ TEST(WukChipSet, TablesAreWrittenOnlyWhenTheyDiffer) {
 TEST(WukChipSet, HandBuiltRecordDecodesAndRoundTrips) {
   Bytes terrain(324, 0);
   for (int32_t i = 0; i < 162; ++i) terrain[2 * i] = 1;
-  terrain[0] = 0xFE, terrain[1] = 0xFF;        // chip 0: -2
+  terrain[0] = 0xFE, terrain[1] = 0xFF;                  // chip 0: -2
   terrain[2 * 161] = 0x2C, terrain[2 * 161 + 1] = 0x01;  // chip 161: 300
   Bytes lower(162, 15);
   lower[0] = lower[1] = lower[2] = 0;
@@ -88,14 +88,8 @@ TEST(WukChipSet, HandBuiltRecordDecodesAndRoundTrips) {
   EXPECT_EQ(t.WaterAnimationOrder, 1);
   EXPECT_EQ(t.WaterAnimationSpeed, 2);
   // Chunk 5 now equals the defaults from entry 1 on, so the writer leaves it out.
-  const Bytes expected = Record()
-                             .Str(1, "World")
-                             .Str(2, "world")
-                             .Raw(3, terrain)
-                             .Raw(4, lower)
-                             .Int(11, 1)
-                             .Int(12, 2)
-                             .End();
+  const Bytes expected =
+      Record().Str(1, "World").Str(2, "world").Raw(3, terrain).Raw(4, lower).Int(11, 1).Int(12, 2).End();
   EXPECT_EQ(table.SaveToBytes(), recbytes::List({{1, expected}}));
 }
 

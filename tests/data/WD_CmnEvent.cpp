@@ -48,7 +48,8 @@ TEST(WukCommonEvent, HandBuiltEventDecodesAndRoundTrips) {
 TEST(WukCommonEvent, AMissRaisesTheTableMessage) {
   TWukCommonEvent table;
   table.SetCount(1);
-  for (auto lookup : {+[](TWukCommonEvent& t) { t.ItemById(2); }, +[](TWukCommonEvent& t) { t.ItemByIndex(1); }}) {
+  for (auto lookup :
+       {+[](TWukCommonEvent& t) { t.ItemById(2); }, +[](TWukCommonEvent& t) { t.ItemByIndex(1); }}) {
     try {
       lookup(table);
       ADD_FAILURE() << "no error";

@@ -11,13 +11,14 @@ namespace {
 
 // Base terrain and walls are autotile blocks, floors are lower tiles, so a
 // cell's chip tells what the generator put there whatever pattern it got.
-constexpr uint16_t kBase = 4000, kWall = 4050, kUpperWall = 4100, kFloor = 5000, kFloorA = 5001, kFloorB = 5002;
+constexpr uint16_t kBase = 4000, kWall = 4050, kUpperWall = 4100, kFloor = 5000, kFloorA = 5001,
+                   kFloorB = 5002;
 
 TWukDungeonSettings Settings(int kind) {
   TWukDungeonSettings s;
   s.layoutKind = kind;
-  const uint16_t tiles[18] = {kBase, kWall, kUpperWall, kFloor, kFloorA, kFloorB, 10001, 10002, 10003, 10004,
-                              10005, 10006, 10007, 10008, 10009, 10010, 10011, 10012};
+  const uint16_t tiles[18] = {kBase, kWall, kUpperWall, kFloor, kFloorA, kFloorB, 10001, 10002, 10003,
+                              10004, 10005, 10006,      10007,  10008,   10009,   10010, 10011, 10012};
   for (int i = 0; i < 18; ++i) s.tiles[i] = tiles[i];
   return s;
 }
@@ -93,7 +94,8 @@ TEST(Dungeon, OpenField) {
         const bool inner = x <= w - 2 && y <= h - 2;
         EXPECT_EQ(IsFloor(l, x, y), !border || inner) << border << " " << x << "," << y;
       }
-    for (int x = 1; x < (border ? w - 1 : w); ++x) EXPECT_EQ(TileToChipIndex(l.GetTile(x, 0)), 7) << x;  // wall face
+    for (int x = 1; x < (border ? w - 1 : w); ++x)
+      EXPECT_EQ(TileToChipIndex(l.GetTile(x, 0)), 7) << x;  // wall face
   }
 }
 

@@ -28,8 +28,8 @@ uint64_t Generate(const Case& c, uint32_t seed) {
   s.solidBorder = c.solidBorder;
   s.floorVariantA = s.floorVariantB = c.variants;
   s.decorationSet2 = c.variants;
-  const uint16_t tiles[18] = {c.base, 4050, 4100, 4150, 4200, 4250, 10001, 10002, 10003, 10004,
-                              10005,  10006, 10007, 10008, 10009, 10010, 10011, 10012};
+  const uint16_t tiles[18] = {c.base, 4050,  4100,  4150,  4200,  4250,  10001, 10002, 10003,
+                              10004,  10005, 10006, 10007, 10008, 10009, 10010, 10011, 10012};
   for (int i = 0; i < 18; ++i) s.tiles[i] = tiles[i];
   for (int i = 0; i < 6; ++i) s.eventCells.push_back({i * 9 - 2, i * 7});
   s.vehicleHere[1] = true;
@@ -50,17 +50,23 @@ uint64_t Generate(const Case& c, uint32_t seed) {
 
 TEST(DungeonHashes, FixedSeedsGiveFixedLayers) {
   const Case cases[] = {
-      {0, 40, 30, 4000, 0, true, true, true, 0x1d85ca17c3069e8full},     {0, 57, 23, 2000, 1, false, false, true, 0x699eed1391402e80ull},
-      {1, 40, 30, 4000, 0, true, true, true, 0x85241fe49c992cdeull},     {1, 31, 44, 1000, 1, true, false, false, 0x6d64e65b1d52df6cull},
-      {2, 40, 30, 4000, 0, true, true, true, 0xde21a3e47a325437ull},     {2, 45, 37, 4000, 1, false, true, true, 0x4320386eb1bc85aaull},
-      {2, 33, 29, 0, 0, true, false, false, 0x7c541ea5856aceaull},      {3, 40, 30, 4000, 0, true, true, true, 0x83e5c7aad396e027ull},
-      {3, 64, 50, 2000, 1, false, false, true, 0x73be41338cebe401ull},   {3, 120, 90, 5000, 0, true, true, false, 0x2e06714338b763e2ull},
-      {0, 3, 4, 4000, 0, true, true, true, 0x3993e39a04dbfb61ull},       {2, 5, 5, 4000, 1, true, true, true, 0x6c363218796da1a1ull},
+      {0, 40, 30, 4000, 0, true, true, true, 0x1d85ca17c3069e8full},
+      {0, 57, 23, 2000, 1, false, false, true, 0x699eed1391402e80ull},
+      {1, 40, 30, 4000, 0, true, true, true, 0x85241fe49c992cdeull},
+      {1, 31, 44, 1000, 1, true, false, false, 0x6d64e65b1d52df6cull},
+      {2, 40, 30, 4000, 0, true, true, true, 0xde21a3e47a325437ull},
+      {2, 45, 37, 4000, 1, false, true, true, 0x4320386eb1bc85aaull},
+      {2, 33, 29, 0, 0, true, false, false, 0x7c541ea5856aceaull},
+      {3, 40, 30, 4000, 0, true, true, true, 0x83e5c7aad396e027ull},
+      {3, 64, 50, 2000, 1, false, false, true, 0x73be41338cebe401ull},
+      {3, 120, 90, 5000, 0, true, true, false, 0x2e06714338b763e2ull},
+      {0, 3, 4, 4000, 0, true, true, true, 0x3993e39a04dbfb61ull},
+      {2, 5, 5, 4000, 1, true, true, true, 0x6c363218796da1a1ull},
   };
   for (const Case& c : cases) {
     uint64_t h = 0;
     for (uint32_t seed : {1u, 2u, 77u, 123456789u}) h = Fnv(h, Generate(c, seed));
-    EXPECT_EQ(h, c.expected) << "kind " << c.kind << " " << c.w << "x" << c.h << " base " << c.base << " wide "
-                             << c.wide << " hash 0x" << std::hex << h;
+    EXPECT_EQ(h, c.expected) << "kind " << c.kind << " " << c.w << "x" << c.h << " base " << c.base
+                             << " wide " << c.wide << " hash 0x" << std::hex << h;
   }
 }

@@ -64,9 +64,12 @@ TEST(MapEvent, VariableComparisons) {
   struct Case {
     int32_t op;
     bool at4, at5, at6;
-  } cases[] = {{kCompareEqual, false, true, false},   {kCompareAtLeast, false, true, true},
-               {kCompareAtMost, true, true, false},   {kCompareGreater, false, false, true},
-               {kCompareLess, true, false, false},    {kCompareNotEqual, true, false, true},
+  } cases[] = {{kCompareEqual, false, true, false},
+               {kCompareAtLeast, false, true, true},
+               {kCompareAtMost, true, true, false},
+               {kCompareGreater, false, false, true},
+               {kCompareLess, true, false, false},
+               {kCompareNotEqual, true, false, true},
                {6, false, false, false}};
   for (const auto& k : cases) {
     c.CompareOp = k.op;

@@ -36,10 +36,9 @@ TEST(EventScript, EncodesEveryArgumentForm) {
   s.Add(Line(10110, 2, "abc", {1, -1}));
   s.Add(Line(300, 0, "", {0, 127, 128, 16384, 2147483647, static_cast<int32_t>(0x80000000)}));
   s.Add(Line(0, 0, "", {}));
-  const Bytes expected = {0xCE, 0x7E, 0x02, 0x03, 'a', 'b', 'c', 0x02, 0x01, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F,
-                          0x82, 0x2C, 0x00, 0x00, 0x06, 0x00, 0x7F, 0x81, 0x00, 0x81, 0x80, 0x00,
-                          0x87, 0xFF, 0xFF, 0xFF, 0x7F, 0x88, 0x80, 0x80, 0x80, 0x00,
-                          0x00, 0x00, 0x00, 0x00};
+  const Bytes expected = {0xCE, 0x7E, 0x02, 0x03, 'a',  'b',  'c',  0x02, 0x01, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F,
+                          0x82, 0x2C, 0x00, 0x00, 0x06, 0x00, 0x7F, 0x81, 0x00, 0x81, 0x80, 0x00, 0x87, 0xFF,
+                          0xFF, 0xFF, 0x7F, 0x88, 0x80, 0x80, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00};
   Bytes enc = s.Encode();
   EXPECT_EQ(enc, expected);
   TWukEventScriptList back = Decoded(enc);
@@ -104,8 +103,12 @@ class TPage : public TWukBaseEventPageItem {
   explicit TPage(int32_t ID) : TWukBaseEventPageItem(ID) { Clear(); }
   void DescribeField(int32_t ID, TCatalogVarData& Desc, bool) override {
     switch (ID) {
-      case 51: DefineInteger(Desc, ScriptSize, 4); break;
-      case 52: DefineBlock(Desc, ScriptData, ScriptSize); break;
+      case 51:
+        DefineInteger(Desc, ScriptSize, 4);
+        break;
+      case 52:
+        DefineBlock(Desc, ScriptData, ScriptSize);
+        break;
     }
   }
 };
@@ -124,7 +127,8 @@ TEST(ScriptPage, SaveEncodesAndLoadDecodes) {
   p.Script.Add(Line(0, 0, "", {}));
   Bytes saved = p.SaveToBytes();
   EXPECT_EQ(p.ScriptSize, 11);
-  EXPECT_EQ(saved, (Bytes{0x33, 0x01, 0x0B, 0x34, 0x0B, 0xCE, 0x7E, 0x00, 0x02, 'H', 'i', 0x00, 0, 0, 0, 0, 0x00}));
+  EXPECT_EQ(saved,
+            (Bytes{0x33, 0x01, 0x0B, 0x34, 0x0B, 0xCE, 0x7E, 0x00, 0x02, 'H', 'i', 0x00, 0, 0, 0, 0, 0x00}));
   TPage q(2);
   q.LoadFromBytes(saved);
   ASSERT_EQ(q.Script.Count(), 2);

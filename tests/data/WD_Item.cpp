@@ -15,19 +15,62 @@ namespace {
 // the writer emits them.
 Bytes FullItem() {
   return Record()
-      .Str(1, "Sword").Str(2, "A blade").Raw(3, {1}).Int(5, 120).Int(6, 0)
-      .Int(11, 5).Int(12, 6).Int(13, 7).Int(14, 8).Raw(15, {1}).Int(16, 2).Int(17, 95).Int(18, 10)
+      .Str(1, "Sword")
+      .Str(2, "A blade")
+      .Raw(3, {1})
+      .Int(5, 120)
+      .Int(6, 0)
+      .Int(11, 5)
+      .Int(12, 6)
+      .Int(13, 7)
+      .Int(14, 8)
+      .Raw(15, {1})
+      .Int(16, 2)
+      .Int(17, 95)
+      .Int(18, 10)
       .Int(20, 3)
-      .Byte(21, 1).Byte(22, 1).Byte(23, 1).Byte(24, 1).Byte(25, 1).Byte(26, 1).Byte(27, 1)
-      .Byte(28, 1).Byte(29, 1)
-      .Raw(31, {1}).Int(32, 10).Int(33, 50).Int(34, 20).Int(35, 30).Byte(37, 1).Byte(38, 1)
-      .Int(41, 1).Int(42, 2).Int(43, 3).Int(44, 4).Int(45, 5).Int(46, 6)
-      .Raw(51, {1}).Int(53, 9).Int(55, 8).Byte(57, 0).Byte(58, 1)
-      .Int(61, 3).Raw(62, {1, 0, 0})
-      .Int(63, 2).Raw(64, {0, 1}).Int(65, 1).Raw(66, {1})
-      .Int(67, 40).Int(68, 1).Int(69, 0)
+      .Byte(21, 1)
+      .Byte(22, 1)
+      .Byte(23, 1)
+      .Byte(24, 1)
+      .Byte(25, 1)
+      .Byte(26, 1)
+      .Byte(27, 1)
+      .Byte(28, 1)
+      .Byte(29, 1)
+      .Raw(31, {1})
+      .Int(32, 10)
+      .Int(33, 50)
+      .Int(34, 20)
+      .Int(35, 30)
+      .Byte(37, 1)
+      .Byte(38, 1)
+      .Int(41, 1)
+      .Int(42, 2)
+      .Int(43, 3)
+      .Int(44, 4)
+      .Int(45, 5)
+      .Int(46, 6)
+      .Raw(51, {1})
+      .Int(53, 9)
+      .Int(55, 8)
+      .Byte(57, 0)
+      .Byte(58, 1)
+      .Int(61, 3)
+      .Raw(62, {1, 0, 0})
+      .Int(63, 2)
+      .Raw(64, {0, 1})
+      .Int(65, 1)
+      .Raw(66, {1})
+      .Int(67, 40)
+      .Int(68, 1)
+      .Int(69, 0)
       .Raw(70, List({{2, Record().Int(3, 1).Int(4, 5).Byte(8, 1).Int(9, 2).Int(12, 1).Int(13, 7).End()}}))
-      .Byte(71, 1).Int(72, 2).Raw(73, {0, 1}).Int(75, 1).Int(76, 3)
+      .Byte(71, 1)
+      .Int(72, 2)
+      .Raw(73, {0, 1})
+      .Int(75, 1)
+      .Int(76, 3)
       .End();
 }
 
@@ -117,11 +160,11 @@ TEST(WukItemItem, ActorAndClassSetsAllowWhatTheyDoNotStore) {
     int32_t entry;
     uint8_t actor, klass;
   } cases[] = {
-      {1, 0, 1},   // actor 1 refused; no class allowed
-      {2, 1, 0},   // class 1 refused
-      {4, 1, 0},   // class 3 governed by entry 4
-      {5, 1, 1},   // beyond both sets: allowed
-      {0, 1, 1},   // no such entry: allowed
+      {1, 0, 1},  // actor 1 refused; no class allowed
+      {2, 1, 0},  // class 1 refused
+      {4, 1, 0},  // class 3 governed by entry 4
+      {5, 1, 1},  // beyond both sets: allowed
+      {0, 1, 1},  // no such entry: allowed
       {-3, 1, 1},
   };
   for (const auto& c : cases) {
@@ -139,8 +182,8 @@ TEST(WukItemItem, EquipmentSlotsAndKinds) {
     int32_t slot;
     bool weapon, armor;
   } cases[] = {
-      {kItemCommon, -1, false, false}, {kItemWeapon, 0, true, false},   {kItemShield, 1, false, true},
-      {kItemArmour, 2, false, true},   {kItemHelmet, 3, false, true},   {kItemAccessory, 4, false, true},
+      {kItemCommon, -1, false, false},   {kItemWeapon, 0, true, false},   {kItemShield, 1, false, true},
+      {kItemArmour, 2, false, true},     {kItemHelmet, 3, false, true},   {kItemAccessory, 4, false, true},
       {kItemMedicine, -1, false, false}, {kItemSwitch, -1, false, false}, {200, -1, false, false},
   };
   TWukItemItem i(1);
@@ -164,10 +207,14 @@ TEST(WukItemItem, SavingTrimsStateAndAttributeSetsButNotActorOrClassSets) {
   ScopedStateAndAttributeTables tables(2, 10);
   TWukItemItem i(1);
   i.LoadFromBytes(Record()
-                      .Int(61, 3).Raw(62, {1, 0, 0})
-                      .Int(63, 4).Raw(64, {0, 1, 1, 0})
-                      .Int(65, 3).Raw(66, {1, 0, 0})
-                      .Int(72, 2).Raw(73, {1, 0})
+                      .Int(61, 3)
+                      .Raw(62, {1, 0, 0})
+                      .Int(63, 4)
+                      .Raw(64, {0, 1, 1, 0})
+                      .Int(65, 3)
+                      .Raw(66, {1, 0, 0})
+                      .Int(72, 2)
+                      .Raw(73, {1, 0})
                       .End());
   TWukItemItem j(1);
   j.LoadFromBytes(i.SaveToBytes());

@@ -46,12 +46,22 @@ TEST(WukJobItem, NewClassHasItsDefaults) {
 
 TEST(WukJobItem, EveryChunkDecodesAndWritesBackTheSameBytes) {
   const Bytes bytes = Record()
-                          .Str(1, "Fighter").Str(2, "note")
-                          .Byte(21, 1).Byte(22, 1).Byte(23, 1).Byte(24, 3)
+                          .Str(1, "Fighter")
+                          .Str(2, "note")
+                          .Byte(21, 1)
+                          .Byte(22, 1)
+                          .Byte(23, 1)
+                          .Byte(24, 3)
                           .Raw(31, CurvesOf(700))
-                          .Int(41, 10).Int(42, 20).Int(43, 30).Int(62, 4)
+                          .Int(41, 10)
+                          .Int(42, 20)
+                          .Int(43, 30)
+                          .Int(62, 4)
                           .Raw(63, List({{1, Record().Int(1, 3).Int(2, 9).End()}}))
-                          .Int(71, 1).Raw(72, {4}).Int(73, 2).Raw(74, {2, 0})
+                          .Int(71, 1)
+                          .Raw(72, {4})
+                          .Int(73, 2)
+                          .Raw(74, {2, 0})
                           .Raw(80, Int32s({1, 2, 3, 4, 5, 6, 7}))
                           .End();
   TWukJobItem j(1);

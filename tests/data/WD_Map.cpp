@@ -1,9 +1,9 @@
 #include "data/WD_Map.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "data/GR_CharSet.h"
 #include "data/GR_ChipSet.h"
@@ -31,7 +31,8 @@ std::vector<uint8_t> IntChunk(int id, int32_t v) {
 }
 std::vector<uint8_t> Cells(int count, uint16_t tile) {
   std::vector<uint8_t> b;
-  for (int i = 0; i < count; ++i) b.insert(b.end(), {static_cast<uint8_t>(tile & 0xFF), static_cast<uint8_t>(tile >> 8)});
+  for (int i = 0; i < count; ++i)
+    b.insert(b.end(), {static_cast<uint8_t>(tile & 0xFF), static_cast<uint8_t>(tile >> 8)});
   return b;
 }
 // A map file from chunks.
@@ -195,13 +196,13 @@ TEST(MapFile, SignatureAndDamage) {
   gamerandom::SetSeed(99);
   for (int round = 0; round < 3000; ++round) {
     auto damaged = good;
-    for (int k = Random(4) + 1; k > 0; --k) damaged[Random(static_cast<int32_t>(damaged.size()))] = static_cast<uint8_t>(Random(256));
+    for (int k = Random(4) + 1; k > 0; --k)
+      damaged[Random(static_cast<int32_t>(damaged.size()))] = static_cast<uint8_t>(Random(256));
     if (Random(4) == 0) damaged.resize(Random(static_cast<int32_t>(damaged.size())));
     TWukMap m;
     try {
       Read(m, damaged);
-    } catch (const EGameError&) {
-    }
+    } catch (const EGameError&) {}
   }
 }
 
@@ -241,7 +242,8 @@ class MapLoadTest : public ::testing::Test {
     small.SetPixelFormat(TPixelFormat::pf8bit);
     small.SetSize(8, 8);
     small.ScanLine(0)[0] = 3;
-    for (int i = 0; i < 30; ++i) WritePngFile(small, (dir_ / "CharSet" / ("C" + std::to_string(i) + ".png")).string());
+    for (int i = 0; i < 30; ++i)
+      WritePngFile(small, (dir_ / "CharSet" / ("C" + std::to_string(i) + ".png")).string());
     WritePngFile(small, (dir_ / "CharSet" / "Hero.png").string());
     WritePngFile(small, (dir_ / "ChipSet" / "Basic.png").string());
     auto* tiles = chipSets_.GetOrCreate(1);

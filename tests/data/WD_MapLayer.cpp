@@ -6,14 +6,15 @@ TEST(TileIds, ChipIndexAtEveryRangeEdge) {
   struct Case {
     int32_t id, chip;
   };
-  const Case cases[] = {{-5, -1}, {-1, -1}, {0, 0},      {999, 0},     {1000, 1},    {2999, 2},
-                        {3000, 3}, {3049, 3}, {3050, 4},  {3149, 5},    {4000, 6},    {4049, 6},
-                        {4050, 7}, {4550, 17}, {4599, 17}, {5000, 18},  {5143, 161},  {10000, 5018}};
+  const Case cases[] = {{-5, -1},  {-1, -1},   {0, 0},     {999, 0},   {1000, 1},   {2999, 2},
+                        {3000, 3}, {3049, 3},  {3050, 4},  {3149, 5},  {4000, 6},   {4049, 6},
+                        {4050, 7}, {4550, 17}, {4599, 17}, {5000, 18}, {5143, 161}, {10000, 5018}};
   for (const Case& c : cases) EXPECT_EQ(TileToChipIndex(c.id), c.chip) << c.id;
 }
 
 TEST(TileIds, TileOfEveryChipRoundTrips) {
-  const int32_t tiles[][2] = {{0, 0}, {2, 2000}, {3, 3000}, {5, 3100}, {6, 4000}, {17, 4550}, {18, 5000}, {161, 5143}};
+  const int32_t tiles[][2] = {{0, 0},    {2, 2000},  {3, 3000},  {5, 3100},
+                              {6, 4000}, {17, 4550}, {18, 5000}, {161, 5143}};
   for (const auto& t : tiles) EXPECT_EQ(ChipIndexToTile(t[0]), t[1]) << t[0];
   for (int32_t chip = 0; chip <= 161; ++chip) EXPECT_EQ(TileToChipIndex(ChipIndexToTile(chip)), chip) << chip;
 }
@@ -36,9 +37,10 @@ TEST(MapLayer, GetTileWrapsOnlyOnWrappingAxes) {
     int32_t x, y, want;
   };
   const Case cases[] = {
-      {false, false, -1, 0, -1}, {true, false, -1, 0, 4},    {true, false, 5, 0, 0},   {true, false, -16, 1, 104},
-      {true, false, 0, -1, -1},  {false, true, 2, -1, 302},  {false, true, 2, 9, 102}, {false, true, 5, 1, -1},
-      {true, true, -1, -1, 304}, {true, true, 10, 8, 0},     {false, false, 4, 3, 304},
+      {false, false, -1, 0, -1},  {true, false, -1, 0, 4},   {true, false, 5, 0, 0},
+      {true, false, -16, 1, 104}, {true, false, 0, -1, -1},  {false, true, 2, -1, 302},
+      {false, true, 2, 9, 102},   {false, true, 5, 1, -1},   {true, true, -1, -1, 304},
+      {true, true, 10, 8, 0},     {false, false, 4, 3, 304},
   };
   for (const Case& c : cases) {
     layer.SetWraps(c.wrapH, c.wrapV);
@@ -62,7 +64,8 @@ TEST(MapLayer, ResizeKeepsTheOverlapAndFillsTheRest) {
     for (int x = 0; x < 20; ++x) layer.SetTile(x, y, 10000 + x + 20 * y % 100);
   layer.Resize(10, 30);
   for (int y = 0; y < 30; ++y)
-    for (int x = 0; x < 10; ++x) ASSERT_EQ(layer.GetTile(x, y), y < 15 ? 10000 + x + 20 * y % 100 : 10000) << x << "," << y;
+    for (int x = 0; x < 10; ++x)
+      ASSERT_EQ(layer.GetTile(x, y), y < 15 ? 10000 + x + 20 * y % 100 : 10000) << x << "," << y;
 }
 
 TEST(MapLayer, EmptySizeHasNoCellsAndNeverLoops) {

@@ -101,7 +101,8 @@ TEST(MapTree, AbsentStartRecordIsMapZeroAtTheOrigin) {
   std::vector<uint8_t> bytes = {10, 'W', 'u', 'k', 'M', 'a', 'p', 'T', 'r', 'e', 'e', 0, 0, 0, 0};
   Load(tree, bytes);
   EXPECT_EQ(tree.Count(), 0);
-  for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(tree.StartMapId(kind) + tree.StartX(kind) + tree.StartY(kind), 0);
+  for (int kind = 0; kind < 4; ++kind)
+    EXPECT_EQ(tree.StartMapId(kind) + tree.StartX(kind) + tree.StartY(kind), 0);
 }
 
 TEST(MapTree, AreaRectangleExcludesRightAndBottom) {
@@ -194,7 +195,8 @@ TEST(MapTree, LoadMapTreeReadsTheGameFolderWithoutRegardToCase) {
   TWukMapTree src;
   Fill(src);
   const auto bytes = Bytes(src);
-  std::ofstream(dir / "ordwyn_rt.WKT", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::ofstream(dir / "ordwyn_rt.WKT", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   tree.LoadMapTree();
   EXPECT_EQ(tree.Count(), 5);
   GameFolder = saved;

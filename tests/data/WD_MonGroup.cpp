@@ -24,26 +24,41 @@ Bytes TwoLineScript() {
 Bytes FullTroop() {
   const Bytes trigger = Record()
                             .Raw(1, {0x01, 0x02})
-                            .Int(2, 3).Int(3, 4).Int(4, 5).Int(5, -7).Int(6, 2).Int(7, 1).Int(8, 10).Int(9, 90)
-                            .Int(10, 2).Int(11, 5).Int(12, 50).Int(13, 3).Int(14, 6).Int(15, 60)
-                            .Int(16, 1).Int(17, 3).Int(18, 2).Int(19, 4).Int(20, 5).Int(21, 6)
-                            .Int(22, 2).Int(23, 3)
+                            .Int(2, 3)
+                            .Int(3, 4)
+                            .Int(4, 5)
+                            .Int(5, -7)
+                            .Int(6, 2)
+                            .Int(7, 1)
+                            .Int(8, 10)
+                            .Int(9, 90)
+                            .Int(10, 2)
+                            .Int(11, 5)
+                            .Int(12, 50)
+                            .Int(13, 3)
+                            .Int(14, 6)
+                            .Int(15, 60)
+                            .Int(16, 1)
+                            .Int(17, 3)
+                            .Int(18, 2)
+                            .Int(19, 4)
+                            .Int(20, 5)
+                            .Int(21, 6)
+                            .Int(22, 2)
+                            .Int(23, 3)
                             .End();
   const Bytes script = TwoLineScript();
-  const Bytes page = Record()
-                         .Raw(2, trigger)
-                         .Int(11, static_cast<int32_t>(script.size()))
-                         .Raw(12, script)
-                         .End();
+  const Bytes page =
+      Record().Raw(2, trigger).Int(11, static_cast<int32_t>(script.size())).Raw(12, script).End();
   return Record()
       .Str(1, "Slimes")
       .Raw(2, List({{1, Record().Int(2, 160).Int(3, 120).End()},
                     {2, Record().Int(1, 3).Int(2, -8).Int(3, 100).Byte(4, 1).End()}}))
       .Int(3, 1)
-      .Int(4, 2).Raw(5, {0, 1})
+      .Int(4, 2)
+      .Raw(5, {0, 1})
       .Byte(6, 1)
-      .Raw(11, List({{1, Record().Raw(2, Record().Raw(1, {0, 0}).End()).Raw(12, kEndLine).End()},
-                     {3, page}}))
+      .Raw(11, List({{1, Record().Raw(2, Record().Raw(1, {0, 0}).End()).Raw(12, kEndLine).End()}, {3, page}}))
       .End();
 }
 
@@ -100,11 +115,11 @@ TEST(WukMonGroupItem, EveryChunkDecodesAndWritesBackTheSameBytes) {
   EXPECT_TRUE(t.Has(kTriggerCommand));
   EXPECT_FALSE(t.Has(kTriggerSwitchB));
   const int32_t expected[] = {3, 4, 5, -7, 2, 1, 10, 90, 2, 5, 50, 3, 6, 60, 1, 3, 2, 4, 5, 6, 2, 3};
-  const int32_t actual[] = {t.SwitchAId, t.SwitchBId, t.VariableId, t.VariableValue, t.TurnInterval,
-                            t.Turn, t.FatigueMin, t.FatigueMax, t.EnemyIndex, t.EnemyHpMin,
-                            t.EnemyHpMax, t.ActorId, t.ActorHpMin, t.ActorHpMax, t.TurnEnemyIndex,
-                            t.EnemyTurnInterval, t.EnemyTurn, t.TurnActorId, t.ActorTurnInterval,
-                            t.ActorTurn, t.CommandActorId, t.CommandId};
+  const int32_t actual[] = {
+      t.SwitchAId,         t.SwitchBId,  t.VariableId,     t.VariableValue,     t.TurnInterval, t.Turn,
+      t.FatigueMin,        t.FatigueMax, t.EnemyIndex,     t.EnemyHpMin,        t.EnemyHpMax,   t.ActorId,
+      t.ActorHpMin,        t.ActorHpMax, t.TurnEnemyIndex, t.EnemyTurnInterval, t.EnemyTurn,    t.TurnActorId,
+      t.ActorTurnInterval, t.ActorTurn,  t.CommandActorId, t.CommandId};
   for (size_t k = 0; k < std::size(expected); ++k) EXPECT_EQ(actual[k], expected[k]) << "chunk " << k + 2;
   ASSERT_EQ(p->Script.Count(), 2);
   EXPECT_EQ(p->Script.LineAt(0).Code, 10110);
@@ -136,7 +151,8 @@ TEST(WukMonGroupItem, EveryTruncationRaisesTheReadError) {
   const Bytes bytes = FullTroop();
   for (size_t n = 0; n < bytes.size(); ++n) {
     TWukMonGroupItem g(1);
-    EXPECT_THROW(g.LoadFromBytes(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n))), EReadError)
+    EXPECT_THROW(g.LoadFromBytes(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n))),
+                 EReadError)
         << "cut at " << n;
   }
 }

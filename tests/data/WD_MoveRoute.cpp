@@ -17,7 +17,8 @@ std::unique_ptr<TWukMoveRoute> RoutePtr(const Bytes& commands) {
 
 TEST(MoveRoute, CommandsWithAndWithoutArguments) {
   // 1; 32 switch 7; 34 "ab" 3; 35 "" 100 100 50; 40 (unknown, no argument); 33 switch 300
-  Bytes data = {0x01, 0x20, 0x07, 0x22, 0x02, 'a', 'b', 0x03, 0x23, 0x00, 0x64, 0x64, 0x32, 0x28, 0x21, 0x82, 0x2C};
+  Bytes data = {0x01, 0x20, 0x07, 0x22, 0x02, 'a',  'b',  0x03, 0x23,
+                0x00, 0x64, 0x64, 0x32, 0x28, 0x21, 0x82, 0x2C};
   auto owned = RoutePtr(data);
   TWukMoveRoute& r = *owned;
   ASSERT_EQ(r.CommandCount(), 6);
@@ -47,7 +48,8 @@ TEST(MoveRoute, RecordRoundTripAndDefaults) {
   r.Repeat = 0;
   r.Skippable = 1;
   Bytes saved = r.SaveToBytes();
-  EXPECT_EQ(saved, (Bytes{0x0B, 0x01, 0x03, 0x0C, 0x03, 0x20, 0x02, 0x05, 0x15, 0x01, 0x00, 0x16, 0x01, 0x01, 0x00}));
+  EXPECT_EQ(saved, (Bytes{0x0B, 0x01, 0x03, 0x0C, 0x03, 0x20, 0x02, 0x05, 0x15, 0x01, 0x00, 0x16, 0x01, 0x01,
+                          0x00}));
   TWukMoveRoute back;
   back.LoadFromBytes(saved);
   ASSERT_EQ(back.CommandCount(), 2);
@@ -57,7 +59,7 @@ TEST(MoveRoute, RecordRoundTripAndDefaults) {
 }
 
 TEST(MoveRoute, DamageNeverReadsPastTheBlock) {
-  EXPECT_THROW(Route({0x22, 0x05, 'a'}), EReadError);  // name cut short
+  EXPECT_THROW(Route({0x22, 0x05, 'a'}), EReadError);   // name cut short
   EXPECT_THROW(Route({0x23, 0x00, 0x64}), EReadError);  // sound numbers missing
   TWukMoveRoute r;
   // DataSize 9 with a 1-byte block, DataSize 1 with a 3-byte block.

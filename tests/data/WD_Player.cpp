@@ -37,17 +37,40 @@ Bytes Int32s(std::initializer_list<int32_t> values) {
 // the writer emits them.
 Bytes FullActor() {
   return Record()
-      .Str(1, "Hero").Str(2, "Brave").Str(3, "hero").Int(4, 3).Byte(5, 1)
-      .Int(7, 5).Int(8, 50).Byte(9, 0).Int(10, 10)
-      .Str(15, "faces").Int(16, 2)
-      .Byte(21, 1).Byte(22, 1).Byte(23, 2).Byte(24, 1)
+      .Str(1, "Hero")
+      .Str(2, "Brave")
+      .Str(3, "hero")
+      .Int(4, 3)
+      .Byte(5, 1)
+      .Int(7, 5)
+      .Int(8, 50)
+      .Byte(9, 0)
+      .Int(10, 10)
+      .Str(15, "faces")
+      .Int(16, 2)
+      .Byte(21, 1)
+      .Byte(22, 1)
+      .Byte(23, 2)
+      .Byte(24, 1)
       .Raw(31, Curves())
-      .Int(41, 400).Int(42, 200).Int(43, -5)
+      .Int(41, 400)
+      .Int(42, 200)
+      .Int(43, -5)
       .Raw(51, {2, 0, 0, 1, 0, 0, 0, 0, 0xFF, 0xFF})
-      .Int(56, 7).Int(57, 1).Int(58, 9).Int(59, 200).Int(60, 100).Int(62, 2)
+      .Int(56, 7)
+      .Int(57, 1)
+      .Int(58, 9)
+      .Int(59, 200)
+      .Int(60, 100)
+      .Int(62, 2)
       .Raw(63, List({{1, Record().Int(1, 10).Int(2, 7).End()}, {2, Record().Int(2, 8).End()}}))
-      .Int(64, 4).Byte(66, 1).Str(67, "x")
-      .Int(71, 3).Raw(72, {0, 2, 4}).Int(73, 2).Raw(74, {1, 0})
+      .Int(64, 4)
+      .Byte(66, 1)
+      .Str(67, "x")
+      .Int(71, 3)
+      .Raw(72, {0, 2, 4})
+      .Int(73, 2)
+      .Raw(74, {1, 0})
       .Raw(80, Int32s({1, 2, 3, -1, 5, 6, 7}))
       .End();
 }
@@ -218,7 +241,8 @@ TEST(WukPlayerItem, EveryTruncationRaisesTheReadError) {
   const Bytes bytes = FullActor();
   for (size_t n = 0; n < bytes.size(); ++n) {
     TWukPlayerItem a(1);
-    EXPECT_THROW(a.LoadFromBytes(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n))), EReadError)
+    EXPECT_THROW(a.LoadFromBytes(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n))),
+                 EReadError)
         << "cut at " << n;
   }
 }

@@ -78,9 +78,9 @@ TEST(WukSystem, NewRecordDefaults) {
   for (TWukMusic* m : {&s.TitleMusic, &s.BattleMusic, &s.VictoryMusic, &s.InnMusic, &s.BoatMusic,
                        &s.ShipMusic, &s.AirshipMusic, &s.GameOverMusic})
     EXPECT_TRUE(m->IsOff());
-  for (TWukSound* x : {&s.CursorSound, &s.DecisionSound, &s.CancelSound, &s.BuzzerSound,
-                       &s.BattleStartSound, &s.EscapeSound, &s.NoAnimationSound, &s.EnemyDamageSound,
-                       &s.ActorDamageSound, &s.EvasionSound, &s.EnemyDeathSound, &s.ItemUseSound})
+  for (TWukSound* x : {&s.CursorSound, &s.DecisionSound, &s.CancelSound, &s.BuzzerSound, &s.BattleStartSound,
+                       &s.EscapeSound, &s.NoAnimationSound, &s.EnemyDamageSound, &s.ActorDamageSound,
+                       &s.EvasionSound, &s.EnemyDeathSound, &s.ItemUseSound})
     EXPECT_TRUE(x->IsOff());
   for (uint8_t t : {s.TeleportEraseTransition, s.TeleportShowTransition, s.BattleStartEraseTransition,
                     s.BattleStartShowTransition, s.BattleEndEraseTransition, s.BattleEndShowTransition})
@@ -92,8 +92,8 @@ TEST(WukSystem, NewRecordDefaults) {
   // Written: the blocks, the records, the Fixed bytes, the list, and the
   // save count, which the write itself raised to 1; every other field is at
   // its default and omitted.
-  const std::vector<int32_t> written = {22, 27, 31, 32, 33, 34, 35, 36, 37, 38, 41, 42, 43, 44, 45, 46, 47,
-                                        48, 49, 50, 51, 52, 61, 62, 63, 64, 65, 66, 82, 85, 91};
+  const std::vector<int32_t> written = {22, 27, 31, 32, 33, 34, 35, 36, 37, 38, 41, 42, 43, 44, 45, 46,
+                                        47, 48, 49, 50, 51, 52, 61, 62, 63, 64, 65, 66, 82, 85, 91};
   EXPECT_EQ(recbytes::ChunkIds(s.SaveToBytes()), written);
   EXPECT_EQ(s.SaveCount, 1);
 }
@@ -106,14 +106,14 @@ TEST(WukSystem, HandBuiltStreamFillsEveryField) {
     int32_t value;
     int32_t TWukSystem::*field;
   } ints[] = {
-      {10, 7, &TWukSystem::Stored10},      {14, 3, &TWukSystem::BoatIndex},
-      {15, 4, &TWukSystem::ShipIndex},     {16, 5, &TWukSystem::AirshipIndex},
-      {21, 2, &TWukSystem::PartyCount},    {26, 3, &TWukSystem::MenuCommandCount},
-      {71, 1, &TWukSystem::WindowTiling},  {72, 2, &TWukSystem::FontKind},
-      {81, 9, &TWukSystem::Stored81},      {91, 77, &TWukSystem::SaveCount},
-      {94, 8, &TWukSystem::Stored94},      {95, 11, &TWukSystem::Stored95},
-      {96, 12, &TWukSystem::Stored96},     {97, 1, &TWukSystem::ClassBasedEquipment},
-      {98, 13, &TWukSystem::Stored98},     {99, 1, &TWukSystem::UseFrame},
+      {10, 7, &TWukSystem::Stored10},     {14, 3, &TWukSystem::BoatIndex},
+      {15, 4, &TWukSystem::ShipIndex},    {16, 5, &TWukSystem::AirshipIndex},
+      {21, 2, &TWukSystem::PartyCount},   {26, 3, &TWukSystem::MenuCommandCount},
+      {71, 1, &TWukSystem::WindowTiling}, {72, 2, &TWukSystem::FontKind},
+      {81, 9, &TWukSystem::Stored81},     {91, 77, &TWukSystem::SaveCount},
+      {94, 8, &TWukSystem::Stored94},     {95, 11, &TWukSystem::Stored95},
+      {96, 12, &TWukSystem::Stored96},    {97, 1, &TWukSystem::ClassBasedEquipment},
+      {98, 13, &TWukSystem::Stored98},    {99, 1, &TWukSystem::UseFrame},
   };
   struct StrCase {
     int32_t chunk;
@@ -131,16 +131,20 @@ TEST(WukSystem, HandBuiltStreamFillsEveryField) {
     uint8_t value;
     uint8_t TWukSystem::*field;
   } bytes[] = {
-      {61, 1, &TWukSystem::TeleportEraseTransition},    {62, 2, &TWukSystem::TeleportShowTransition},
-      {63, 3, &TWukSystem::BattleStartEraseTransition}, {64, 4, &TWukSystem::BattleStartShowTransition},
-      {65, 5, &TWukSystem::BattleEndEraseTransition},   {66, 20, &TWukSystem::BattleEndShowTransition},
-      {82, 0, &TWukSystem::Stored82},                   {101, 2, &TWukSystem::MirrorBattleAnimations},
+      {61, 1, &TWukSystem::TeleportEraseTransition},
+      {62, 2, &TWukSystem::TeleportShowTransition},
+      {63, 3, &TWukSystem::BattleStartEraseTransition},
+      {64, 4, &TWukSystem::BattleStartShowTransition},
+      {65, 5, &TWukSystem::BattleEndEraseTransition},
+      {66, 20, &TWukSystem::BattleEndShowTransition},
+      {82, 0, &TWukSystem::Stored82},
+      {101, 2, &TWukSystem::MirrorBattleAnimations},
   };
   // Every record chunk, in the order music 31..38 then sounds 41..52.
-  TWukMusic TWukSystem::*musics[] = {&TWukSystem::TitleMusic, &TWukSystem::BattleMusic,
-                                      &TWukSystem::VictoryMusic, &TWukSystem::InnMusic,
-                                      &TWukSystem::BoatMusic, &TWukSystem::ShipMusic,
-                                      &TWukSystem::AirshipMusic, &TWukSystem::GameOverMusic};
+  TWukMusic TWukSystem::*musics[] = {&TWukSystem::TitleMusic,   &TWukSystem::BattleMusic,
+                                     &TWukSystem::VictoryMusic, &TWukSystem::InnMusic,
+                                     &TWukSystem::BoatMusic,    &TWukSystem::ShipMusic,
+                                     &TWukSystem::AirshipMusic, &TWukSystem::GameOverMusic};
   TWukSound TWukSystem::*sounds[] = {
       &TWukSystem::CursorSound,      &TWukSystem::DecisionSound,    &TWukSystem::CancelSound,
       &TWukSystem::BuzzerSound,      &TWukSystem::BattleStartSound, &TWukSystem::EscapeSound,

@@ -65,7 +65,8 @@ TEST(AnimationTables, FlashAndShakeFromTheTimings) {
   AddTiming(a, 1, 2, 12);
   g.Setup(&a, 0, false);
   ASSERT_EQ(g.TableLength(), 20);
-  EXPECT_EQ(Levels(g, true), (std::vector<int32_t>{14, 12, 10, 8, 6, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Levels(g, true),
+            (std::vector<int32_t>{14, 12, 10, 8, 6, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(Levels(g, false), std::vector<int32_t>(20, 0));
   TWukAnimationFlash e;
   g.ScreenFlashAt(3, e);
@@ -81,7 +82,8 @@ TEST(AnimationTables, FlashAndShakeFromTheTimings) {
   a.Timings.Clear();
   AddTiming(a, 10, 1, 6, 1);
   g.BuildTables(false);
-  EXPECT_EQ(Levels(g, false), (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 6, 5, 4, 3, 2, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Levels(g, false),
+            (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 6, 5, 4, 3, 2, 0, 0, 0, 0, 0}));
   EXPECT_EQ(Shakes(g), (std::vector<int16_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}));
 
   // A later timing overwrites an earlier one where they overlap; its shake 0
@@ -90,7 +92,8 @@ TEST(AnimationTables, FlashAndShakeFromTheTimings) {
   AddTiming(a, 3, 1, 12, 2)->FlashBlue = 5;
   AddTiming(a, 5, 1, 6, 0);
   g.BuildTables(false);
-  EXPECT_EQ(Levels(g, false), (std::vector<int32_t>{0, 0, 14, 12, 7, 6, 5, 4, 3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Levels(g, false),
+            (std::vector<int32_t>{0, 0, 14, 12, 7, 6, 5, 4, 3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   g.TargetFlashAt(3, e);
   EXPECT_EQ(e.Blue, 5);
   g.TargetFlashAt(4, e);
@@ -102,7 +105,8 @@ TEST(AnimationTables, FlashAndShakeFromTheTimings) {
   AddTiming(a, 0, 2, 6, 2);
   AddTiming(a, 8, 0, 31, 1);
   g.BuildTables(false);
-  EXPECT_EQ(Levels(g, true), (std::vector<int32_t>{6, 5, 4, 3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Levels(g, true),
+            (std::vector<int32_t>{6, 5, 4, 3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(Levels(g, false), std::vector<int32_t>(20, 0));
   EXPECT_EQ(Shakes(g), (std::vector<int16_t>{2, 2, 2, 2, 2, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}));
 
@@ -201,7 +205,8 @@ class AnimationDrawTest : public ::testing::Test {
     bm.SetPixelFormat(TPixelFormat::pf8bit);
     bm.SetSize(5 * b, 2 * b);
     for (int i = 0; i < 256; ++i)
-      bm.Palette[i] = TPaletteEntry{static_cast<uint8_t>((i & 31) << 3), static_cast<uint8_t>((i >> 5) << 5), 8, 0};
+      bm.Palette[i] =
+          TPaletteEntry{static_cast<uint8_t>((i & 31) << 3), static_cast<uint8_t>((i >> 5) << 5), 8, 0};
     for (int y = 0; y < 2 * b; ++y)
       for (int x = 0; x < 5 * b; ++x) {
         const int k = x / b + 5 * (y / b);
@@ -334,8 +339,9 @@ TEST_F(AnimationDrawTest, OpacityToneAndFlashes) {
   TWukAnimationCellItem* c = AddCell(0, 0, 0, 0);
   AddTiming(anim_, 1, 2, 12);
   g_.Setup(&anim_, 0, false);
-  const struct { int transparency, opacity; } cases[] = {{0, 255},   {50, 127},        {100, 0},      {150, 0},
-                                                         {-20, 255}, {INT32_MIN, 255}, {INT32_MAX, 0}};
+  const struct {
+    int transparency, opacity;
+  } cases[] = {{0, 255}, {50, 127}, {100, 0}, {150, 0}, {-20, 255}, {INT32_MIN, 255}, {INT32_MAX, 0}};
   for (const auto& k : cases) {
     c->Transparency = k.transparency;
     g_.DrawFrame(board_, 200, 150, 0, false);
@@ -351,7 +357,10 @@ TEST_F(AnimationDrawTest, OpacityToneAndFlashes) {
   EXPECT_EQ(g_.Sheet().ScreenColorControl.FlashRed(), 31);
   EXPECT_EQ(g_.Sheet().ColorControl.FlashLevel(), 0);
   // The battler's own flash, level halves to even.
-  const struct { double level; int32_t expected; } flashes[] = {{2.5, 2}, {3.5, 4}, {NAN, 0}, {7.4, 7}};
+  const struct {
+    double level;
+    int32_t expected;
+  } flashes[] = {{2.5, 2}, {3.5, 4}, {NAN, 0}, {7.4, 7}};
   for (const auto& f : flashes) {
     g_.DrawFrameFlashed(board_, 200, 150, 0, 4, 5, 6, f.level, false);
     EXPECT_EQ(g_.Sheet().ColorControl.FlashLevel(), f.expected) << f.level;

@@ -127,8 +127,10 @@ TEST_F(SkinTest, ColourTakesTheBlockOfItsCell) {
   for (int r = 0; r < 12; ++r)
     for (int c = 0; c < 12; ++c) ASSERT_EQ(At(c, 2 + r), 100 + c + 12 * r) << c << "," << r;
   // Colours outside 0..19 wrap, negative ones too.
-  const struct { int colour, cell; } cases[] = {{0, 0}, {9, 9}, {10, 10}, {19, 19}, {20, 0}, {31, 11},
-                                                {-1, 19}, {-20, 0}, {-21, 19}, {INT32_MIN, 12}};
+  const struct {
+    int colour, cell;
+  } cases[] = {{0, 0},   {9, 9},   {10, 10}, {19, 19},  {20, 0},
+               {31, 11}, {-1, 19}, {-20, 0}, {-21, 19}, {INT32_MIN, 12}};
   for (const auto& k : cases) {
     skin_.DrawText(sheet_, 0, 0, "a", k.colour);
     EXPECT_EQ(At(0, 2), 1 + k.cell) << "colour " << k.colour;
@@ -179,16 +181,52 @@ TEST_F(SkinTest, ThinSpaceStrayBytesAndLoneLeadByte) {
     int aAt;
     std::vector<std::string> rasterised;
   } cases[] = {
-      {936, "\x01" "a", 3, {"a"}},               // byte 1 advances 3, draws nothing
-      {936, "\x01\x01\x01" "a", 9, {"a"}},
-      {936, "\x80" "a", 6, {"a"}},               // a stray trail byte is one blank
-      {936, "\xFF" "a", 6, {"a"}},
-      {936, "\t" "a", 6, {"a"}},                 // control bytes are blanks
-      {936, "\xB0\xA1" "a", 12, {"\xB0\xA1", "a"}},
-      {932, "\xB0\xA1" "a", 12, {"\xB0", "\xA1", "a"}},  // half-width kana in Shift-JIS
-      {932, "\x88\x9F" "a", 12, {"\x88\x9F", "a"}},
-      {932, "\xA0" "a", 6, {"a"}},
-      {936, "a\xB0", 0, {"a", "\xB0"}},          // a lead byte at the end is taken alone
+      {936,
+       "\x01"
+       "a",
+       3,
+       {"a"}},  // byte 1 advances 3, draws nothing
+      {936,
+       "\x01\x01\x01"
+       "a",
+       9,
+       {"a"}},
+      {936,
+       "\x80"
+       "a",
+       6,
+       {"a"}},  // a stray trail byte is one blank
+      {936,
+       "\xFF"
+       "a",
+       6,
+       {"a"}},
+      {936,
+       "\t"
+       "a",
+       6,
+       {"a"}},  // control bytes are blanks
+      {936,
+       "\xB0\xA1"
+       "a",
+       12,
+       {"\xB0\xA1", "a"}},
+      {932,
+       "\xB0\xA1"
+       "a",
+       12,
+       {"\xB0", "\xA1", "a"}},  // half-width kana in Shift-JIS
+      {932,
+       "\x88\x9F"
+       "a",
+       12,
+       {"\x88\x9F", "a"}},
+      {932,
+       "\xA0"
+       "a",
+       6,
+       {"a"}},
+      {936, "a\xB0", 0, {"a", "\xB0"}},  // a lead byte at the end is taken alone
   };
   for (const auto& k : cases) {
     platform::SetCodePage(k.codePage);
@@ -212,11 +250,11 @@ TEST_F(SkinTest, RightEdgeRule) {
     int x;
     bool drawn;
   } cases[] = {
-      {936, "a", 87, true},           {936, "a", 88, false},         {936, "\xB0\xA1", 81, true},
-      {936, "\xB0\xA1", 82, false},   {936, "\x81\x41", 82, true},   {936, "\x81\x42", 82, true},
-      {936, "\x81\x43", 82, true},    {936, "\x81\x44", 82, true},   {936, "\x81\x45", 82, false},
-      {936, "\x81\x41", 83, false},   {932, "\x81\x44", 82, true},   {932, "\x82\xA0", 82, false},
-      {936, "$A", 81, true},          {936, "$A", 82, false},
+      {936, "a", 87, true},         {936, "a", 88, false},       {936, "\xB0\xA1", 81, true},
+      {936, "\xB0\xA1", 82, false}, {936, "\x81\x41", 82, true}, {936, "\x81\x42", 82, true},
+      {936, "\x81\x43", 82, true},  {936, "\x81\x44", 82, true}, {936, "\x81\x45", 82, false},
+      {936, "\x81\x41", 83, false}, {932, "\x81\x44", 82, true}, {932, "\x82\xA0", 82, false},
+      {936, "$A", 81, true},        {936, "$A", 82, false},
   };
   for (const auto& k : cases) {
     platform::SetCodePage(k.codePage);
@@ -265,8 +303,7 @@ TEST(SpecialGlyphs, FiftyTwoDistinctSymbols) {
   // "$N" is row 1, column 0 of the sheet.
   const platform::GlyphMask& n = skin.SpecialGlyph('N');
   for (int r = 0; r < 12; ++r)
-    for (int c = 0; c < 12; ++c)
-      ASSERT_EQ(n.Ink(c, r), skin.SpecialGlyphSheet().ScanLine(12 + r)[c] != 0);
+    for (int c = 0; c < 12; ++c) ASSERT_EQ(n.Ink(c, r), skin.SpecialGlyphSheet().ScanLine(12 + r)[c] != 0);
 }
 
 // ---- windows ----
@@ -303,8 +340,10 @@ TEST_F(WindowPaintTest, FramePieces) {
   sheet_.SetSize(40, 40);
   sheet_.FillRect(sheet_.BoundsRect(), kPaper);
   skin_.PaintFrame(sheet_, 3, 2, 20, 16);
-  const struct { int x, y, sx, sy; } narrow[] = {
-      {3, 2, 32, 0}, {11, 2, 48, 0}, {15, 2, 56, 0}, {22, 2, 56, 0},
+  const struct {
+    int x, y, sx, sy;
+  } narrow[] = {
+      {3, 2, 32, 0},   {11, 2, 48, 0},   {15, 2, 56, 0},   {22, 2, 56, 0},
       {3, 10, 32, 24}, {11, 10, 48, 24}, {15, 10, 56, 24}, {22, 17, 56, 24},
   };
   for (const auto& k : narrow) EXPECT_EQ(At(k.x, k.y), Piece(k.sx, k.sy)) << k.x << "," << k.y;
@@ -314,10 +353,12 @@ TEST_F(WindowPaintTest, FramePieces) {
   // 40 x 40: three edge pieces a side, alternating from the odd piece.
   sheet_.FillRect(sheet_.BoundsRect(), kPaper);
   skin_.PaintWindow(sheet_, 0, 0, 40, 40);
-  const struct { int x, y, sx, sy; } wide[] = {
-      {8, 0, 48, 0},   {16, 0, 40, 0},   {24, 0, 48, 0},   {8, 32, 48, 24}, {16, 32, 40, 24},
-      {0, 8, 32, 16},  {0, 16, 32, 8},   {0, 24, 32, 16},  {32, 8, 56, 16}, {32, 16, 56, 8},
-      {32, 24, 56, 16}, {0, 0, 32, 0},   {32, 0, 56, 0},   {0, 32, 32, 24}, {32, 32, 56, 24},
+  const struct {
+    int x, y, sx, sy;
+  } wide[] = {
+      {8, 0, 48, 0},    {16, 0, 40, 0}, {24, 0, 48, 0},  {8, 32, 48, 24}, {16, 32, 40, 24},
+      {0, 8, 32, 16},   {0, 16, 32, 8}, {0, 24, 32, 16}, {32, 8, 56, 16}, {32, 16, 56, 8},
+      {32, 24, 56, 16}, {0, 0, 32, 0},  {32, 0, 56, 0},  {0, 32, 32, 24}, {32, 32, 56, 24},
   };
   for (const auto& k : wide) EXPECT_EQ(At(k.x, k.y), Piece(k.sx, k.sy)) << k.x << "," << k.y;
   // The background was painted first and shows inside.
@@ -343,13 +384,16 @@ TEST_F(WindowPaintTest, CursorNineSliceWithInterior) {
     const int ox = 64 + 32 * picture;
     sheet_.FillRect(sheet_.BoundsRect(), kPaper);
     skin_.PaintCursor(sheet_, Rect(2, 1, 34, 33), picture);  // 32 x 32
-    const struct { int x, y, sx, sy; } cases[] = {
-        {10, 9, ox + 16, 16}, {18, 9, ox + 8, 16},  {10, 17, ox + 16, 8}, {18, 17, ox + 8, 8},  // interior
-        {10, 1, ox + 16, 0},  {18, 1, ox + 8, 0},   {10, 25, ox + 16, 24},                       // edges
-        {2, 9, ox, 16},       {26, 17, ox + 24, 8},                                              //
-        {2, 1, ox, 0},        {26, 1, ox + 24, 0},  {2, 25, ox, 24},      {26, 25, ox + 24, 24}, // corners
+    const struct {
+      int x, y, sx, sy;
+    } cases[] = {
+        {10, 9, ox + 16, 16}, {18, 9, ox + 8, 16},  {10, 17, ox + 16, 8},  {18, 17, ox + 8, 8},    // interior
+        {10, 1, ox + 16, 0},  {18, 1, ox + 8, 0},   {10, 25, ox + 16, 24},                         // edges
+        {2, 9, ox, 16},       {26, 17, ox + 24, 8},                                                //
+        {2, 1, ox, 0},        {26, 1, ox + 24, 0},  {2, 25, ox, 24},       {26, 25, ox + 24, 24},  // corners
     };
-    for (const auto& k : cases) EXPECT_EQ(At(k.x, k.y), Piece(k.sx, k.sy)) << picture << " " << k.x << "," << k.y;
+    for (const auto& k : cases)
+      EXPECT_EQ(At(k.x, k.y), Piece(k.sx, k.sy)) << picture << " " << k.x << "," << k.y;
     EXPECT_EQ(At(34, 1), kPaper);
   }
   sheet_.FillRect(sheet_.BoundsRect(), kPaper);
@@ -390,16 +434,15 @@ TEST_F(ScreenPiecesTest, TimerDigitsAndBlinkingColon) {
   } cases[] = {
       {3700, {0, 1, 0, 1}, true},   // 61 seconds and 40 frames
       {3620, {0, 1, 0, 0}, false},  // 60 seconds and 20 frames
-      {0, {0, 0, 0, 0}, false},
-      {359999, {9, 9, 5, 9}, true},
-      {-5, {0, 0, 0, 0}, false},
+      {0, {0, 0, 0, 0}, false},    {359999, {9, 9, 5, 9}, true}, {-5, {0, 0, 0, 0}, false},
   };
   for (const auto& k : cases) {
     board_.Clear();
     skin_.DrawTimer(4, 2, k.frames);
     const int at[4] = {0, 8, 24, 32};
     for (int p = 0; p < 4; ++p)
-      EXPECT_EQ(Pixel(4 + at[p] + 3, 2 + 5), Colour(static_cast<uint8_t>(10 + k.digits[p]))) << k.frames << " " << p;
+      EXPECT_EQ(Pixel(4 + at[p] + 3, 2 + 5), Colour(static_cast<uint8_t>(10 + k.digits[p])))
+          << k.frames << " " << p;
     EXPECT_EQ(Pixel(4 + 16 + 3, 2 + 5), k.colon ? Colour(20) : 0) << k.frames;
   }
 }
@@ -410,18 +453,20 @@ TEST_F(ScreenPiecesTest, GaugesFillFromPartialToFull) {
     for (int cell = 0; cell < 5; ++cell)
       FillRect(s2, Bounds(16 * cell, (kind + 2) * 16, 16, 16), static_cast<uint8_t>(40 + 10 * kind + cell));
   const auto colour = [&](int v) { return s2.ColorTable()[static_cast<uint8_t>(v)]; };
-  const struct { int fill, kind, filledTo, fillCell; } cases[] = {
-      {0, 0, 0, -1}, {12, 1, 12, 3}, {24, 2, 24, 3}, {25, 0, 25, 4}, {1, 2, 1, 3}};
+  const struct {
+    int fill, kind, filledTo, fillCell;
+  } cases[] = {{0, 0, 0, -1}, {12, 1, 12, 3}, {24, 2, 24, 3}, {25, 0, 25, 4}, {1, 2, 1, 3}};
   for (const auto& k : cases) {
     board_.Clear();
     skin_.DrawGauge(30, 4, k.fill, k.kind);
     const int base = 40 + 10 * k.kind;
-    EXPECT_EQ(Pixel(14, 10), colour(base + 0)) << k.fill;      // left cap at X - 16
+    EXPECT_EQ(Pixel(14, 10), colour(base + 0)) << k.fill;  // left cap at X - 16
     EXPECT_EQ(Pixel(29, 10), colour(base + 0)) << k.fill;
-    EXPECT_EQ(Pixel(55, 10), colour(base + 2)) << k.fill;      // right cap at X + 25
+    EXPECT_EQ(Pixel(55, 10), colour(base + 2)) << k.fill;  // right cap at X + 25
     EXPECT_EQ(Pixel(70, 10), colour(base + 2)) << k.fill;
     for (int x = 30; x < 55; ++x)
-      ASSERT_EQ(Pixel(x, 10), colour(x - 30 < k.filledTo ? base + k.fillCell : base + 1)) << k.fill << " " << x;
+      ASSERT_EQ(Pixel(x, 10), colour(x - 30 < k.filledTo ? base + k.fillCell : base + 1))
+          << k.fill << " " << x;
   }
   // The faint gauge draws its strip at opacity 96: blended over what is below.
   FillRect(skin_.FaintGaugeSheet(), Bounds(0, 0, 80, 16), 31);
@@ -439,8 +484,9 @@ TEST_F(ScreenPiecesTest, BlinkCellsDigitsMarksArrowsAndShadow) {
   }
   for (int d = 0; d < 10; ++d) FillRect(s2, Bounds(8 * d, 80, 8, 16), static_cast<uint8_t>(80 + d));
   const auto c2 = [&](int v) { return s2.ColorTable()[static_cast<uint8_t>(v)]; };
-  const struct { int counter, cell; } blink[] = {{0, 0},  {19, 0}, {20, 1},  {40, 2},
-                                                 {60, 1}, {80, 0}, {-1, 0}, {-20, 1}};
+  const struct {
+    int counter, cell;
+  } blink[] = {{0, 0}, {19, 0}, {20, 1}, {40, 2}, {60, 1}, {80, 0}, {-1, 0}, {-20, 1}};
   for (const auto& k : blink) {
     skin_.DrawBlinkCell(0, 0, k.counter);
     skin_.DrawBlinkCell2(20, 0, k.counter);

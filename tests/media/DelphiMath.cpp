@@ -10,7 +10,7 @@ TEST(DelphiMath, RoundHalvesToEven) {
   struct Case {
     long double in;
     int64_t out;
-  } cases[] = {{0.5L, 0},  {1.5L, 2},   {2.5L, 2},   {-0.5L, 0}, {-1.5L, -2}, {-2.5L, -2},
+  } cases[] = {{0.5L, 0},   {1.5L, 2},   {2.5L, 2},  {-0.5L, 0}, {-1.5L, -2},  {-2.5L, -2},
                {10.5L, 10}, {11.5L, 12}, {0.49L, 0}, {0.51L, 1}, {-0.51L, -1}, {3.0L, 3}};
   for (const Case& c : cases) EXPECT_EQ(delphi::Round(c.in), c.out) << static_cast<double>(c.in);
 }

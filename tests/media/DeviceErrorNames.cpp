@@ -42,7 +42,13 @@ TEST(DeviceErrorNames, KnownCodes) {
 }
 
 TEST(DeviceErrorNames, UnknownCodesGiveTheUnspecifiedErrorWithoutPrefix) {
-  const int32_t unknown[] = {0, 21, 511, 516, DirectDrawCode(451), DirectShowCode(0x37), DirectSoundCode(11),
+  const int32_t unknown[] = {0,
+                             21,
+                             511,
+                             516,
+                             DirectDrawCode(451),
+                             DirectShowCode(0x37),
+                             DirectSoundCode(11),
                              static_cast<int32_t>(0xFFFFFFFFu)};
   for (int32_t code : unknown) {
     EXPECT_EQ(DirectDrawErrorName(code), kUnspecifiedErrorText) << code;
@@ -59,7 +65,8 @@ TEST(DeviceErrorNames, ErrorMessagesAndCodes) {
   EDirectDrawError dd(kDDERR_SURFACELOST);
   EXPECT_STREQ(dd.what(), "DirectDraw 错误(DDERR_SURFACELOST)");
   EXPECT_EQ(dd.Code(), kDDERR_SURFACELOST);
-  EXPECT_EQ(std::string(EDirectDrawError(12345).what()), std::string("DirectDraw 错误(") + kUnspecifiedErrorText + ")");
+  EXPECT_EQ(std::string(EDirectDrawError(12345).what()),
+            std::string("DirectDraw 错误(") + kUnspecifiedErrorText + ")");
   EXPECT_STREQ(EDirectShowError(kVFW_E_CANNOT_RENDER).what(), "DirectShow 错误(VFW_E_CANNOT_RENDER)");
   EXPECT_STREQ(EDirectShowError::Unavailable().what(), "无法使用 DirectShow");
   EXPECT_STREQ(EDirectSoundError(kDSERR_BUFFERLOST).what(), "DirectSound 错误(DSERR_BUFFERLOST)");

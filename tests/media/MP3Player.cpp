@@ -34,7 +34,8 @@ struct Mp3Rig {
   platform::WindowTimers timers{clock};
   platform::HeadlessAudioDevice device;
   TMP3Player player{&device, clock, &timers};
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("mp3_test_" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("mp3_test_" + std::to_string(::getpid()));
   Mp3Rig() { std::filesystem::create_directories(dir); }
   ~Mp3Rig() { std::filesystem::remove_all(dir); }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -107,7 +108,8 @@ TEST(MP3Player, SilentUntilAVolumeAndAFadeInHaveRun) {
 TEST(MP3Player, FilesThatAreNotMpegAudioRaiseTheGraphError) {
   Mp3Rig r;
   std::vector<uint8_t> text(5000, 'a');
-  for (const std::string& f : {r.Write("t.mp3", text), (r.dir / "missing.mp3").string(), r.Write("e.mp3", {})}) {
+  for (const std::string& f :
+       {r.Write("t.mp3", text), (r.dir / "missing.mp3").string(), r.Write("e.mp3", {})}) {
     EXPECT_THROW(r.player.Play(f), EDirectShowError) << f;
     EXPECT_FALSE(r.player.Playing());
   }

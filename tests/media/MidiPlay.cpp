@@ -29,13 +29,27 @@ struct Trk {
     for (int x : bytes) b.push_back(static_cast<uint8_t>(x));
     return *this;
   }
-  Trk& Tempo(uint32_t us) { return B({0xFF, 0x51, 3, int(us >> 16) & 255, int(us >> 8) & 255, int(us) & 255}); }
+  Trk& Tempo(uint32_t us) {
+    return B({0xFF, 0x51, 3, int(us >> 16) & 255, int(us >> 8) & 255, int(us) & 255});
+  }
   Trk& End() { return B({0xFF, 0x2F, 0}); }
 };
 
 std::vector<uint8_t> Smf(int division, const std::vector<Trk>& tracks, int format = 1) {
-  std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, uint8_t(format), 0, uint8_t(tracks.size()),
-                            uint8_t(division >> 8), uint8_t(division)};
+  std::vector<uint8_t> f = {'M',
+                            'T',
+                            'h',
+                            'd',
+                            0,
+                            0,
+                            0,
+                            6,
+                            0,
+                            uint8_t(format),
+                            0,
+                            uint8_t(tracks.size()),
+                            uint8_t(division >> 8),
+                            uint8_t(division)};
   for (const Trk& t : tracks) {
     uint32_t n = static_cast<uint32_t>(t.b.size());
     f.insert(f.end(), {'M', 'T', 'r', 'k', uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
@@ -122,7 +136,8 @@ TEST(MidiParse, DamagedTrackDataGivesAnEmptySong) {
   };
   std::vector<Case> cases;
   cases.push_back({"running status before any status", Trk().D(0).B({60, 100}).D(0).End()});
-  cases.push_back({"variable-length number of 5 bytes", Trk().D(0).B({0x90, 60, 100}).B({0x81, 0x80, 0x80, 0x80, 0x00}).End()});
+  cases.push_back({"variable-length number of 5 bytes",
+                   Trk().D(0).B({0x90, 60, 100}).B({0x81, 0x80, 0x80, 0x80, 0x00}).End()});
   cases.push_back({"meta length past the end", Trk().D(0).B({0xFF, 0x01, 0x7F, 'a'})});
   cases.push_back({"system-exclusive length past the end", Trk().D(0).B({0xF0, 0x8F, 0xFF, 0xFF, 0x7F, 1})});
   cases.push_back({"tempo of 2 bytes", Trk().D(0).B({0xFF, 0x51, 2, 1, 2}).D(0).End()});
@@ -174,7 +189,8 @@ TEST(MidiParse, MergeKeepsTrackOrderOnEqualTicksAndMarksTheLoop) {
   TMidiSong s = ParseMidiFile(f.data(), f.size());
   std::vector<std::pair<int64_t, int>> order;
   for (int i = 0; i < s.events.Count(); ++i)
-    if (s.events.Items(i)->shortMsg) order.push_back({s.events.Items(i)->tick, int(s.events.Items(i)->shortMsg >> 8 & 0xFF)});
+    if (s.events.Items(i)->shortMsg)
+      order.push_back({s.events.Items(i)->tick, int(s.events.Items(i)->shortMsg >> 8 & 0xFF)});
   std::vector<std::pair<int64_t, int>> want = {{0, 1}, {0, 4}, {10, 5}, {1920, 2}, {1920, 111}, {2020, 3}};
   EXPECT_EQ(order, want);
   EXPECT_EQ(s.loopTick, 1920);
@@ -257,7 +273,8 @@ double MicrosAt(int64_t tick, const std::map<int64_t, double>& tempos, int divis
 
 TEST(MidiPlayback, NotesOfAMultiTempoSongLandWithinAMillisecond) {
   const int division = 480;
-  std::map<int64_t, double> tempos = {{0, 450000}, {100, 600000}, {1500, 250000}, {2900, 1000000}, {3333, 437500}};
+  std::map<int64_t, double> tempos = {
+      {0, 450000}, {100, 600000}, {1500, 250000}, {2900, 1000000}, {3333, 437500}};
   Trk conductor;
   int64_t at = 0;
   for (auto& [t, v] : tempos) {
@@ -282,7 +299,8 @@ TEST(MidiPlayback, NotesOfAMultiTempoSongLandWithinAMillisecond) {
   ASSERT_GE(got.size(), ticks.size());
   const double songStart = 1000 + 140 + 1;  // the first tick that advances
   for (size_t i = 0; i < ticks.size(); ++i) {
-    double expect = songStart + (MicrosAt(ticks[i], tempos, division) - MicrosAt(720, tempos, division)) / 1000.0;
+    double expect =
+        songStart + (MicrosAt(ticks[i], tempos, division) - MicrosAt(720, tempos, division)) / 1000.0;
     EXPECT_NEAR(double(got[i].timeMs), expect, 1.0) << "note at tick " << ticks[i];
     EXPECT_EQ(got[i].bytes[1], 40 + i);
   }
@@ -303,7 +321,16 @@ TEST(MidiPlayback, LoopsBackToTheLoopPointOrStaysSilent) {
   {
     Rig r;
     Trk t;
-    t.D(0).B({0x90, 60, 100}).D(1920).B({0xB0, 111, 0}).D(0).B({0x90, 62, 100}).D(480).B({0x90, 63, 100}).D(0).End();
+    t.D(0)
+        .B({0x90, 60, 100})
+        .D(1920)
+        .B({0xB0, 111, 0})
+        .D(0)
+        .B({0x90, 62, 100})
+        .D(480)
+        .B({0x90, 63, 100})
+        .D(0)
+        .End();
     r.Load(Smf(480, {t}));
     EXPECT_EQ(r.player.LoopTick(), 1920);
     r.player.Play();
@@ -339,7 +366,7 @@ TEST(MidiPlayback, VolumeBalanceAndSongControllersAreScaled) {
   t.D(0).B({0x90, 60, 100}).D(480).B({0xB0, 7, 100}).D(0).B({0xB0, 10, 64}).D(480).End();
   r.Load(Smf(480, {t}));
   r.player.Play();
-  r.player.SetVolume(50);   // before the volumes went out: kept for them
+  r.player.SetVolume(50);  // before the volumes went out: kept for them
   r.player.SetBalance(0);
   r.Run(135);
   EXPECT_EQ(r.Controller(0, 7), std::vector<int>{50});
@@ -351,9 +378,9 @@ TEST(MidiPlayback, VolumeBalanceAndSongControllersAreScaled) {
   EXPECT_EQ(r.Controller(5, 7, mark), std::vector<int>{30});
   mark = r.out.Messages().size();
   r.Run(600);
-  EXPECT_EQ(r.Controller(0, 7, mark), std::vector<int>{30});   // the song's 100 at 30 %
-  EXPECT_EQ(r.Controller(0, 10, mark), std::vector<int>{127}); // 64 + 200 - 100 clamped
-  r.player.SetVolume(250);                                    // clamped to 100
+  EXPECT_EQ(r.Controller(0, 7, mark), std::vector<int>{30});    // the song's 100 at 30 %
+  EXPECT_EQ(r.Controller(0, 10, mark), std::vector<int>{127});  // 64 + 200 - 100 clamped
+  r.player.SetVolume(250);                                      // clamped to 100
   EXPECT_EQ(r.Controller(0, 7, mark).back(), 100);
 }
 
@@ -585,8 +612,7 @@ TEST(MidiParse, MutatedFilesRaiseOnlyTheFileError) {
     try {
       TMidiSong s = ParseMidiFile(f.data(), f.size());
       EXPECT_LE(s.events.Count(), TMidiEventList::kCapacity);
-    } catch (const EInvalidMidiFile&) {
-    }
+    } catch (const EInvalidMidiFile&) {}
   }
 }
 

@@ -245,9 +245,12 @@ TEST(MultiInputJoystick, ThresholdsAxesAndButtons) {
     uint32_t held;
   };
   const Case cases[] = {
-      {24575, 32767, B::Bit(B::btnLeft)}, {24576, 32767, 0},
-      {40958, 32767, 0},                  {40959, 32767, B::Bit(B::btnRight)},
-      {32767, 24575, B::Bit(B::btnUp)},   {32767, 40959, B::Bit(B::btnDown)},
+      {24575, 32767, B::Bit(B::btnLeft)},
+      {24576, 32767, 0},
+      {40958, 32767, 0},
+      {40959, 32767, B::Bit(B::btnRight)},
+      {32767, 24575, B::Bit(B::btnUp)},
+      {32767, 40959, B::Bit(B::btnDown)},
       {0, 65535, B::Bit(B::btnLeft) | B::Bit(B::btnDown)},
   };
   for (const Case& c : cases) {
@@ -257,8 +260,12 @@ TEST(MultiInputJoystick, ThresholdsAxesAndButtons) {
   }
   dev.SetJoystickAxes(32767, 32767);
   const std::pair<int, uint32_t> buttons[] = {
-      {1, B::Bit(B::btnDecision)}, {2, B::Bit(B::btnCancel)}, {3, B::Bit(B::btnDecision)},
-      {4, B::Bit(B::btnShift)},    {5, B::Bit(B::btnShift)},  {6, B::Bit(B::btnShift)},
+      {1, B::Bit(B::btnDecision)},
+      {2, B::Bit(B::btnCancel)},
+      {3, B::Bit(B::btnDecision)},
+      {4, B::Bit(B::btnShift)},
+      {5, B::Bit(B::btnShift)},
+      {6, B::Bit(B::btnShift)},
       {7, 0},
   };
   for (auto [button, held] : buttons) {

@@ -22,7 +22,8 @@ void FillSheet(TNimbalSheet& sheet, int w, int h, std::mt19937& rng) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) sheet.ScanLine(y)[x] = static_cast<uint8_t>(rng() % 6 == 0 ? 0 : rng() % 256);
   for (int i = 0; i < 256; ++i)
-    sheet.SetPaletteEntry(i, static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()));
+    sheet.SetPaletteEntry(i, static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                          static_cast<uint8_t>(rng()));
   sheet.UpdateColorTable();
 }
 
@@ -57,8 +58,8 @@ std::string FirstDifference(const TNimbalBoard& a, const TNimbalBoard& b) {
   for (int y = 0; y < a.Height(); ++y)
     for (int x = 0; x < a.Width(); ++x)
       if (a.ScanLine(y)[x] != b.ScanLine(y)[x])
-        return "first difference at (" + std::to_string(x) + "," + std::to_string(y) + "): " +
-               std::to_string(a.ScanLine(y)[x]) + " vs " + std::to_string(b.ScanLine(y)[x]);
+        return "first difference at (" + std::to_string(x) + "," + std::to_string(y) +
+               "): " + std::to_string(a.ScanLine(y)[x]) + " vs " + std::to_string(b.ScanLine(y)[x]);
   return "";
 }
 
@@ -72,7 +73,9 @@ struct Ref {
     sheet.Brightness = board.Brightness;
     sheet.UpdateColorTable();
   }
-  bool InSheet(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < sheet.Width() && y < sheet.Height(); }
+  bool InSheet(int64_t x, int64_t y) const {
+    return x >= 0 && y >= 0 && x < sheet.Width() && y < sheet.Height();
+  }
   void Pixel(int64_t x, int64_t y, int64_t sx, int64_t sy) {
     const uint8_t index = sheet.ScanLine(static_cast<int>(sy))[sx];
     if (sheet.Transparent && index == 0) return;
@@ -95,7 +98,8 @@ struct Ref {
     for (int64_t y = 0; y < board.Height(); ++y)
       for (int64_t x = 0; x < board.Width(); ++x) {
         const int64_t sx = x - X + s.Left, sy = y - Y + s.Top;
-        if (sx >= s.Left && sx < s.Right && sy >= s.Top && sy < s.Bottom && InSheet(sx, sy)) Pixel(x, y, sx, sy);
+        if (sx >= s.Left && sx < s.Right && sy >= s.Top && sy < s.Bottom && InSheet(sx, sy))
+          Pixel(x, y, sx, sy);
       }
   }
 
@@ -143,8 +147,7 @@ struct Ref {
   void Zoom(double X, double Y, const TRect& s, double hw, double hh, double z) {
     // nearbyint rounds halves to even in the default rounding mode.
     auto r = [](long double v) { return static_cast<int32_t>(std::nearbyint(v)); };
-    if (z == 1.0)
-      Draw(r((long double)X - hw), r((long double)Y - hh), s);
+    if (z == 1.0) Draw(r((long double)X - hw), r((long double)Y - hh), s);
     else
       Stretch(Rect(r(X - (long double)z * hw), r(Y - (long double)z * hh), r(X + (long double)z * hw),
                    r(Y + (long double)z * hh)),
@@ -170,9 +173,11 @@ struct Ref {
       const int64_t u0 = tr((((bx0 - X) * cs + (y - Y) * sn) / z + px + s.Left) * 65536);
       const int64_t v0 = tr(((-sn * (bx0 - X) + (y - Y) * cs) / z + py + s.Top) * 65536);
       for (int64_t x = bx0; x < bx1; ++x) {
-        const uint32_t u = static_cast<uint32_t>(u0 + (x - bx0) * du), v = static_cast<uint32_t>(v0 + (x - bx0) * dv);
+        const uint32_t u = static_cast<uint32_t>(u0 + (x - bx0) * du),
+                       v = static_cast<uint32_t>(v0 + (x - bx0) * dv);
         const int64_t sx = u >> 16, sy = v >> 16;
-        if (sx >= s.Left && sx < s.Right && sy >= s.Top && sy < s.Bottom && InSheet(sx, sy)) Pixel(x, y, sx, sy);
+        if (sx >= s.Left && sx < s.Right && sy >= s.Top && sy < s.Bottom && InSheet(sx, sy))
+          Pixel(x, y, sx, sy);
       }
     }
   }
@@ -325,8 +330,8 @@ TEST(NimbalBlitters, PixelRuleAtTheOpacityEdges) {
       {128, 0, Rgb565(15, 31, 15)},  // e 129
       {1, 0, 0},                     // e 2: (2 * 31) >> 8 = 0
       {0, Rgb565(3, 4, 5), Rgb565(3, 4, 5)},
-      {1, Rgb565(31, 63, 31), white},  // (2*31 + 255*31) >> 8 = 31
-      {300, 0, white},                 // held to 255
+      {1, Rgb565(31, 63, 31), white},          // (2*31 + 255*31) >> 8 = 31
+      {300, 0, white},                         // held to 255
       {-5, Rgb565(1, 2, 3), Rgb565(1, 2, 3)},  // held to 0
   };
   for (const Case& c : cases) {
@@ -448,7 +453,8 @@ TEST(NimbalBlitters, RotateQuarterTurnLandsOnTheExactPixels) {
   sheet.SetSize(4, 3);
   for (int v = 0; v < 3; ++v)
     for (int u = 0; u < 4; ++u) sheet.ScanLine(v)[u] = static_cast<uint8_t>(1 + u + 4 * v);
-  for (int i = 0; i < 256; ++i) sheet.SetPaletteEntry(i, static_cast<uint8_t>(i * 8), static_cast<uint8_t>(i), 0);
+  for (int i = 0; i < 256; ++i)
+    sheet.SetPaletteEntry(i, static_cast<uint8_t>(i * 8), static_cast<uint8_t>(i), 0);
   sheet.UpdateColorTable();
   TNimbalBoard board;
   board.SetSize(16, 12);
@@ -521,7 +527,9 @@ TEST(NimbalBlitters, SourceLargerThanTheSheetStaysInside) {
 void TileSheet(TNimbalSheet& s) {
   s.SetSize(64, 64);
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) s.ScanLine(y)[x] = static_cast<uint8_t>(1 + ((x / 16 + y / 16) % 2) + (x % 16 == 0 || y % 16 == 0 ? 2 : 0));
+    for (int x = 0; x < 64; ++x)
+      s.ScanLine(y)[x] =
+          static_cast<uint8_t>(1 + ((x / 16 + y / 16) % 2) + (x % 16 == 0 || y % 16 == 0 ? 2 : 0));
   s.SetPaletteEntry(1, 40, 120, 40);
   s.SetPaletteEntry(2, 60, 150, 60);
   s.SetPaletteEntry(3, 20, 80, 20);
@@ -535,8 +543,8 @@ void FigureSheet(TNimbalSheet& s) {
     for (int x = 0; x < 24; ++x) {
       const int dx = x - 12, dy = y - 9;
       uint8_t i = 0;
-      if (dx * dx + dy * dy < 36) i = 1;                     // head
-      if (y >= 15 && y < 30 && x >= 6 && x < 18) i = 2;      // body
+      if (dx * dx + dy * dy < 36) i = 1;                 // head
+      if (y >= 15 && y < 30 && x >= 6 && x < 18) i = 2;  // body
       s.ScanLine(y)[x] = i;
     }
   s.SetPaletteEntry(1, 250, 210, 170);
@@ -548,12 +556,13 @@ void PictureSheet(TNimbalSheet& s) {
   s.SetSize(80, 60);
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < 80; ++x) {
-      uint8_t i = static_cast<uint8_t>(1 + x * 63 / 79);  // a red-to-blue ramp
-      if (y < 4 || y >= 56 || x < 4 || x >= 76) i = 100;   // a white frame
-      if (x >= 10 && x < 20 && y >= 10 && y < 20) i = 101; // a marker at the top-left
+      uint8_t i = static_cast<uint8_t>(1 + x * 63 / 79);    // a red-to-blue ramp
+      if (y < 4 || y >= 56 || x < 4 || x >= 76) i = 100;    // a white frame
+      if (x >= 10 && x < 20 && y >= 10 && y < 20) i = 101;  // a marker at the top-left
       s.ScanLine(y)[x] = i;
     }
-  for (int i = 1; i <= 64; ++i) s.SetPaletteEntry(i, static_cast<uint8_t>(255 - i * 3), 40, static_cast<uint8_t>(i * 3));
+  for (int i = 1; i <= 64; ++i)
+    s.SetPaletteEntry(i, static_cast<uint8_t>(255 - i * 3), 40, static_cast<uint8_t>(i * 3));
   s.SetPaletteEntry(100, 255, 255, 255);
   s.SetPaletteEntry(101, 255, 230, 0);
   s.UpdateColorTable();

@@ -31,7 +31,8 @@ struct Bmp {
       Le(o, static_cast<uint32_t>(height), 2);
       Le(o, 1, 2);
       Le(o, bits, 2);
-      for (size_t i = 0; i + 3 < palette.size() + 1; i += 4) o.insert(o.end(), palette.begin() + i, palette.begin() + i + 3);
+      for (size_t i = 0; i + 3 < palette.size() + 1; i += 4)
+        o.insert(o.end(), palette.begin() + i, palette.begin() + i + 3);
     } else {
       Le(o, 40, 4);
       Le(o, static_cast<uint32_t>(width), 4);
@@ -64,7 +65,8 @@ struct Bmp {
 
 Bytes Grey(int entries) {
   Bytes p;
-  for (int i = 0; i < entries; ++i) p.insert(p.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 2), static_cast<uint8_t>(i * 3), 0});
+  for (int i = 0; i < entries; ++i)
+    p.insert(p.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 2), static_cast<uint8_t>(i * 3), 0});
   return p;
 }
 
@@ -131,13 +133,14 @@ TEST(NimbalBmp, ColourDepths) {
   const Case cases[] = {
       {"24 bits", 24, 0, {}, {10, 20, 30, 0}, 10, 20, 30},
       {"32 bits", 32, 0, {}, {10, 20, 30, 99}, 10, 20, 30},
-      {"16 bits 5-5-5", 16, 0, {}, {0x1F, 0x7C, 0, 0}, 255, 0, 255},        // 0x7C1F: red and blue full
+      {"16 bits 5-5-5", 16, 0, {}, {0x1F, 0x7C, 0, 0}, 255, 0, 255},  // 0x7C1F: red and blue full
       {"16 bits 5-6-5 fields", 16, 3, {0xF800, 0x07E0, 0x001F}, {0xE0, 0x07, 0, 0}, 0, 255, 0},
       {"32 bits fields", 32, 3, {0x000000FF, 0x0000FF00, 0x00FF0000}, {1, 2, 3, 0}, 3, 2, 1},
   };
   for (const Case& c : cases) {
     Bmp b;
-    b.width = 1, b.height = 1, b.bits = c.bits, b.compression = c.compression, b.masks = c.masks, b.pixels = c.pixel;
+    b.width = 1, b.height = 1, b.bits = c.bits, b.compression = c.compression, b.masks = c.masks,
+    b.pixels = c.pixel;
     const TBitmap r = Read(b.File());
     EXPECT_EQ(static_cast<int>(r.PixelFormat()), c.bits) << c.name;
     EXPECT_EQ(r.ScanLine(0)[0], c.b) << c.name;

@@ -131,7 +131,8 @@ TEST(NimbalBoard, BoardToBitmapWidensEachChannel) {
   ASSERT_EQ(bmp.Width(), 3);
   ASSERT_EQ(bmp.Height(), 2);
   const uint8_t* r0 = bmp.ScanLine(0);
-  EXPECT_EQ((std::vector<int>{r0[0], r0[1], r0[2], r0[3], r0[4], r0[5]}), (std::vector<int>{255, 255, 255, 24, 8, 8}));
+  EXPECT_EQ((std::vector<int>{r0[0], r0[1], r0[2], r0[3], r0[4], r0[5]}),
+            (std::vector<int>{255, 255, 255, 24, 8, 8}));
   const uint8_t* p = bmp.ScanLine(1) + 6;  // blue, green, red
   EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{132, 130, 132}));
 }

@@ -66,7 +66,8 @@ std::vector<Bytes> Seeds() {
     };
     le(0, 4), le(0, 4), le(14 + 40 + 4 * colours, 4);
     le(40, 4), le(static_cast<uint32_t>(w), 4), le(static_cast<uint32_t>(h), 4), le(1, 2), le(bits, 2);
-    le(compression, 4), le(static_cast<uint32_t>(pixels.size()), 4), le(0, 4), le(0, 4), le(colours, 4), le(0, 4);
+    le(compression, 4), le(static_cast<uint32_t>(pixels.size()), 4), le(0, 4), le(0, 4), le(colours, 4),
+        le(0, 4);
     for (int i = 0; i < colours; ++i) le(static_cast<uint32_t>(i * 0x010203), 4);
     o.insert(o.end(), pixels.begin(), pixels.end());
     return o;
@@ -84,13 +85,24 @@ Bytes Mutate(const Bytes& seed, std::mt19937& rng) {
   for (int k = 0; k < edits && !b.empty(); ++k) {
     const size_t at = rng() % b.size();
     switch (rng() % 6) {
-      case 0: b[at] ^= static_cast<uint8_t>(1u << (rng() % 8)); break;
-      case 1: b[at] = static_cast<uint8_t>(rng()); break;
-      case 2: b[at] = (rng() % 2) ? 0xFF : 0x00; break;
-      case 3: b.resize(at); break;                                          // cut short
-      case 4: b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), static_cast<uint8_t>(rng())); break;
-      case 5:                                                               // a large 32-bit value
-        for (size_t i = at; i < std::min(b.size(), at + 4); ++i) b[i] = static_cast<uint8_t>(rng() % 2 ? 0x7F : 0xFF);
+      case 0:
+        b[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
+        break;
+      case 1:
+        b[at] = static_cast<uint8_t>(rng());
+        break;
+      case 2:
+        b[at] = (rng() % 2) ? 0xFF : 0x00;
+        break;
+      case 3:
+        b.resize(at);
+        break;  // cut short
+      case 4:
+        b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), static_cast<uint8_t>(rng()));
+        break;
+      case 5:  // a large 32-bit value
+        for (size_t i = at; i < std::min(b.size(), at + 4); ++i)
+          b[i] = static_cast<uint8_t>(rng() % 2 ? 0x7F : 0xFF);
         break;
     }
   }

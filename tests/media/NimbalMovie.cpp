@@ -120,7 +120,7 @@ TEST_F(NimbalMovieTest, MovieWindowFollowsTheViewport) {
     bool zoom, lowRes;
     platform::ViewRect want;
   } cases[] = {
-      {smWindow, true, true, {160, 120, 480, 360}},   // 160x120 at (80, 60), zoomed: (160, 120), 320x240
+      {smWindow, true, true, {160, 120, 480, 360}},  // 160x120 at (80, 60), zoomed: (160, 120), 320x240
       {smWindow, false, true, {80, 60, 240, 180}},
       {smFullScreen, false, false, {240, 180, 400, 300}},  // centred 320x240 in 640x480
       {smFullScreen, true, false, {160, 120, 480, 360}},
@@ -139,8 +139,8 @@ TEST_F(NimbalMovieTest, MovieWindowFollowsTheViewport) {
     };
     d.PlayMovie(movie, 80, 60, 160, 120);
     EXPECT_EQ(seen, c.want) << c.mode << c.zoom << c.lowRes;
-    EXPECT_EQ(d.Movie().MovieWindow(), (platform::ViewRect{d.Viewport().left, d.Viewport().top,
-                                                           d.Viewport().left, d.Viewport().top}));
+    EXPECT_EQ(d.Movie().MovieWindow(),
+              (platform::ViewRect{d.Viewport().left, d.Viewport().top, d.Viewport().left, d.Viewport().top}));
   }
 }
 
@@ -153,8 +153,7 @@ TEST_F(NimbalMovieTest, ResetAndCloseEndTheMovie) {
     d.SetScreenMode(smWindow);
     d.Initialize();
     d.OnMain = [&] { d.PlayMovie(movie, 0, 0, 160, 120); };
-    if (close)
-      h->headlessApp.PostClose(350);
+    if (close) h->headlessApp.PostClose(350);
     else {
       platform::KeyEvent e;
       e.key = platform::VK_F12;

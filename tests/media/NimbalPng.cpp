@@ -4,9 +4,8 @@
 #include "media/NimbalPng.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
-
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -36,7 +35,8 @@ struct Png {
     const size_t start = bytes.size();
     bytes.insert(bytes.end(), type, type + 4);
     bytes.insert(bytes.end(), data.begin(), data.end());
-    const uint32_t crc = static_cast<uint32_t>(crc32(0, bytes.data() + start, static_cast<uInt>(data.size() + 4)));
+    const uint32_t crc =
+        static_cast<uint32_t>(crc32(0, bytes.data() + start, static_cast<uInt>(data.size() + 4)));
     U32(bytes, goodCrc ? crc : ~crc);
     return *this;
   }
@@ -108,7 +108,8 @@ std::vector<Bytes> RandomRows(int w, int h, int bpp, unsigned seed) {
 
 Bytes Palette(int entries) {
   Bytes p;
-  for (int i = 0; i < entries; ++i) p.insert(p.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7});
+  for (int i = 0; i < entries; ++i)
+    p.insert(p.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7});
   return p;
 }
 
@@ -151,7 +152,8 @@ TEST(NimbalPng, PalettePicturesWithEveryFilterAndSplit) {
     ASSERT_EQ(b.Width(), w);
     ASSERT_EQ(b.Height(), h);
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) ASSERT_EQ(b.ScanLine(y)[x], rows[y][x]) << c.name << " at " << x << "," << y;
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(b.ScanLine(y)[x], rows[y][x]) << c.name << " at " << x << "," << y;
     EXPECT_EQ(b.Palette[15], (TPaletteEntry{15, 240, 7, 0})) << c.name;
     EXPECT_EQ(b.Palette[16], TPaletteEntry{}) << c.name << ": entries not given are black";
     EXPECT_EQ(b.Palette[255], TPaletteEntry{});
@@ -235,20 +237,28 @@ TEST(NimbalPng, ErrorTexts) {
          Bytes d = Ihdr(4, 2, 8, 3);
          d.push_back(0);
          p.Chunk("IHDR", d).End();
-       }), invalid},
-      {"PLTE of 771 bytes", with([&](Png& p) { p.Chunk("IHDR", Ihdr(4, 2, 8, 3)).Chunk("PLTE", Palette(257)).End(); }),
+       }),
        invalid},
-      {"IEND with data", with([&](Png& p) { p.Chunk("IHDR", Ihdr(4, 2, 8, 3)).Chunk("IDAT", z).Chunk("IEND", {0}); }),
-       invalid},
+      {"PLTE of 771 bytes",
+       with([&](Png& p) { p.Chunk("IHDR", Ihdr(4, 2, 8, 3)).Chunk("PLTE", Palette(257)).End(); }), invalid},
+      {"IEND with data",
+       with([&](Png& p) { p.Chunk("IHDR", Ihdr(4, 2, 8, 3)).Chunk("IDAT", z).Chunk("IEND", {0}); }), invalid},
       {"another chunk inside a row", with([&](Png& p) {
-         p.Chunk("IHDR", Ihdr(4, 2, 8, 3)).Chunk("IDAT", Bytes(z.begin(), z.begin() + 5)).Chunk("tEXt", {1}).End();
-       }), invalid},
+         p.Chunk("IHDR", Ihdr(4, 2, 8, 3))
+             .Chunk("IDAT", Bytes(z.begin(), z.begin() + 5))
+             .Chunk("tEXt", {1})
+             .End();
+       }),
+       invalid},
       {"second IHDR", with([&](Png& p) {
          p.Chunk("IHDR", Ihdr(4, 2, 8, 3)).Chunk("IHDR", Ihdr(4000, 2, 8, 3)).Chunk("IDAT", z).End();
-       }), invalid},
-      {"IDAT before IHDR", with([&](Png& p) { p.Chunk("IDAT", z).Chunk("IHDR", Ihdr(4, 2, 8, 3)).End(); }), invalid},
+       }),
+       invalid},
+      {"IDAT before IHDR", with([&](Png& p) { p.Chunk("IDAT", z).Chunk("IHDR", Ihdr(4, 2, 8, 3)).End(); }),
+       invalid},
       {"width 0", with([&](Png& p) { p.Chunk("IHDR", Ihdr(0, 2, 8, 3)).End(); }), invalid},
-      {"width with the top bit set", with([&](Png& p) { p.Chunk("IHDR", Ihdr(0x80000004u, 2, 8, 3)).End(); }), invalid},
+      {"width with the top bit set", with([&](Png& p) { p.Chunk("IHDR", Ihdr(0x80000004u, 2, 8, 3)).End(); }),
+       invalid},
       {"side above 16384", with([&](Png& p) { p.Chunk("IHDR", Ihdr(16385, 1, 8, 3)).End(); }), invalid},
       {"over 2^26 pixels", with([&](Png& p) { p.Chunk("IHDR", Ihdr(16384, 4097, 8, 2)).End(); }), invalid},
       {"chunk length past the end", longPast, invalid},
@@ -264,14 +274,17 @@ TEST(NimbalPng, ErrorTexts) {
          bad[2] ^= 0xFF;
          bad[3] ^= 0x5A;
          p.Chunk("IHDR", Ihdr(4, 2, 8, 3)).Chunk("IDAT", bad).End();
-       }), invalid},
+       }),
+       invalid},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.file), c.want) << c.name;
   // A PNG without IHDR reads as nothing.
   EXPECT_EQ(ErrorOf(with([&](Png& p) { p.End(); })), "loaded");
 }
 
-uint32_t Be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]; }
+uint32_t Be32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
 
 // Walks the chunks of a written file, checking every CRC; returns the types.
 std::vector<std::string> Chunks(const Bytes& f) {
@@ -290,13 +303,15 @@ std::vector<std::string> Chunks(const Bytes& f) {
 
 TEST(NimbalPng, WriteAndReadBack) {
   std::mt19937 rng(11);
-  for (TPixelFormat format : {TPixelFormat::pf8bit, TPixelFormat::pf4bit, TPixelFormat::pf24bit, TPixelFormat::pf32bit}) {
+  for (TPixelFormat format :
+       {TPixelFormat::pf8bit, TPixelFormat::pf4bit, TPixelFormat::pf24bit, TPixelFormat::pf32bit}) {
     TBitmap pic;
     pic.SetPixelFormat(format);
     pic.SetSize(7, 5);
     for (int y = 0; y < 5; ++y)
       for (size_t i = 0; i < pic.RowBytes(); ++i) pic.ScanLine(y)[i] = static_cast<uint8_t>(rng());
-    for (auto& e : pic.Palette) e = TPaletteEntry{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), 3, 0};
+    for (auto& e : pic.Palette)
+      e = TPaletteEntry{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), 3, 0};
     const TBitmap before = pic;
     Bytes file;
     WritePng(pic, file);
@@ -307,12 +322,12 @@ TEST(NimbalPng, WriteAndReadBack) {
     EXPECT_EQ(types.back(), "IEND");
     const TBitmap back = Read(file);
     EXPECT_EQ(back.PixelFormat(), indexed ? TPixelFormat::pf8bit : TPixelFormat::pf24bit);
-    for (int y = 0; y < 5; ++y)
-      ASSERT_EQ(0, std::memcmp(back.ScanLine(y), pic.ScanLine(y), pic.RowBytes()));
+    for (int y = 0; y < 5; ++y) ASSERT_EQ(0, std::memcmp(back.ScanLine(y), pic.ScanLine(y), pic.RowBytes()));
     if (indexed) {
       EXPECT_EQ(back.Palette, pic.Palette);
     }
-    EXPECT_EQ(0, std::memcmp(before.ScanLine(0), pic.ScanLine(0), pic.RowBytes()));  // the picture is unchanged
+    EXPECT_EQ(0,
+              std::memcmp(before.ScanLine(0), pic.ScanLine(0), pic.RowBytes()));  // the picture is unchanged
   }
   // Beyond 64 KB of compressed data the IDATs come in full 65536-byte chunks.
   TBitmap noise;

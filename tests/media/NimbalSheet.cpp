@@ -4,7 +4,6 @@
 #include "media/NimbalSheet.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,7 +18,9 @@ struct Rgb {
   int r, g, b;
   bool operator==(const Rgb&) const = default;
 };
-std::ostream& operator<<(std::ostream& o, const Rgb& c) { return o << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+std::ostream& operator<<(std::ostream& o, const Rgb& c) {
+  return o << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
 
 Rgb Split(uint16_t c) { return Rgb{c >> 11, (c >> 5) & 63, c & 31}; }
 
@@ -59,13 +60,27 @@ TEST(NimbalSheet, ColorTableUnderToneFlashAndBrightness) {
       {"saturation 200, divided then clamped", 200, 100, 50, {.tone1 = {100, 100, 100, 200}}, {31, 15, 0}},
       {"tone 0 removes red", 200, 100, 50, {.tone1 = {0, 100, 100, 100}}, {0, 25, 6}},
       {"tone 200 drives green to its maximum", 200, 100, 50, {.tone1 = {100, 200, 100, 100}}, {25, 63, 6}},
-      {"150 and 150 give 200", 200, 100, 50, {.tone1 = {150, 100, 100, 100}, .tone2 = {150, 100, 100, 100}}, {31, 25, 6}},
-      {"20 and 30 give 0", 200, 100, 50, {.tone1 = {20, 100, 100, 100}, .tone2 = {30, 100, 100, 100}}, {0, 25, 6}},
+      {"150 and 150 give 200",
+       200,
+       100,
+       50,
+       {.tone1 = {150, 100, 100, 100}, .tone2 = {150, 100, 100, 100}},
+       {31, 25, 6}},
+      {"20 and 30 give 0",
+       200,
+       100,
+       50,
+       {.tone1 = {20, 100, 100, 100}, .tone2 = {30, 100, 100, 100}},
+       {0, 25, 6}},
       {"flash level 32 white gives 62 green", 10, 20, 30, {.flash1 = {31, 31, 31, 32}}, {31, 62, 31}},
       {"flash level 16 red", 200, 100, 50, {.flash1 = {31, 0, 0, 16}}, {28, 12, 3}},
       {"flash held to its fields", 200, 100, 50, {.flash1 = {40, -3, 31, 50}}, {31, 0, 31}},
-      {"first flash, then second, then brightness", 200, 100, 50,
-       {.flash1 = {0, 0, 0, 32}, .flash2 = {31, 31, 31, 16}, .brightness = 50}, {7, 15, 7}},
+      {"first flash, then second, then brightness",
+       200,
+       100,
+       50,
+       {.flash1 = {0, 0, 0, 32}, .flash2 = {31, 31, 31, 16}, .brightness = 50},
+       {7, 15, 7}},
       {"brightness 0", 200, 100, 50, {.brightness = 0}, {0, 0, 0}},
       {"brightness 50", 200, 100, 50, {.brightness = 50}, {12, 12, 3}},
       {"brightness 150", 200, 100, 50, {.brightness = 150}, {28, 44, 18}},
@@ -85,7 +100,7 @@ TEST(NimbalSheet, SettersSkipUnchangedValues) {
   s.ScreenColorControl.SetFlash(0, 0, 0, 0, true);
   s.ColorControl.Reset(true);
   s.ColorControl.SetFlash(-1, 40, 0, -7, true);  // held to (0, 31, 0, 0)... a change of green only
-  EXPECT_EQ(s.ColorTable()[1], 0);                 // the green change recomputed
+  EXPECT_EQ(s.ColorTable()[1], 0);               // the green change recomputed
   s.SetPaletteEntry(1, 255, 255, 255);
   s.ColorControl.SetFlash(0, 31, 0, 0, true);  // same after holding
   EXPECT_EQ(s.ColorTable()[1], 0);
@@ -119,7 +134,8 @@ TEST(NimbalSheet, RotateHue) {
     s.RotateHue(c.degrees);
     EXPECT_EQ(s.Palette()[1], c.want) << c.name;
     EXPECT_EQ(s.Palette()[0], (TPaletteEntry{255, 0, 0, 0})) << c.name << ": index 0 never turns";
-    EXPECT_EQ(Split(s.ColorTable()[1]), (Rgb{c.want.Red >> 3, c.want.Green >> 2, c.want.Blue >> 3})) << c.name;
+    EXPECT_EQ(Split(s.ColorTable()[1]), (Rgb{c.want.Red >> 3, c.want.Green >> 2, c.want.Blue >> 3}))
+        << c.name;
   }
   // 0 leaves the palette alone but still recomputes the table.
   TNimbalSheet s;

@@ -13,7 +13,13 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes Xyz(int w, int h, const Bytes& inflated, size_t keepCompressed = SIZE_MAX) {
-  Bytes f = {'X', 'Y', 'Z', '1', static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(h),
+  Bytes f = {'X',
+             'Y',
+             'Z',
+             '1',
+             static_cast<uint8_t>(w),
+             static_cast<uint8_t>(w >> 8),
+             static_cast<uint8_t>(h),
              static_cast<uint8_t>(h >> 8)};
   uLongf n = compressBound(static_cast<uLong>(inflated.size()));
   Bytes z(n);

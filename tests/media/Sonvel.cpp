@@ -43,8 +43,8 @@ std::vector<uint8_t> Wave(int frames) {
 }
 
 std::vector<uint8_t> Midi() {
-  return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 13,
-          0,   0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0, 0xFF, 0x2F, 0};
+  return {'M', 'T', 'h', 'd', 0, 0,    0,  6,   0,    0,    0,    1,  1, 0xE0, 'M',  'T',  'r', 'k',
+          0,   0,   0,   13,  0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0,    0xFF, 0x2F, 0};
 }
 
 std::vector<uint8_t> SilentMp3(int frames) {
@@ -64,7 +64,8 @@ class SonvelTest : public ::testing::Test {
   platform::MainThreadQueue queue;
   platform::HeadlessAudioDevice device;
   platform::RecordingMidiOut midi{clock};
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sonvel_test_" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("sonvel_test_" + std::to_string(::getpid()));
 
   void SetUp() override {
     std::filesystem::create_directories(dir);
@@ -98,11 +99,24 @@ class SonvelTest : public ::testing::Test {
 TEST_F(SonvelTest, WithoutTheAudioObjectEverythingFails) {
   std::string w = Write("a.wav", Wave(100));
   const char* n = w.c_str();
-  int32_t results[] = {AudioFree(),         AudioInitMidi(),          AudioInitWave(),          AudioFreeWave(),
-                       AudioPlayMusic(n),   AudioFadeInMusic(100),    AudioFadeOutMusic(100),   AudioSetMusicVolume(5),
-                       AudioSetMusicTempo(5), AudioSetMusicBalance(5), AudioStopMusic(),         AudioIsMusicPlaying(),
-                       AudioHasMusicLooped(), AudioPlaySound(n, 1, 2, 3), AudioStopSounds(),     AudioLockSound(n),
-                       AudioUnlockSound(n), AudioMusicPosition()};
+  int32_t results[] = {AudioFree(),
+                       AudioInitMidi(),
+                       AudioInitWave(),
+                       AudioFreeWave(),
+                       AudioPlayMusic(n),
+                       AudioFadeInMusic(100),
+                       AudioFadeOutMusic(100),
+                       AudioSetMusicVolume(5),
+                       AudioSetMusicTempo(5),
+                       AudioSetMusicBalance(5),
+                       AudioStopMusic(),
+                       AudioIsMusicPlaying(),
+                       AudioHasMusicLooped(),
+                       AudioPlaySound(n, 1, 2, 3),
+                       AudioStopSounds(),
+                       AudioLockSound(n),
+                       AudioUnlockSound(n),
+                       AudioMusicPosition()};
   for (int32_t r : results) EXPECT_EQ(r, 0);
   EXPECT_EQ(AudioCreate(), -1);
   EXPECT_EQ(AudioCreate(), 0);

@@ -61,7 +61,7 @@ std::vector<uint8_t> Samples16(std::initializer_list<int> s) {
   return v;
 }
 
-const std::vector<std::pair<int16_t, int16_t>> kCoefs = {{256, 0}, {512, -256}, {0, 0},      {192, 64},
+const std::vector<std::pair<int16_t, int16_t>> kCoefs = {{256, 0}, {512, -256}, {0, 0},     {192, 64},
                                                          {240, 0}, {460, -208}, {392, -232}};
 
 std::vector<uint8_t> AdpcmFmt(int channels, int rate, int blockAlign, int samplesPerBlock,
@@ -91,8 +91,10 @@ struct AdpcmReference {
   std::vector<int16_t> decoded;  // interleaved
 };
 
-AdpcmReference EncodeAdpcm(const std::vector<std::vector<int>>& input, int blockAlign, int samplesPerBlock, int pred) {
-  static const int adapt[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
+AdpcmReference EncodeAdpcm(const std::vector<std::vector<int>>& input, int blockAlign, int samplesPerBlock,
+                           int pred) {
+  static const int adapt[16] = {230, 230, 230, 230, 307, 409, 512, 614,
+                                768, 614, 512, 409, 307, 230, 230, 230};
   const int ch = int(input.size());
   const size_t frames = input[0].size();
   AdpcmReference r;
@@ -135,7 +137,8 @@ AdpcmReference EncodeAdpcm(const std::vector<std::vector<int>>& input, int block
       }
     }
     size_t used = 7 * ch + (nib + 1) / 2;
-    r.bytes.insert(r.bytes.end(), blk.begin(), blk.begin() + (n == size_t(samplesPerBlock) ? blockAlign : used));
+    r.bytes.insert(r.bytes.end(), blk.begin(),
+                   blk.begin() + (n == size_t(samplesPerBlock) ? blockAlign : used));
   }
   return r;
 }
@@ -197,7 +200,8 @@ TEST(WaveDecode, BadFilesRaiseTheWaveError) {
       {"no samples", Riff({{"fmt ", PcmFmt(1, 22050, 16)}, {"data", {}}})},
       {"chunk size past the end", Riff({{"LIST", {}}, {"fmt ", PcmFmt(1, 22050, 16)}})},
       {"ADPCM predictor beyond the table", adpcmBadPred},
-      {"ADPCM samples per block too many", Riff({{"fmt ", AdpcmFmt(1, 22050, 64, 200)}, {"data", std::vector<uint8_t>(64, 0)}})},
+      {"ADPCM samples per block too many",
+       Riff({{"fmt ", AdpcmFmt(1, 22050, 64, 200)}, {"data", std::vector<uint8_t>(64, 0)}})},
       {"too short", {'R', 'I', 'F', 'F'}},
   };
   cases[10].bytes[16] = 0xFF;  // the LIST chunk claims 255 bytes
@@ -240,7 +244,8 @@ TEST(WaveDecode, AdpcmMonoAndStereoMatchTheReference) {
     SCOPED_TRACE(ch);
     const int blockAlign = 256 * ch, spb = 2 + (blockAlign - 7 * ch) * 2 / ch;
     std::vector<std::vector<int>> in;
-    for (int c = 0; c < ch; ++c) in.push_back(Sine(spb * 3 + 58, 440 + 110 * c, 12000, c));  // a partial last block
+    for (int c = 0; c < ch; ++c)
+      in.push_back(Sine(spb * 3 + 58, 440 + 110 * c, 12000, c));  // a partial last block
     for (int pred : {1, 6}) {
       AdpcmReference ref = EncodeAdpcm(in, blockAlign, spb, pred);
       auto file = Riff({{"fmt ", AdpcmFmt(ch, 22050, blockAlign, spb)}, {"data", ref.bytes}});
@@ -250,7 +255,8 @@ TEST(WaveDecode, AdpcmMonoAndStereoMatchTheReference) {
       ASSERT_EQ(d.pcm->samples.size(), ref.decoded.size());
       EXPECT_EQ(d.pcm->samples, ref.decoded);
       double err = 0;
-      for (size_t i = 0; i < ref.decoded.size(); ++i) err += std::abs(double(d.pcm->samples[i]) - in[i % ch][i / ch]);
+      for (size_t i = 0; i < ref.decoded.size(); ++i)
+        err += std::abs(double(d.pcm->samples[i]) - in[i % ch][i / ch]);
       EXPECT_LT(err / ref.decoded.size(), 600);  // it is the sine, not noise
     }
   }
@@ -303,8 +309,8 @@ TEST(WaveBuffer, VolumeTempoAndPanReachTheMixer) {
     int volume, tempo, pan;
     int32_t hundredths, frequency, panOut;
   } cases[] = {
-      {100, 100, 50, 0, 22050, 0},       {50, 50, 0, -1750, 11025, -3000}, {1, 10000, 100, -3465, 100000, 3000},
-      {0, 0, 50, -10000, 220, 0},        {-5, 200, 150, -10000, 44100, 3000},
+      {100, 100, 50, 0, 22050, 0}, {50, 50, 0, -1750, 11025, -3000},    {1, 10000, 100, -3465, 100000, 3000},
+      {0, 0, 50, -10000, 220, 0},  {-5, 200, 150, -10000, 44100, 3000},
   };
   for (const Case& c : cases) {
     b.Play(c.volume, c.tempo, c.pan, false);
@@ -434,8 +440,7 @@ TEST(WaveDecode, MutatedFilesRaiseOnlyTheWaveError) {
         TWaveData d = DecodeWaveFile(f.data(), f.size());
         EXPECT_GT(d.pcm->Frames(), 0);
         EXPECT_LE(d.pcm->samples.size(), f.size() * 4);
-      } catch (const EInvalidWaveFile&) {
-      }
+      } catch (const EInvalidWaveFile&) {}
     }
   }
 }

@@ -86,14 +86,18 @@ TEST(AudioMixer, InterpolatedSamplesMatchAFrameByFrameReference) {
   struct Case {
     int channels, frames, hz;
     bool loop;
-  } cases[] = {{1, 37, 30011, true}, {2, 53, 17000, true}, {1, 29, 131000, true}, {2, 41, 99999, false},
+  } cases[] = {{1, 37, 30011, true},
+               {2, 53, 17000, true},
+               {1, 29, 131000, true},
+               {2, 41, 99999, false},
                {1, 1, 44100, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.frames << " frames at " << c.hz);
     auto snd = std::make_shared<platform::PcmSound>();
     snd->channels = c.channels;
     snd->rate = 22050;
-    for (int i = 0; i < c.frames * c.channels; ++i) snd->samples.push_back(int16_t((i * 7919) % 20000 - 10000));
+    for (int i = 0; i < c.frames * c.channels; ++i)
+      snd->samples.push_back(int16_t((i * 7919) % 20000 - 10000));
     platform::HeadlessAudioDevice dev;
     auto& m = dev.GetMixer();
     int v = m.CreateVoice(snd);

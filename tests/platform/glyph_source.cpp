@@ -62,7 +62,8 @@ TEST(PatternGlyphs, FixedShapes) {
 class FontGlyphs : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (platform::FontFamilyFor(936, platform::GlyphFace::Gothic).empty()) GTEST_SKIP() << "no CJK font installed";
+    if (platform::FontFamilyFor(936, platform::GlyphFace::Gothic).empty())
+      GTEST_SKIP() << "no CJK font installed";
     source_ = platform::CreateFontGlyphSource();
   }
   std::unique_ptr<platform::GlyphSource> source_;

@@ -68,7 +68,8 @@ TEST_F(IniFileTest, ReadsWithoutRegardToCaseAndTrimmed) {
       {"Other", "GameTitle", "Other"},
       {"Missing", "GameTitle", "-"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "-"), c.want) << c.section << "/" << c.key;
+  for (const Case& c : cases)
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "-"), c.want) << c.section << "/" << c.key;
   EXPECT_TRUE(ini.ValueExists("ordwyn_rt", "EMPTY"));
   EXPECT_FALSE(ini.ValueExists("Ordwyn_RT", "Late"));
 }
@@ -76,16 +77,26 @@ TEST_F(IniFileTest, ReadsWithoutRegardToCaseAndTrimmed) {
 TEST_F(IniFileTest, IntegersAndBooleans) {
   struct Case {
     const char* value;
-    int asInt;  // with default 42
+    int asInt;    // with default 42
     bool asBool;  // with default false
   };
   const Case cases[] = {
-      {"12", 12, true},        {" -7 ", -7, true},     {"+5", 5, true},
-      {"0", 0, false},         {"$1F", 31, true},      {"0x10", 16, true},
-      {"$FFFFFFFF", -1, true}, {"true", 42, false},    {"", 42, false},
-      {"12abc", 42, false},    {"2147483647", 2147483647, true},
-      {"2147483648", 42, false}, {"-2147483648", -2147483647 - 1, true},
-      {"$100000000", 42, false}, {"-", 42, false},     {"$", 42, false},
+      {"12", 12, true},
+      {" -7 ", -7, true},
+      {"+5", 5, true},
+      {"0", 0, false},
+      {"$1F", 31, true},
+      {"0x10", 16, true},
+      {"$FFFFFFFF", -1, true},
+      {"true", 42, false},
+      {"", 42, false},
+      {"12abc", 42, false},
+      {"2147483647", 2147483647, true},
+      {"2147483648", 42, false},
+      {"-2147483648", -2147483647 - 1, true},
+      {"$100000000", 42, false},
+      {"-", 42, false},
+      {"$", 42, false},
   };
   for (const Case& c : cases) {
     IniFile ini(Write("n.ini", std::string("[S]\nK=") + c.value + "\n"));

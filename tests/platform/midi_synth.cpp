@@ -48,8 +48,8 @@ TEST(MidiSynth, HalfRateSynthesisKeepsPitchLevelAndLength) {
     q.halfRate = half;
     auto out = platform::CreateSynthMidiOut(dev, "", q);
     out->Open();
-    out->ShortMsg(0xC0 | 73 << 8);                 // flute: nearly a sine
-    out->ShortMsg(0x90 | 69 << 8 | 100 << 16);     // 440 Hz
+    out->ShortMsg(0xC0 | 73 << 8);              // flute: nearly a sine
+    out->ShortMsg(0x90 | 69 << 8 | 100 << 16);  // 440 Hz
     dev.Render(4410);
     // Odd block lengths make the doubling carry frames across blocks.
     for (int n : {441, 1, 2047, 3, 1918}) {

@@ -62,7 +62,8 @@ TEST_F(MovieDecoderTest, DecodesEveryFrameAtItsTimeAndTheWholeSoundTrack) {
   EXPECT_EQ(sound->ready.load(), 26460);
   EXPECT_EQ(d.SoundMs(), 1200);
   int peak = 0;
-  for (int64_t i = 0; i < d.SoundFramesDecoded(); ++i) peak = std::max(peak, std::abs(int(sound->samples[i])));
+  for (int64_t i = 0; i < d.SoundFramesDecoded(); ++i)
+    peak = std::max(peak, std::abs(int(sound->samples[i])));
   EXPECT_GT(peak, 7000);
   EXPECT_LE(peak, 8001);
   // The buffer was sized from the file's length with a margin, not more.

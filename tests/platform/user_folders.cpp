@@ -1,3 +1,5 @@
+#include "platform/fs/user_folders.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <optional>
 
 #include "platform/fs/ini_file.h"
-#include "platform/fs/user_folders.h"
 #include "platform/fs/user_registry.h"
 
 namespace fs = std::filesystem;
@@ -37,10 +38,8 @@ class UserFoldersTest : public ::testing::Test {
     if (const char* v = getenv(name)) slot = v;
   }
   static void Restore(const char* name, const std::optional<std::string>& slot) {
-    if (slot)
-      setenv(name, slot->c_str(), 1);
-    else
-      unsetenv(name);
+    if (slot) setenv(name, slot->c_str(), 1);
+    else unsetenv(name);
   }
   std::string root_;
   std::optional<std::string> home_, xdg_;

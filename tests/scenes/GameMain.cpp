@@ -122,9 +122,9 @@ TEST(GameMain, DrawsOnlyWhileLagIsSmall) {
     bool drawn;
   };
   const Case cases[] = {
-      {sceneTitle, 0, false, -1, true},     {sceneTitle, 167, false, 9, true},
-      {sceneTitle, 184, false, 10, false},  {sceneField, 184, false, 10, false},
-      {sceneField, 184, true, 10, true},    {sceneTitle, 184, true, 10, false},
+      {sceneTitle, 0, false, -1, true},    {sceneTitle, 167, false, 9, true},
+      {sceneTitle, 184, false, 10, false}, {sceneField, 184, false, 10, false},
+      {sceneField, 184, true, 10, true},   {sceneTitle, 184, true, 10, false},
   };
   for (const Case& c : cases) {
     PlayHarness h;
@@ -300,12 +300,11 @@ TEST(GameMain, MissingOrDamagedGameFilesEndWithOneErrorBox) {
   };
   for (const Case& c : cases) {
     PlayHarness h;
-    if (c.content)
-      h.WriteFile(c.file, c.content);
-    else
-      std::filesystem::remove(h.Folder() + c.file);
+    if (c.content) h.WriteFile(c.file, c.content);
+    else std::filesystem::remove(h.Folder() + c.file);
     EXPECT_EQ(h.Run({"", "", "Window"}), 1) << c.file;
     ASSERT_EQ(h.Host().boxes.Shown().size(), 1u) << c.file;
-    EXPECT_NE(h.Host().boxes.Shown()[0].text.find(c.text), std::string::npos) << h.Host().boxes.Shown()[0].text;
+    EXPECT_NE(h.Host().boxes.Shown()[0].text.find(c.text), std::string::npos)
+        << h.Host().boxes.Shown()[0].text;
   }
 }

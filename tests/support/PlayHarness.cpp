@@ -54,7 +54,9 @@ void PlayHarness::WriteFile(const std::string& name, const std::string& content)
   f << content;
 }
 
-void PlayHarness::At(int64_t frame, std::function<void()> action) { script_.emplace(frame, std::move(action)); }
+void PlayHarness::At(int64_t frame, std::function<void()> action) {
+  script_.emplace(frame, std::move(action));
+}
 
 void PlayHarness::KeyAt(int64_t frame, int vk, bool alt) {
   At(frame, [this, vk, alt] {
@@ -152,7 +154,8 @@ bool PlayHarness::WritePngPicture(const std::string& path, const std::vector<uin
   return true;
 }
 
-bool PlayHarness::WritePpm(const std::string& path, const std::vector<uint16_t>& pixels, int width, int height) {
+bool PlayHarness::WritePpm(const std::string& path, const std::vector<uint16_t>& pixels, int width,
+                           int height) {
   if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return false;
   std::ofstream f(path, std::ios::binary);
   if (!f) return false;

@@ -61,7 +61,8 @@ class PlayHarness {
 
   // RGB565 to an 8-bit-per-component PPM; false when the file cannot be written.
   static bool WritePpm(const std::string& path, const std::vector<uint16_t>& pixels, int width, int height);
-  static bool WritePngPicture(const std::string& path, const std::vector<uint16_t>& pixels, int width, int height);
+  static bool WritePngPicture(const std::string& path, const std::vector<uint16_t>& pixels, int width,
+                              int height);
 
  private:
   void OnPump();

@@ -3,13 +3,12 @@
 #include "tools/audioplay/AudioPlay.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <unistd.h>
 
 #include "platform/midi/midi_out.h"
 
@@ -20,10 +19,11 @@ namespace {
 // A one-track tune at 120 beats a minute: five quarter notes on a piano.
 std::vector<uint8_t> Tune() {
   std::vector<uint8_t> t = {0x00, 0xC0, 0x00};
-  for (int n : {60, 64, 67, 72, 67}) t.insert(t.end(), {0x00, 0x90, uint8_t(n), 100, 0x83, 0x60, 0x80, uint8_t(n), 0});
+  for (int n : {60, 64, 67, 72, 67})
+    t.insert(t.end(), {0x00, 0x90, uint8_t(n), 100, 0x83, 0x60, 0x80, uint8_t(n), 0});
   t.insert(t.end(), {0x00, 0xFF, 0x2F, 0x00});
-  std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0,
-                            uint8_t(t.size())};
+  std::vector<uint8_t> f = {'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+                            1,   0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, uint8_t(t.size())};
   f.insert(f.end(), t.begin(), t.end());
   return f;
 }
@@ -92,7 +92,7 @@ TEST_F(AudioPlayRender, AMidiTuneIsHeardUntilItFirstLoops) {
   EXPECT_GT(seconds, 2.4);
   EXPECT_LT(seconds, 3.0);
   EXPECT_LT(Rms(w.samples, 0, 2 * 4410), 1.0);  // the start-up hand-shake is silent
-  for (double at : {0.4, 1.0, 1.6, 2.2}) {       // every note sounds
+  for (double at : {0.4, 1.0, 1.6, 2.2}) {      // every note sounds
     const size_t i = size_t(at * 44100) * 2;
     EXPECT_GT(Rms(w.samples, i, i + 2 * 2205), 200) << "at " << at << " s";
   }

@@ -3,11 +3,10 @@
 #include "tools/dbdump/DbDump.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "data/DataBaseObj.h"
 #include "data/DataBaseObjWriter.h"

@@ -1,6 +1,8 @@
 // The bundled sample game: it loads completely with the game's own loaders,
 // every asset its data name is there and readable, and generating it twice
 // gives the same bytes.
+#include "tools/samplegame/SampleGame.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,7 +25,6 @@
 #include "media/NimbalBitmap.h"
 #include "media/NimbalSheet.h"
 #include "media/WavePlayer.h"
-#include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/Tiles.h"
 #include "tools/samplegame/WaveFile.h"
 
@@ -54,11 +55,21 @@ void AddName(AssetSet& set, const std::string& folder, const std::string& name) 
 void AddScript(AssetSet& set, const TWukEventScriptList& script) {
   for (const TWukEventScriptLine& line : script.Lines()) {
     switch (line.Code) {
-      case 10130: AddName(set, "FaceSet", line.Text); break;
-      case 11510: AddName(set, "Music", line.Text); break;
-      case 11550: AddName(set, "Sound", line.Text); break;
-      case 11110: AddName(set, "Picture", line.Text); break;
-      case 10630: AddName(set, "CharSet", line.Text); break;
+      case 10130:
+        AddName(set, "FaceSet", line.Text);
+        break;
+      case 11510:
+        AddName(set, "Music", line.Text);
+        break;
+      case 11550:
+        AddName(set, "Sound", line.Text);
+        break;
+      case 11110:
+        AddName(set, "Picture", line.Text);
+        break;
+      case 10630:
+        AddName(set, "CharSet", line.Text);
+        break;
     }
   }
 }
@@ -91,12 +102,12 @@ AssetSet DatabaseAssets() {
   AddName(set, "System", s.SystemGraphic);
   AddName(set, "System2", s.System2Graphic);
   AddName(set, "Backdrop", s.TestBackdrop);
-  for (const TWukMusic* m : {&s.TitleMusic, &s.BattleMusic, &s.VictoryMusic, &s.InnMusic, &s.BoatMusic, &s.ShipMusic,
-                             &s.AirshipMusic, &s.GameOverMusic})
+  for (const TWukMusic* m : {&s.TitleMusic, &s.BattleMusic, &s.VictoryMusic, &s.InnMusic, &s.BoatMusic,
+                             &s.ShipMusic, &s.AirshipMusic, &s.GameOverMusic})
     AddName(set, "Music", m->Name);
-  for (const TWukSound* x : {&s.CursorSound, &s.DecisionSound, &s.CancelSound, &s.BuzzerSound, &s.BattleStartSound,
-                             &s.EscapeSound, &s.NoAnimationSound, &s.EnemyDamageSound, &s.ActorDamageSound,
-                             &s.EvasionSound, &s.EnemyDeathSound, &s.ItemUseSound})
+  for (const TWukSound* x : {&s.CursorSound, &s.DecisionSound, &s.CancelSound, &s.BuzzerSound,
+                             &s.BattleStartSound, &s.EscapeSound, &s.NoAnimationSound, &s.EnemyDamageSound,
+                             &s.ActorDamageSound, &s.EvasionSound, &s.EnemyDeathSound, &s.ItemUseSound})
     AddName(set, "Sound", x->Name);
   return set;
 }
@@ -135,7 +146,8 @@ TEST_F(SampleGameTest, LoadsCompletelyAndEveryNamedAssetReads) {
   for (TWukMapTreeItem* node : tree) {
     AddName(assets, "Music", node->Music.Name);
     AddName(assets, "Backdrop", node->BattleBack);
-    for (TWukEncountItem* e : node->Encounters) EXPECT_NE(DbMonGroup->Find(e->TroopId), nullptr) << node->Name;
+    for (TWukEncountItem* e : node->Encounters)
+      EXPECT_NE(DbMonGroup->Find(e->TroopId), nullptr) << node->Name;
     if (node->ID > 0 && !node->IsArea()) maps.insert(node->ID);
   }
   EXPECT_EQ(maps.size(), 5u);
@@ -169,8 +181,10 @@ TEST_F(SampleGameTest, LoadsCompletelyAndEveryNamedAssetReads) {
 
   for (const auto& [folder, name] : assets) {
     const bool music = folder == "Music", sound = folder == "Sound";
-    const std::string path =
-        FindAssetFile(name, folder, music ? MusicExtensions : sound ? SoundExtensions : PictureExtensions);
+    const std::string path = FindAssetFile(name, folder,
+                                           music   ? MusicExtensions
+                                           : sound ? SoundExtensions
+                                                   : PictureExtensions);
     ASSERT_NE(path, name) << folder << "/" << name << " is missing";
     if (music || sound) {
       TMemoryStream file;
@@ -195,8 +209,8 @@ TEST_F(SampleGameTest, LoadsCompletelyAndEveryNamedAssetReads) {
   // Every kind of asset folder the data reach is covered.
   std::set<std::string> folders;
   for (const auto& a : assets) folders.insert(a.first);
-  for (const char* f : {"CharSet", "FaceSet", "ChipSet", "System", "System2", "Title", "GameOver", "Backdrop", "Monster",
-                        "Battle", "BattleCharSet", "BattleWeapon", "Music", "Sound"})
+  for (const char* f : {"CharSet", "FaceSet", "ChipSet", "System", "System2", "Title", "GameOver", "Backdrop",
+                        "Monster", "Battle", "BattleCharSet", "BattleWeapon", "Music", "Sound"})
     EXPECT_TRUE(folders.count(f)) << f;
 }
 
@@ -230,9 +244,11 @@ TEST_F(SampleGameTest, TileSetPictureLinksAndFillsItsChips) {
   TWukChipSetGraphic graphic;
   graphic.LoadChipSheet("Countryside");
   for (int block = 6; block < 18; ++block)
-    EXPECT_EQ(graphic.LinkedBlock(block), block == 6 + sample::tile::kPaving ? 6 + sample::tile::kRoad : -1) << block;
+    EXPECT_EQ(graphic.LinkedBlock(block), block == 6 + sample::tile::kPaving ? 6 + sample::tile::kRoad : -1)
+        << block;
   EXPECT_TRUE(graphic.IsUpperChipBlank(0));
-  for (int u = 1; u < sample::tile::kUpperCount; ++u) EXPECT_FALSE(graphic.IsUpperChipBlank(u)) << "upper " << u;
+  for (int u = 1; u < sample::tile::kUpperCount; ++u)
+    EXPECT_FALSE(graphic.IsUpperChipBlank(u)) << "upper " << u;
   for (int k = 0; k < sample::tile::kLowerCount; ++k) {
     EXPECT_FALSE(graphic.IsChipBlank(18 + k)) << "lower " << k;
     EXPECT_TRUE(graphic.IsTileOpaque(sample::tile::LowerId(k))) << "lower " << k;
@@ -261,12 +277,14 @@ TEST(SampleGame, AdpcmEncoderRoundTrips) {
   std::vector<int16_t> tone(3000);
   for (size_t i = 0; i < tone.size(); ++i) {
     const double t = static_cast<double>(i) / 22050;
-    tone[i] = static_cast<int16_t>(std::lround(20000 * std::sin(6.2831853 * 440 * t) * (i < 1500 ? 1.0 : 0.3) +
-                                               (i > 2000 ? static_cast<int>((i * 7919) % 4001) - 2000 : 0)));
+    tone[i] =
+        static_cast<int16_t>(std::lround(20000 * std::sin(6.2831853 * 440 * t) * (i < 1500 ? 1.0 : 0.3) +
+                                         (i > 2000 ? static_cast<int>((i * 7919) % 4001) - 2000 : 0)));
   }
   const std::vector<uint8_t> blocks = sample::EncodeMsAdpcm(tone, 256);
   EXPECT_EQ(blocks.size(), 6 * 256u);  // 3000 samples in whole blocks of 500
-  const std::vector<std::pair<int16_t, int16_t>> coefs = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+  const std::vector<std::pair<int16_t, int16_t>> coefs = {{256, 0}, {512, -256}, {0, 0},     {192, 64},
+                                                          {240, 0}, {460, -208}, {392, -232}};
   const std::vector<int16_t> decoded = DecodeMsAdpcm(blocks.data(), blocks.size(), 1, 256, 500, coefs);
   ASSERT_GE(decoded.size(), tone.size());
   double signal = 0, error = 0;
@@ -301,9 +319,14 @@ TEST(SampleGame, AutotilePatternsFollowTheNeighbours) {
   };
   for (const Case& c : cases) {
     const int p = sample::tile::Pattern([&](int dx, int dy) {
-      const int bit = dy == -1 && dx == 0 ? 0x01 : dy == 1 && dx == 0 ? 0x02 : dx == -1 && dy == 0 ? 0x04
-                      : dx == 1 && dy == 0 ? 0x08 : dx == -1 && dy == -1 ? 0x10 : dx == 1 && dy == -1 ? 0x20
-                      : dx == -1 ? 0x40 : 0x80;
+      const int bit = dy == -1 && dx == 0    ? 0x01
+                      : dy == 1 && dx == 0   ? 0x02
+                      : dx == -1 && dy == 0  ? 0x04
+                      : dx == 1 && dy == 0   ? 0x08
+                      : dx == -1 && dy == -1 ? 0x10
+                      : dx == 1 && dy == -1  ? 0x20
+                      : dx == -1             ? 0x40
+                                             : 0x80;
       return (c.same & bit) != 0;
     });
     EXPECT_EQ(p, c.pattern) << "mask " << c.same;

@@ -59,7 +59,8 @@ bool WriteWave(const std::string& path, const std::vector<int16_t>& stereo, int 
   std::vector<uint8_t> body;
   body.reserve(dataBytes);
   for (int16_t s : stereo) Put16(body, static_cast<uint16_t>(s));
-  bool ok = std::fwrite(h.data(), 1, h.size(), f) == h.size() && std::fwrite(body.data(), 1, body.size(), f) == body.size();
+  bool ok = std::fwrite(h.data(), 1, h.size(), f) == h.size() &&
+            std::fwrite(body.data(), 1, body.size(), f) == body.size();
   return std::fclose(f) == 0 && ok;
 }
 
@@ -89,7 +90,8 @@ std::string RunThroughFlatInterface(const std::string& file, const AudioPlayOpti
     for (int ms = 0; ms < limit; ms += 10) {
       step(10);
       if (options.seconds > 0) continue;
-      if (options.sound ? !AnySoundPlaying() : (AudioIsMusicPlaying() != -1 || AudioHasMusicLooped() == -1)) break;
+      if (options.sound ? !AnySoundPlaying() : (AudioIsMusicPlaying() != -1 || AudioHasMusicLooped() == -1))
+        break;
     }
   }
   AudioFree();
@@ -97,7 +99,8 @@ std::string RunThroughFlatInterface(const std::string& file, const AudioPlayOpti
   return error;
 }
 
-std::string RenderToWave(const std::string& file, const std::string& wavePath, const AudioPlayOptions& options) {
+std::string RenderToWave(const std::string& file, const std::string& wavePath,
+                         const AudioPlayOptions& options) {
   platform::VirtualClock clock(0);
   platform::WindowTimers timers(clock);
   platform::MainThreadQueue queue;

@@ -26,4 +26,5 @@ std::string RunThroughFlatInterface(const std::string& file, const AudioPlayOpti
 
 // The same on a headless device with the General MIDI synthesizer, every
 // frame written to `wavePath` (16-bit stereo, 44100 Hz).
-std::string RenderToWave(const std::string& file, const std::string& wavePath, const AudioPlayOptions& options);
+std::string RenderToWave(const std::string& file, const std::string& wavePath,
+                         const AudioPlayOptions& options);

@@ -17,9 +17,9 @@ struct PartName {
   const char* Word;
 };
 constexpr PartName kPartNames[] = {
-    {11, "actor"},   {30, "class"},     {12, "skill"},       {13, "item"},        {14, "enemy"},
-    {15, "troop"},   {16, "terrain"},   {17, "attribute"},   {18, "state"},       {19, "animation"},
-    {20, "tileset"}, {21, "terms"},     {22, "system"},      {23, "switch"},      {24, "variable"},
+    {11, "actor"},       {30, "class"},       {12, "skill"},     {13, "item"},   {14, "enemy"},
+    {15, "troop"},       {16, "terrain"},     {17, "attribute"}, {18, "state"},  {19, "animation"},
+    {20, "tileset"},     {21, "terms"},       {22, "system"},    {23, "switch"}, {24, "variable"},
     {25, "commonevent"}, {32, "battleranim"}, {29, "battle"},
 };
 
@@ -76,7 +76,8 @@ std::string Overview(const std::string& path, const TWukDataBase& db) {
       continue;
     }
     out += std::to_string(p.List->Count()) + (p.List->Count() == 1 ? " row\n" : " rows\n");
-    for (const auto& item : p.List->AllItems()) out += "  " + std::to_string(item->ID) + " \"" + item->Name + "\"\n";
+    for (const auto& item : p.List->AllItems())
+      out += "  " + std::to_string(item->ID) + " \"" + item->Name + "\"\n";
   }
   return out;
 }
@@ -124,7 +125,8 @@ int RunDbDump(const std::vector<std::string>& args, std::string& out, std::strin
     }
     const bool table = !IsRecordPart(partId);
     if (table != (rest.size() == 3) || (rest.size() == 3 && !ParseInt(rest[2], id))) {
-      err += std::string("dbdump: ") + WordOf(partId) + (table ? " needs a row id\n" : " is a single record and takes no id\n");
+      err += std::string("dbdump: ") + WordOf(partId) +
+             (table ? " needs a row id\n" : " is a single record and takes no id\n");
       return 2;
     }
   }
@@ -142,7 +144,8 @@ int RunDbDump(const std::vector<std::string>& args, std::string& out, std::strin
       if (part.List) {
         TCatalogItem* item = part.List->Find(id);
         if (!item) {
-          err += std::string("dbdump: ") + WordOf(part.ID) + " " + std::to_string(id) + " is not in the file\n";
+          err +=
+              std::string("dbdump: ") + WordOf(part.ID) + " " + std::to_string(id) + " is not in the file\n";
           return 1;
         }
         text = std::string(WordOf(part.ID)) + " " + std::to_string(id) + "\n" + DumpRecord(*item, 1);

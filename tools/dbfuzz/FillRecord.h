@@ -73,14 +73,16 @@ inline void Fill(TCatalogBaseItem& Record, int32_t Salt, int Depth) {
           break;
         case fkFixed: {
           auto* bytes = static_cast<uint8_t*>(desc.Data);
-          for (int32_t i = 0; i < desc.Size; ++i) bytes[i] = static_cast<uint8_t>(bytes[i] ^ (1 + (k + i) % 7));
+          for (int32_t i = 0; i < desc.Size; ++i)
+            bytes[i] = static_cast<uint8_t>(bytes[i] ^ (1 + (k + i) % 7));
           break;
         }
         case fkBlock: {
           auto& block = *static_cast<std::vector<uint8_t>*>(desc.Data);
           const int32_t n = desc.Size > 0 && desc.Size <= 4096 ? desc.Size : 3;
           block.resize(static_cast<size_t>(n));
-          for (int32_t i = 0; i < n; ++i) block[static_cast<size_t>(i)] = static_cast<uint8_t>(3 + (k + i) % 3);
+          for (int32_t i = 0; i < n; ++i)
+            block[static_cast<size_t>(i)] = static_cast<uint8_t>(3 + (k + i) % 3);
           break;
         }
         case fkList:

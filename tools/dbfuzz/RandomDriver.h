@@ -32,7 +32,8 @@ inline int Run(int argc, char** argv, const std::vector<std::vector<uint8_t>>& s
         const auto body = static_cast<uint32_t>(input.size() - 1);
         switch (next(4)) {
           case 0:
-            for (uint32_t k = next(6) + 1; k > 0; --k) input[1 + next(body)] = static_cast<uint8_t>(next(256));
+            for (uint32_t k = next(6) + 1; k > 0; --k)
+              input[1 + next(body)] = static_cast<uint8_t>(next(256));
             break;
           case 1:
             input[1 + next(body)] = static_cast<uint8_t>(0x80 | next(128));

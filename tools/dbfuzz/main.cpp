@@ -56,10 +56,8 @@ int main(int argc, char** argv) {
   seeds.push_back(Written());
   db.ResetTables();
   for (const auto& p : parts) {
-    if (p.List)
-      fillrecord::FillList(*p.List, p.ID);
-    else
-      fillrecord::Fill(*p.Record, p.ID);
+    if (p.List) fillrecord::FillList(*p.List, p.ID);
+    else fillrecord::Fill(*p.Record, p.ID);
   }
   seeds.push_back(Written());
   return fuzzdriver::Run(argc, argv, seeds, LLVMFuzzerTestOneInput);

@@ -21,13 +21,20 @@ constexpr double kCx = 160, kCy = 100;
 // 5x7 capitals for the name.
 const char* Glyph(char c) {
   switch (c) {
-    case 'O': return ".###.#...##...##...##...##...#.###.";
-    case 'R': return "####.#...##...#####.#.#..#..#.#...#";
-    case 'D': return "####.#...##...##...##...##...#####.";
-    case 'W': return "#...##...##...##.#.##.#.##.#.#.#.#.";
-    case 'Y': return "#...##...#.#.#...#....#....#....#..";
-    case 'N': return "#...###..##.#.##..###...##...##...#";
-    default: return "...................................";
+    case 'O':
+      return ".###.#...##...##...##...##...#.###.";
+    case 'R':
+      return "####.#...##...#####.#.#..#..#.#...#";
+    case 'D':
+      return "####.#...##...##...##...##...#####.";
+    case 'W':
+      return "#...##...##...##.#.##.#.##.#.#.#.#.";
+    case 'Y':
+      return "#...##...#.#.#...#....#....#....#..";
+    case 'N':
+      return "#...###..##.#.##..###...##...##...#";
+    default:
+      return "...................................";
   }
 }
 
@@ -109,7 +116,8 @@ int main(int argc, char** argv) {
                "#include \"media/LogoResource.h\"\n\n"
                "const uint8_t kLogoResource[] = {\n");
   for (size_t i = 0; i < xyz.size(); ++i)
-    std::fprintf(f, "%s0x%02x,%s", (i % 16 == 0) ? "    " : "", xyz[i], (i % 16 == 15 || i + 1 == xyz.size()) ? "\n" : " ");
+    std::fprintf(f, "%s0x%02x,%s", (i % 16 == 0) ? "    " : "", xyz[i],
+                 (i % 16 == 15 || i + 1 == xyz.size()) ? "\n" : " ");
   std::fprintf(f, "};\n\nconst size_t kLogoResourceSize = sizeof kLogoResource;\n");
   std::fclose(f);
   if (argc >= 3) WritePngFile(logo, argv[2]);

@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tree.LoadMapTreeFromStream(view);
       if (tree.Count() > 0) tree.DecidingNode(tree.ItemByIndex(0).ID, &TWukMapTreeItem::MusicMode, true);
     }
-  } catch (const EGameError&) {
-  }
+  } catch (const EGameError&) {}
   return 0;
 }
 
@@ -78,7 +77,8 @@ int main(int argc, char** argv) {
     };
     for (long r = 0; r < rounds; ++r) {
       std::vector<uint8_t> input = seeds[r % 2];
-      for (uint32_t k = next(6) + 1; k > 0; --k) input[1 + next(static_cast<uint32_t>(input.size() - 1))] = static_cast<uint8_t>(next(256));
+      for (uint32_t k = next(6) + 1; k > 0; --k)
+        input[1 + next(static_cast<uint32_t>(input.size() - 1))] = static_cast<uint8_t>(next(256));
       if (next(5) == 0) input.resize(1 + next(static_cast<uint32_t>(input.size())));
       LLVMFuzzerTestOneInput(input.data(), input.size());
     }

@@ -14,9 +14,9 @@
 // sheet and map 1 (a generated dungeon with a pond and three events).
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "data/DataBaseObj.h"
@@ -69,35 +69,38 @@ void DrawBlock(TBitmap& b, int x0, int y0, uint8_t body, uint8_t border) {
 
 TBitmap DemoTileSet() {
   TBitmap b = IndexedPicture(480, 256);
-  const Colour palette[] = {{0, 0, 0},      {40, 90, 200},  {220, 200, 130}, {20, 50, 140},  {110, 110, 120},
-                            {60, 60, 70},   {150, 100, 60}, {90, 60, 40},    {80, 160, 70},  {40, 100, 40},
-                            {180, 180, 190}, {120, 120, 130}, {200, 80, 80},  {230, 220, 90}, {90, 200, 220}};
+  const Colour palette[] = {{0, 0, 0},       {40, 90, 200},  {220, 200, 130}, {20, 50, 140},
+                            {110, 110, 120}, {60, 60, 70},   {150, 100, 60},  {90, 60, 40},
+                            {80, 160, 70},   {40, 100, 40},  {180, 180, 190}, {120, 120, 130},
+                            {200, 80, 80},   {230, 220, 90}, {90, 200, 220}};
   for (size_t i = 0; i < sizeof palette / sizeof palette[0]; ++i)
     b.Palette[i] = TPaletteEntry{palette[i].r, palette[i].g, palette[i].b, 0};
   for (int i = 16; i < 256; ++i)
-    b.Palette[i] = TPaletteEntry{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3), 0};
+    b.Palette[i] =
+        TPaletteEntry{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3), 0};
   // Water: shore pieces (sand on blue) in rows 0-7, centres and deep pieces
   // below, three animation frames 16 pixels apart, block 1 from x 48.
   Fill(b, 0, 0, 96, 128, 1);
   for (int f = 0; f < 3; ++f)
     for (int blockX : {0, 48}) {
       const int x = blockX + f * 16;
-      Fill(b, x, 0, 16, 2, 2), Fill(b, x, 0, 2, 16, 2);     // outer corners
+      Fill(b, x, 0, 16, 2, 2), Fill(b, x, 0, 2, 16, 2);         // outer corners
       Fill(b, x, 16, 2, 16, 2), Fill(b, x + 14, 16, 2, 16, 2);  // left and right shores
-      Fill(b, x, 32, 16, 2, 2), Fill(b, x, 46, 16, 2, 2);      // top and bottom shores
-      Fill(b, x, 48, 2, 2, 2), Fill(b, x + 14, 48, 2, 2, 2);   // inner corners
-      Fill(b, x + 6 + f * 2, 70, 2, 2, 14);                   // centre ripple
-      Fill(b, x, 80, 16, 16, 3);                              // deep pieces
+      Fill(b, x, 32, 16, 2, 2), Fill(b, x, 46, 16, 2, 2);       // top and bottom shores
+      Fill(b, x, 48, 2, 2, 2), Fill(b, x + 14, 48, 2, 2, 2);    // inner corners
+      Fill(b, x + 6 + f * 2, 70, 2, 2, 14);                     // centre ripple
+      Fill(b, x, 80, 16, 16, 3);                                // deep pieces
     }
   Fill(b, 0, 96, 48, 32, 3);  // block 2's centre
   // Animated tiles at (48, 64) etc.: a moving spot in four frames.
   for (int a = 0; a < 3; ++a)
-    for (int f = 0; f < 4; ++f) Fill(b, 48 + a * 16 + f * 3, 64 + f * 16 + 6, 4, 4, static_cast<uint8_t>(12 + a));
+    for (int f = 0; f < 4; ++f)
+      Fill(b, 48 + a * 16 + f * 3, 64 + f * 16 + 6, 4, 4, static_cast<uint8_t>(12 + a));
   // Twelve autotile blocks: rock, wall, upper wall, floor, grass and more.
-  const int blocks[12][2] = {{0, 128}, {48, 128}, {0, 192}, {48, 192}, {96, 0}, {144, 0},
+  const int blocks[12][2] = {{0, 128}, {48, 128}, {0, 192},  {48, 192},  {96, 0},   {144, 0},
                              {96, 64}, {144, 64}, {96, 128}, {144, 128}, {96, 192}, {144, 192}};
-  const uint8_t colours[12][2] = {{4, 5}, {6, 7}, {10, 11}, {8, 9}, {13, 7}, {12, 5},
-                                  {8, 5}, {10, 5}, {6, 5}, {13, 5}, {14, 5}, {11, 5}};
+  const uint8_t colours[12][2] = {{4, 5}, {6, 7},  {10, 11}, {8, 9},  {13, 7}, {12, 5},
+                                  {8, 5}, {10, 5}, {6, 5},   {13, 5}, {14, 5}, {11, 5}};
   for (int i = 0; i < 12; ++i) DrawBlock(b, blocks[i][0], blocks[i][1], colours[i][0], colours[i][1]);
   // Lower tiles: floor stones in varied colours; upper tiles: a small object
   // on index 0.
@@ -118,14 +121,16 @@ TBitmap DemoCharSet() {
   TBitmap b = IndexedPicture(288, 256);
   b.Palette[1] = TPaletteEntry{240, 200, 160, 0};
   b.Palette[2] = TPaletteEntry{20, 20, 20, 0};
-  for (int c = 0; c < 8; ++c) b.Palette[10 + c] = TPaletteEntry{static_cast<uint8_t>(60 + c * 25), 80, static_cast<uint8_t>(220 - c * 20), 0};
+  for (int c = 0; c < 8; ++c)
+    b.Palette[10 + c] =
+        TPaletteEntry{static_cast<uint8_t>(60 + c * 25), 80, static_cast<uint8_t>(220 - c * 20), 0};
   for (int c = 0; c < 8; ++c)
     for (int d = 0; d < 4; ++d)
       for (int p = 0; p < 3; ++p) {
         const int x = (c % 4) * 72 + p * 24, y = (c / 4) * 128 + d * 32;
-        Fill(b, x + 8, y + 6, 8, 8, 1);                                    // head
-        Fill(b, x + 6, y + 14, 12, 12, static_cast<uint8_t>(10 + c));      // body
-        Fill(b, x + 7 + p * 3, y + 26, 3, 6, 2);                           // legs by pattern
+        Fill(b, x + 8, y + 6, 8, 8, 1);                                            // head
+        Fill(b, x + 6, y + 14, 12, 12, static_cast<uint8_t>(10 + c));              // body
+        Fill(b, x + 7 + p * 3, y + 26, 3, 6, 2);                                   // legs by pattern
         if (d != 0) Fill(b, x + (d == 3 ? 9 : d == 1 ? 13 : 10), y + 9, 2, 2, 2);  // eyes show the facing
       }
   return b;
@@ -142,8 +147,8 @@ int WriteDemo(const fs::path& folder) {
   map.LowerLayer().Resize(40, 30);
   map.UpperLayer().Resize(40, 30);
   map.GeneratorKind = 1;
-  const uint16_t tiles[18] = {4000, 4050, 4100, 5000, 5001, 5002, 10001, 10002, 10007, 10008,
-                              10003, 10004, 10009, 10010, 10005, 10006, 10011, 10012};
+  const uint16_t tiles[18] = {4000,  4050,  4100,  5000,  5001,  5002,  10001, 10002, 10007,
+                              10008, 10003, 10004, 10009, 10010, 10005, 10006, 10011, 10012};
   std::memcpy(map.GeneratorTiles, tiles, sizeof tiles);
   const int cells[3][2] = {{6, 6}, {20, 12}, {32, 22}};
   for (int i = 0; i < 3; ++i) {
@@ -208,7 +213,8 @@ int Render(const std::string& folder, int id, const std::string& outPath, const 
   if (!chipSetName.empty()) {
     // The tile set named on the command line stands in for whatever the map asks.
     TWukMap probe;
-    TFileStream file(platform::ResolveIn(GameFolder, TWukBaseMapUnit::FileNameOf(id)), TFileStream::fmOpenRead);
+    TFileStream file(platform::ResolveIn(GameFolder, TWukBaseMapUnit::FileNameOf(id)),
+                     TFileStream::fmOpenRead);
     probe.LoadUnitFromStream(file);
     ownTable.GetOrCreate(probe.ChipSetId)->SheetName = chipSetName;
   }
@@ -223,15 +229,16 @@ int Render(const std::string& folder, int id, const std::string& outPath, const 
   tiles.SetTransparent(true);
   for (const TWukMapLayer* layer : {&map.LowerLayer(), &map.UpperLayer()})
     for (int y = 0; y < layer->Height(); ++y)
-      for (int x = 0; x < layer->Width(); ++x) tiles.DrawTile(board, x * 16, y * 16, 16, layer->GetTile(x, y), 0);
+      for (int x = 0; x < layer->Width(); ++x)
+        tiles.DrawTile(board, x * 16, y * 16, 16, layer->GetTile(x, y), 0);
   TWukCharSetGraphic& sheets = map.CharSetGraphic();
   sheets.Transparent = true;
   for (const TWukEventItem* event : map.Events) {
     for (const TWukEventPageItem* page : event->Pages) {
       if (page->CharSetName.empty()) continue;
       const int index = sheets.Acquire(page->CharSetName);
-      sheets.DrawFrame(board, event->X * 16 + 8, event->Y * 16 + 16, index, page->CharSetIndex, page->Direction,
-                       page->Pattern, 0);
+      sheets.DrawFrame(board, event->X * 16 + 8, event->Y * 16 + 16, index, page->CharSetIndex,
+                       page->Direction, page->Pattern, 0);
       break;
     }
   }

@@ -61,8 +61,8 @@ void Track(std::vector<uint8_t>& f, const std::vector<uint8_t>& t) {
 // a text event, controller 111 and a program change.
 std::vector<uint8_t> Seed() {
   std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0, 96};
-  Track(f, {0, 0xFF, 0x51, 3, 0x06, 0x1A, 0x80, 0, 0xF0, 3, 0x43, 0x10, 0xF7, 10, 0x90, 60, 100, 5, 62, 90,
-            20, 0xFF, 0x51, 3, 0x01, 0, 0, 30, 0x80, 60, 0, 0, 0xFF, 0x2F, 0});
+  Track(f, {0,  0xFF, 0x51, 3,    0x06, 0x1A, 0x80, 0, 0xF0, 3,  0x43, 0x10, 0xF7, 10, 0x90, 60,   100, 5,
+            62, 90,   20,   0xFF, 0x51, 3,    0x01, 0, 0,    30, 0x80, 60,   0,    0,  0xFF, 0x2F, 0});
   Track(f, {3, 0xB0, 111, 0, 7, 0xFF, 0x01, 2, 'h', 'i', 0, 0xC0, 3, 40, 0x91, 64, 80, 0, 0xFF, 0x2F, 0});
   return f;
 }
@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     };
     for (long r = 0; r < rounds; ++r) {
       std::vector<uint8_t> input = seed;
-      for (uint32_t k = next(6) + 1; k > 0; --k) input[next(static_cast<uint32_t>(input.size()))] = static_cast<uint8_t>(next(256));
+      for (uint32_t k = next(6) + 1; k > 0; --k)
+        input[next(static_cast<uint32_t>(input.size()))] = static_cast<uint8_t>(next(256));
       if (next(5) == 0) input.resize(next(static_cast<uint32_t>(input.size())));
       LLVMFuzzerTestOneInput(input.data(), input.size());
     }

@@ -22,12 +22,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> args;
   bool full = false, small = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--full") == 0)
-      full = true;
-    else if (std::strcmp(argv[i], "--small") == 0)
-      small = true;
-    else
-      args.emplace_back(argv[i]);
+    if (std::strcmp(argv[i], "--full") == 0) full = true;
+    else if (std::strcmp(argv[i], "--small") == 0) small = true;
+    else args.emplace_back(argv[i]);
   }
   if (args.size() == 2 && args[0] == "--write-test") {
     if (!platform::WriteTestMovie(args[1], 320, 240, 30, 150, true)) {
@@ -37,8 +34,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args.size() != 1 && args.size() != 5) {
-    std::fprintf(stderr, "usage: movieplay <movie> [x y width height] [--full] [--small]\n"
-                         "       movieplay --write-test <out.avi>\n");
+    std::fprintf(stderr,
+                 "usage: movieplay <movie> [x y width height] [--full] [--small]\n"
+                 "       movieplay --write-test <out.avi>\n");
     return 2;
   }
   int x = 0, y = 0, w = 320, h = 240;

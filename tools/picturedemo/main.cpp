@@ -17,8 +17,8 @@ namespace {
 // A 64x64 emblem: a ring on a checked field, index 0 transparent around it.
 void MakeEmblem(TNimbalSheet& s) {
   s.SetSize(64, 64);
-  const uint8_t pal[][3] = {{0, 0, 0},       {38, 70, 120},  {70, 120, 180}, {230, 200, 90},
-                            {190, 90, 60},   {245, 240, 220}, {60, 140, 80}};
+  const uint8_t pal[][3] = {{0, 0, 0},     {38, 70, 120},   {70, 120, 180}, {230, 200, 90},
+                            {190, 90, 60}, {245, 240, 220}, {60, 140, 80}};
   for (int i = 0; i < 7; ++i) s.SetPaletteEntry(i, pal[i][0], pal[i][1], pal[i][2]);
   for (int y = 0; y < 64; ++y) {
     uint8_t* row = s.ScanLine(y);

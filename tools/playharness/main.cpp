@@ -33,7 +33,8 @@ bool ParseKey(std::string name, int& vk, bool& alt) {
     alt = true;
     name = name.substr(4);
   }
-  if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f') && std::isdigit(static_cast<unsigned char>(name[1]))) {
+  if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f') &&
+      std::isdigit(static_cast<unsigned char>(name[1]))) {
     const int n = std::atoi(name.c_str() + 1);
     if (n < 1 || n > 12) return false;
     vk = platform::VK_F1 + n - 1;
@@ -91,20 +92,17 @@ int main(int argc, char** argv) {
     } else if (opt == "--game") {
       std::error_code ec;
       for (const auto& e : std::filesystem::directory_iterator(value, ec))
-        std::filesystem::copy(e.path(), h.Folder() + e.path().filename().string(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                              ec);
+        std::filesystem::copy(
+            e.path(), h.Folder() + e.path().filename().string(),
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
       if (ec) return Usage(("cannot read " + value).c_str());
     } else if (!SplitFrame(value, frame, rest)) {
       return Usage(("bad frame in " + value).c_str());
     } else if (opt == "--key" || opt == "--hold" || opt == "--release") {
       if (!ParseKey(rest, vk, alt)) return Usage(("bad key " + rest).c_str());
-      if (opt == "--key")
-        h.KeyAt(frame, vk, alt);
-      else if (opt == "--hold")
-        h.HoldAt(frame, vk);
-      else
-        h.ReleaseAt(frame, vk);
+      if (opt == "--key") h.KeyAt(frame, vk, alt);
+      else if (opt == "--hold") h.HoldAt(frame, vk);
+      else h.ReleaseAt(frame, vk);
     } else if (opt == "--close") {
       h.CloseAt(frame);
     } else if (opt == "--shot") {
@@ -118,6 +116,7 @@ int main(int argc, char** argv) {
   }
   const int status = h.Run(playerArgs, frames);
   std::fputs(h.DumpText().c_str(), stdout);
-  for (const auto& box : h.Host().boxes.Shown()) std::printf("box [%s] %s\n", box.caption.c_str(), box.text.c_str());
+  for (const auto& box : h.Host().boxes.Shown())
+    std::printf("box [%s] %s\n", box.caption.c_str(), box.text.c_str());
   return status;
 }

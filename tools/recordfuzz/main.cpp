@@ -31,12 +31,12 @@ Make Single() {
 
 const std::vector<Make>& Kinds() {
   static const std::vector<Make> kinds = {
-      Row<TWukPlayerItem>(),      Row<TWukJobItem>(),         Row<TWukSkillItem>(),
-      Row<TWukItemItem>(),        Row<TWukMonsterItem>(),     Row<TWukMonGroupItem>(),
-      Row<TWukGroundItem>(),      Row<TWukAttribItem>(),      Row<TWukStatusItem>(),
-      Row<TWukAnimationItem>(),   Row<TWukChipSetItem>(),     Single<TWukVocabulary>(),
-      Single<TWukSystem>(),       Row<TWukSwitchItem>(),      Row<TWukVariableItem>(),
-      Row<TWukCommonEventItem>(), Row<TWukAnimation2Item>(),  Single<TWukBattle>(),
+      Row<TWukPlayerItem>(),      Row<TWukJobItem>(),        Row<TWukSkillItem>(),
+      Row<TWukItemItem>(),        Row<TWukMonsterItem>(),    Row<TWukMonGroupItem>(),
+      Row<TWukGroundItem>(),      Row<TWukAttribItem>(),     Row<TWukStatusItem>(),
+      Row<TWukAnimationItem>(),   Row<TWukChipSetItem>(),    Single<TWukVocabulary>(),
+      Single<TWukSystem>(),       Row<TWukSwitchItem>(),     Row<TWukVariableItem>(),
+      Row<TWukCommonEventItem>(), Row<TWukAnimation2Item>(), Single<TWukBattle>(),
       Single<TWukMoveRoute>(),    Row<TWukEventItem>(),
   };
   return kinds;

@@ -12,10 +12,25 @@ namespace sample {
 namespace {
 
 // Pose rows of a hero's battle sheet.
-enum Pose { kStand, kStrike, kStrike2, kCast, kDown, kHurt, kWeak, kGuard, kStepIn, kStepOut, kCheer, kUse, kPoseCount };
+enum Pose {
+  kStand,
+  kStrike,
+  kStrike2,
+  kCast,
+  kDown,
+  kHurt,
+  kWeak,
+  kGuard,
+  kStepIn,
+  kStepOut,
+  kCheer,
+  kUse,
+  kPoseCount
+};
 
 // A walking figure drawn 1.5 times larger with its feet at the cell's bottom.
-void BigWalker(Canvas& c, int x0, int y0, const Look& look, int direction, int pattern, int dx, int dy, bool lying) {
+void BigWalker(Canvas& c, int x0, int y0, const Look& look, int direction, int pattern, int dx, int dy,
+               bool lying) {
   Canvas small(24, 32);
   DrawWalker(small, 0, 0, look, direction, pattern);
   for (int y = 0; y < 48; ++y)
@@ -33,24 +48,40 @@ void HeroSheet(const Look& look, const std::string& path) {
     for (int f = 0; f < 3; ++f) {
       const int x0 = f * 48, y0 = pose * 48;
       switch (pose) {
-        case kStand: BigWalker(c, x0, y0, look, 3, 1, 0, f == 1 ? 1 : 0, false); break;
+        case kStand:
+          BigWalker(c, x0, y0, look, 3, 1, 0, f == 1 ? 1 : 0, false);
+          break;
         case kStrike:
-        case kStrike2: BigWalker(c, x0, y0, look, 3, f == 1 ? 1 : f * 1, -3 * f, 0, false); break;
+        case kStrike2:
+          BigWalker(c, x0, y0, look, 3, f == 1 ? 1 : f * 1, -3 * f, 0, false);
+          break;
         case kCast:
           BigWalker(c, x0, y0, look, 2, 1, 0, 0, false);
           c.Ellipse(x0 + 24, y0 + 8 - f, 3 + f, 3 + f, Shade(rTeal, 6));
           break;
-        case kDown: BigWalker(c, x0, y0, look, 3, 1, 0, 0, true); break;
-        case kHurt: BigWalker(c, x0, y0, look, 3, 1, 3 + f, 0, false); break;
-        case kWeak: BigWalker(c, x0, y0, look, 3, 0, 0, 2, false); break;
+        case kDown:
+          BigWalker(c, x0, y0, look, 3, 1, 0, 0, true);
+          break;
+        case kHurt:
+          BigWalker(c, x0, y0, look, 3, 1, 3 + f, 0, false);
+          break;
+        case kWeak:
+          BigWalker(c, x0, y0, look, 3, 0, 0, 2, false);
+          break;
         case kGuard:
           BigWalker(c, x0, y0, look, 3, 1, 1, 1, false);
           c.Ellipse(x0 + 14, y0 + 28, 5, 8, Shade(rStone, 5));
           c.Ellipse(x0 + 14, y0 + 28, 2, 4, Shade(rGold, 5));
           break;
-        case kStepIn: BigWalker(c, x0, y0, look, 3, f, 0, 0, false); break;
-        case kStepOut: BigWalker(c, x0, y0, look, 1, f, 0, 0, false); break;
-        case kCheer: BigWalker(c, x0, y0, look, 2, f, 0, f == 1 ? -3 : 0, false); break;
+        case kStepIn:
+          BigWalker(c, x0, y0, look, 3, f, 0, 0, false);
+          break;
+        case kStepOut:
+          BigWalker(c, x0, y0, look, 1, f, 0, 0, false);
+          break;
+        case kCheer:
+          BigWalker(c, x0, y0, look, 2, f, 0, f == 1 ? -3 : 0, false);
+          break;
         case kUse:
           BigWalker(c, x0, y0, look, 3, 1, 0, 0, false);
           c.Fill(x0 + 10, y0 + 20 - f * 2, 4, 6, Shade(rRed, 5));
@@ -74,7 +105,8 @@ void Weapon(Canvas& c, int row, int kind) {
         case 0:  // sword
           c.Ellipse(px, py, t < 6 ? 1.2 : 1.6, t < 6 ? 1.2 : 1.6, t < 6 ? Shade(rWood, 2) : Shade(rStone, 6));
           if (t == 6)
-            for (int s = -4; s <= 4; ++s) c.Set(static_cast<int>(px - uy * s), static_cast<int>(py + ux * s), Shade(rGold, 5));
+            for (int s = -4; s <= 4; ++s)
+              c.Set(static_cast<int>(px - uy * s), static_cast<int>(py + ux * s), Shade(rGold, 5));
           break;
         case 1:  // staff
           c.Ellipse(px, py, 1.2, 1.2, Shade(rWood, 3));
@@ -122,8 +154,10 @@ void Monster(const std::string& path, int w, int h, int kind) {
       c.Ellipse(cx - w * 0.28, cy - 6, 12, 10, Shade(rStone, 4));
       c.Ellipse(cx - w * 0.4, cy - 2, 8, 5, Shade(rStone, 5));
       c.Fill(static_cast<int>(cx - w * 0.3), static_cast<int>(cy) - 20, 5, 8, Shade(rStone, 3));
-      for (int i = 0; i < 4; ++i) c.Fill(static_cast<int>(cx) - 14 + i * 10, static_cast<int>(cy) + 10, 5, 14, Shade(rStone, 3));
-      c.Line(static_cast<int>(cx + w * 0.3), static_cast<int>(cy) - 2, w - 4, static_cast<int>(cy) - 12, Shade(rStone, 5));
+      for (int i = 0; i < 4; ++i)
+        c.Fill(static_cast<int>(cx) - 14 + i * 10, static_cast<int>(cy) + 10, 5, 14, Shade(rStone, 3));
+      c.Line(static_cast<int>(cx + w * 0.3), static_cast<int>(cy) - 2, w - 4, static_cast<int>(cy) - 12,
+             Shade(rStone, 5));
       c.Fill(static_cast<int>(cx - w * 0.32), static_cast<int>(cy) - 9, 3, 3, Shade(rGold, 7));
       break;
     case 3:  // golem
@@ -136,7 +170,8 @@ void Monster(const std::string& path, int w, int h, int kind) {
       c.Fill(static_cast<int>(cx) + 6, static_cast<int>(cy) + 26, 16, 20, Shade(rStone, 2));
       c.Fill(static_cast<int>(cx) - 8, static_cast<int>(cy) - 32, 5, 4, Shade(rTeal, 7));
       c.Fill(static_cast<int>(cx) + 4, static_cast<int>(cy) - 32, 5, 4, Shade(rTeal, 7));
-      c.Line(static_cast<int>(cx) - 10, static_cast<int>(cy) - 6, static_cast<int>(cx) + 8, static_cast<int>(cy) + 14, Shade(rStone, 1));
+      c.Line(static_cast<int>(cx) - 10, static_cast<int>(cy) - 6, static_cast<int>(cx) + 8,
+             static_cast<int>(cy) + 14, Shade(rStone, 1));
       break;
     default:  // wraith, the boss
       for (int i = 0; i < 6; ++i)

@@ -79,7 +79,9 @@ Rgb PaletteColour(int index) {
   if (index == kClear) return {0, 0, 0};
   if (index == kBlack) return {16, 14, 22};
   if (index == kWhite) return {250, 250, 244};
-  if (index < 16) return {static_cast<uint8_t>(index * 16), static_cast<uint8_t>(index * 16), static_cast<uint8_t>(index * 16)};
+  if (index < 16)
+    return {static_cast<uint8_t>(index * 16), static_cast<uint8_t>(index * 16),
+            static_cast<uint8_t>(index * 16)};
   const int ramp = (index - 16) / 8, shade = (index - 16) % 8;
   if (ramp >= kRampCount) return {0, 0, 0};
   const Rgb* a = kAnchors[ramp];

@@ -11,8 +11,28 @@ namespace sample {
 // The palette: index 0 is the transparent key; then ramps of eight shades,
 // darkest first, starting at index 16.
 enum Ramp : int {
-  rGrey, rSkin, rHair, rWood, rGrass, rLeaf, rWater, rDeep, rSand, rStone, rRed, rGold,
-  rPurple, rRoof, rCloth, rTeal, rPink, rNight, rSky, rFire, rIce, kRampCount
+  rGrey,
+  rSkin,
+  rHair,
+  rWood,
+  rGrass,
+  rLeaf,
+  rWater,
+  rDeep,
+  rSand,
+  rStone,
+  rRed,
+  rGold,
+  rPurple,
+  rRoof,
+  rCloth,
+  rTeal,
+  rPink,
+  rNight,
+  rSky,
+  rFire,
+  rIce,
+  kRampCount
 };
 constexpr uint8_t kClear = 0;
 // Index of shade 0..7 of a ramp.

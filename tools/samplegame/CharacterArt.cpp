@@ -14,7 +14,8 @@ void WalkerSheet(const Look* looks, int count, const std::string& path) {
   Canvas c(288, 256);
   for (int i = 0; i < count; ++i)
     for (int d = 0; d < 4; ++d)
-      for (int p = 0; p < 3; ++p) DrawWalker(c, (i % 4) * 72 + p * 24, (i / 4) * 128 + d * 32, looks[i], d, p);
+      for (int p = 0; p < 3; ++p)
+        DrawWalker(c, (i % 4) * 72 + p * 24, (i / 4) * 128 + d * 32, looks[i], d, p);
   c.SavePng(path);
 }
 
@@ -70,7 +71,8 @@ void Wraith(Canvas& c, int x0, int y0, int direction, int pattern) {
 void Spring(Canvas& c, int x0, int y0, int direction, int pattern) {
   c.Ellipse(x0 + 12, y0 + 24, 10, 5, Shade(rStone, 4));
   c.Ellipse(x0 + 12, y0 + 24, 8, 3.5, Shade(rTeal, 5));
-  for (int i = 0; i < 3; ++i) c.Set(x0 + 6 + i * 5 + pattern, y0 + 14 + (i * 3 + pattern * 2) % 7, Shade(rTeal, 7));
+  for (int i = 0; i < 3; ++i)
+    c.Set(x0 + 6 + i * 5 + pattern, y0 + 14 + (i * 3 + pattern * 2) % 7, Shade(rTeal, 7));
   c.Outline(x0, y0, 24, 32);
 }
 void Signpost(Canvas& c, int x0, int y0, int direction, int pattern) {

@@ -113,10 +113,10 @@ void AutotileBlock(Canvas& c, int bx, int by, const Texture& inside, const Textu
         c.Set(x0 + x, y0 + y, in ? (d == 0 ? rim : inside(gx, gy)) : outside(gx, gy));
       }
   };
-  patch(bx, by, 16, 16, 0, 0, 3, false);               // S
-  patch(bx + 32, by, 16, 16, 32, 0, 4, true);          // I
-  patch(bx, by + 16, 48, 48, 0, 16, 4, false);         // the 3 x 3 frame
-  c.Fill(bx + 16, by, 16, 16, kClear);                 // no link
+  patch(bx, by, 16, 16, 0, 0, 3, false);        // S
+  patch(bx + 32, by, 16, 16, 32, 0, 4, true);   // I
+  patch(bx, by + 16, 48, 48, 0, 16, 4, false);  // the 3 x 3 frame
+  c.Fill(bx + 16, by, 16, 16, kClear);          // no link
 }
 
 // A water piece of 16 x 16: shore along the flagged borders.
@@ -153,10 +153,10 @@ void WaterArea(Canvas& c) {
     WaterPiece(c, x, 16, f, true, true, false, false, false, sand, rWater, true);
     WaterPiece(c, x, 32, f, false, false, true, true, false, sand, rWater, true);
     WaterPiece(c, x, 48, f, false, false, false, false, true, sand, rWater, true);
-    WaterPiece(c, x, 64, f, false, false, false, false, false, sand, rWater, false);   // centre
-    WaterPiece(c, x, 80, f, false, false, false, false, false, sand, rDeep, false);    // deep
-    WaterPiece(c, x, 96, f, true, true, true, true, false, sand, rDeep, true);         // block 2: single
-    WaterPiece(c, x, 112, f, false, false, false, false, false, sand, rDeep, false);   // block 2: centre
+    WaterPiece(c, x, 64, f, false, false, false, false, false, sand, rWater, false);  // centre
+    WaterPiece(c, x, 80, f, false, false, false, false, false, sand, rDeep, false);   // deep
+    WaterPiece(c, x, 96, f, true, true, true, true, false, sand, rDeep, true);        // block 2: single
+    WaterPiece(c, x, 112, f, false, false, false, false, false, sand, rDeep, false);  // block 2: centre
     WaterPiece(c, 48 + x, 0, f, true, true, true, true, false, grass, rWater, false);
     WaterPiece(c, 48 + x, 16, f, true, true, false, false, false, grass, rWater, false);
     WaterPiece(c, 48 + x, 32, f, false, false, true, true, false, grass, rWater, false);
@@ -174,8 +174,7 @@ void AnimatedTiles(Canvas& c) {
     c.Set(48 + (11 + 3 * f) % 16, y0 + 11 - f, kWhite);
     // 4: lava that wells up.
     for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x)
-        c.Set(64 + x, y0 + y, LavaTex(x + f * 3, y + f * 2));
+      for (int x = 0; x < 16; ++x) c.Set(64 + x, y0 + y, LavaTex(x + f * 3, y + f * 2));
     c.Ellipse(64 + 8, y0 + 8, 1 + f, 1 + f, Shade(rFire, 7));
     // 5: a whirlpool turning.
     for (int y = 0; y < 16; ++y)
@@ -193,8 +192,12 @@ void LowerTile(Canvas& c, int k, int x0, int y0) {
       for (int x = 0; x < 16; ++x) c.Set(x0 + x, y0 + y, t(x0 + x, y0 + y));
   };
   switch (k) {
-    case kGrass: fill(GrassTex); break;
-    case kFlowers: fill(FlowerTex); break;
+    case kGrass:
+      fill(GrassTex);
+      break;
+    case kFlowers:
+      fill(FlowerTex);
+      break;
     case kTallGrass:
       fill(GrassTex);
       for (int i = 0; i < 8; ++i) {
@@ -203,16 +206,31 @@ void LowerTile(Canvas& c, int k, int x0, int y0) {
         c.Line(x + 1, y + 4, x + 2, y + 1, Shade(rGrass, 2));
       }
       break;
-    case kPath: fill(DirtTex); break;
-    case kSand: fill(SandTex); break;
-    case kCobble: fill(PavingTex); break;
-    case kStoneFloor: fill(StoneTex); break;
-    case kWoodFloor: fill(WoodTex); break;
-    case kCarpet: fill(RugTex); break;
-    case kCaveFloor: fill(CaveTex); break;
+    case kPath:
+      fill(DirtTex);
+      break;
+    case kSand:
+      fill(SandTex);
+      break;
+    case kCobble:
+      fill(PavingTex);
+      break;
+    case kStoneFloor:
+      fill(StoneTex);
+      break;
+    case kWoodFloor:
+      fill(WoodTex);
+      break;
+    case kCarpet:
+      fill(RugTex);
+      break;
+    case kCaveFloor:
+      fill(CaveTex);
+      break;
     case kCaveMoss:
       fill(CaveTex);
-      for (int i = 0; i < 6; ++i) c.Ellipse(x0 + 2 + (Noise(i, k, 1) % 12), y0 + 2 + (Noise(k, i, 2) % 12), 2, 1.5, Shade(rLeaf, 2));
+      for (int i = 0; i < 6; ++i)
+        c.Ellipse(x0 + 2 + (Noise(i, k, 1) % 12), y0 + 2 + (Noise(k, i, 2) % 12), 2, 1.5, Shade(rLeaf, 2));
       break;
     case kStairsDown:
       fill(CaveTex);
@@ -245,18 +263,23 @@ void LowerTile(Canvas& c, int k, int x0, int y0) {
       for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
           const int row = y / 4, sx = (x + (row % 2) * 4) % 8;
-          uint8_t col = (y % 4 == 3) ? Shade(rRoof, 1) : (sx == 0 ? Shade(rRoof, 2) : Shade(rRoof, 4 + (y % 4 == 0)));
+          uint8_t col =
+              (y % 4 == 3) ? Shade(rRoof, 1) : (sx == 0 ? Shade(rRoof, 2) : Shade(rRoof, 4 + (y % 4 == 0)));
           if (k == kRoofRidge && y < 4) col = y == 3 ? Shade(rRoof, 0) : Shade(rRoof, 6);
           c.Set(x0 + x, y0 + y, col);
         }
       break;
-    case kCaveWall: fill(RockTex); break;
+    case kCaveWall:
+      fill(RockTex);
+      break;
     case kCaveWallFace:
       for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
           c.Set(x0 + x, y0 + y, (x + y / 3) % 7 == 0 ? Shade(rStone, 1) : Shade(rStone, 3 - (y < 2)));
       break;
-    case kVoid: c.Fill(x0, y0, 16, 16, kBlack); break;
+    case kVoid:
+      c.Fill(x0, y0, 16, 16, kBlack);
+      break;
     case kMountain:
       fill(GrassTex);
       for (int y = 2; y < 16; ++y) {
@@ -302,7 +325,8 @@ void LowerTile(Canvas& c, int k, int x0, int y0) {
     case kShrineFloor:
       for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-          c.Set(x0 + x, y0 + y, (x % 8 == 0 || y % 8 == 0) ? Shade(rPurple, 1) : Shade(rPurple, (x / 8 + y / 8) % 2 ? 2 : 3));
+          c.Set(x0 + x, y0 + y,
+                (x % 8 == 0 || y % 8 == 0) ? Shade(rPurple, 1) : Shade(rPurple, (x / 8 + y / 8) % 2 ? 2 : 3));
       break;
     case kShrineRune:
       for (int y = 0; y < 16; ++y)
@@ -385,7 +409,8 @@ void UpperTile(Canvas& c, int u, int x0, int y0) {
       c.Fill(x0 + 1, y0, 14, 16, Shade(rWood, 2));
       for (int r = 0; r < 3; ++r)
         for (int b = 0; b < 5; ++b)
-          c.Fill(x0 + 2 + b * 2 + (b > 2), y0 + 1 + r * 5, 2, 4, Shade(static_cast<Ramp>(rRed + (b + r) % 4), 4));
+          c.Fill(x0 + 2 + b * 2 + (b > 2), y0 + 1 + r * 5, 2, 4,
+                 Shade(static_cast<Ramp>(rRed + (b + r) % 4), 4));
       break;
     case kRock:
       c.Ellipse(x0 + 8, y0 + 10, 7, 5.5, Shade(rStone, 3));
@@ -444,22 +469,54 @@ int16_t ChipTerrain(int chip) {
   if (chip == 2 || chip == 5) return kTerOcean;
   if (chip >= 6 && chip <= 17) {
     switch (chip - 6) {
-      case kRoad: case kBeach: case kPaving: return kTerRoad;
-      case kWoods: case kHedge: return kTerForest;
-      case kPeaks: return kTerMountain;
-      case kRockTop: case kLava: return kTerCave;
-      case kRug: return kTerFloor;
-      default: return kTerGrass;
+      case kRoad:
+      case kBeach:
+      case kPaving:
+        return kTerRoad;
+      case kWoods:
+      case kHedge:
+        return kTerForest;
+      case kPeaks:
+        return kTerMountain;
+      case kRockTop:
+      case kLava:
+        return kTerCave;
+      case kRug:
+        return kTerFloor;
+      default:
+        return kTerGrass;
     }
   }
   if (chip < 18) return kTerGrass;
   switch (chip - 18) {
-    case kPath: case kSand: case kCobble: case kBridgeH: case kBridgeV: return kTerRoad;
-    case kForest: case kTallGrass: return kTerForest;
-    case kMountain: case kHill: return kTerMountain;
-    case kCaveFloor: case kCaveMoss: case kStairsDown: case kCaveWall: case kCaveWallFace: case kVoid: return kTerCave;
-    case kStoneFloor: case kWoodFloor: case kCarpet: case kShrineFloor: case kShrineRune: case kCounter: return kTerFloor;
-    default: return kTerGrass;
+    case kPath:
+    case kSand:
+    case kCobble:
+    case kBridgeH:
+    case kBridgeV:
+      return kTerRoad;
+    case kForest:
+    case kTallGrass:
+      return kTerForest;
+    case kMountain:
+    case kHill:
+      return kTerMountain;
+    case kCaveFloor:
+    case kCaveMoss:
+    case kStairsDown:
+    case kCaveWall:
+    case kCaveWallFace:
+    case kVoid:
+      return kTerCave;
+    case kStoneFloor:
+    case kWoodFloor:
+    case kCarpet:
+    case kShrineFloor:
+    case kShrineRune:
+    case kCounter:
+      return kTerFloor;
+    default:
+      return kTerGrass;
   }
 }
 
@@ -467,27 +524,51 @@ uint8_t ChipPassability(int chip) {
   if (chip <= 5) return 0;  // water, the pool, lava, the whirlpool
   if (chip <= 17) {
     switch (chip - 6) {
-      case kWoods: case kPeaks: case kRockTop: case kLava: case kHedge: return 0;
-      default: return 15;
+      case kWoods:
+      case kPeaks:
+      case kRockTop:
+      case kLava:
+      case kHedge:
+        return 0;
+      default:
+        return 15;
     }
   }
   switch (chip - 18) {
-    case kPlaster: case kHouseWall: case kWindowWall: case kRoof: case kRoofRidge: case kCaveWall:
-    case kCaveWallFace: case kVoid: case kMountain: case kTownWall: case kCounter:
+    case kPlaster:
+    case kHouseWall:
+    case kWindowWall:
+    case kRoof:
+    case kRoofRidge:
+    case kCaveWall:
+    case kCaveWallFace:
+    case kVoid:
+    case kMountain:
+    case kTownWall:
+    case kCounter:
       return 0;
-    case kBridgeH: return 2 | 4;
-    case kBridgeV: return 1 | 8;
-    default: return chip - 18 < kLowerCount ? 15 : 0;
+    case kBridgeH:
+      return 2 | 4;
+    case kBridgeV:
+      return 1 | 8;
+    default:
+      return chip - 18 < kLowerCount ? 15 : 0;
   }
 }
 
 uint8_t UpperPassability(int u) {
   switch (u) {
-    case kNone: return 0x1F;
-    case kSign: case kLamp: return 0x10 | 15;
-    case kBedFoot: return 15;
-    case kCounterTop: return 0x40;  // a counter: the shopkeeper is spoken to across it
-    default: return u < kUpperCount ? 0 : 0x1F;
+    case kNone:
+      return 0x1F;
+    case kSign:
+    case kLamp:
+      return 0x10 | 15;
+    case kBedFoot:
+      return 15;
+    case kCounterTop:
+      return 0x40;  // a counter: the shopkeeper is spoken to across it
+    default:
+      return u < kUpperCount ? 0 : 0x1F;
   }
 }
 
@@ -504,14 +585,21 @@ void WriteChipSets(const Folders& folders) {
     uint8_t rim;
   };
   const BlockArt blocks[12] = {
-      {DirtTex, GrassTex, Shade(rSand, 1)},      {LeafTex, GrassTex, Shade(rLeaf, 0)},
-      {PeakTex, GrassTex, Shade(rStone, 1)},     {SandTex, GrassTex, Shade(rSand, 3)},
-      {RockTex, CaveTex, kBlack},                {RugTex, WoodTex, Shade(rGold, 3)},
-      {SnowTex, GrassTex, Shade(rIce, 3)},       {FlowerTex, GrassTex, Shade(rGrass, 2)},
-      {PavingTex, GrassTex, Shade(rSand, 1)},    {DarkGrassTex, GrassTex, Shade(rGrass, 1)},
-      {LavaTex, CaveTex, Shade(rFire, 0)},       {HedgeTex, GrassTex, Shade(rLeaf, 0)},
+      {DirtTex, GrassTex, Shade(rSand, 1)},
+      {LeafTex, GrassTex, Shade(rLeaf, 0)},
+      {PeakTex, GrassTex, Shade(rStone, 1)},
+      {SandTex, GrassTex, Shade(rSand, 3)},
+      {RockTex, CaveTex, kBlack},
+      {RugTex, WoodTex, Shade(rGold, 3)},
+      {SnowTex, GrassTex, Shade(rIce, 3)},
+      {FlowerTex, GrassTex, Shade(rGrass, 2)},
+      {PavingTex, GrassTex, Shade(rSand, 1)},
+      {DarkGrassTex, GrassTex, Shade(rGrass, 1)},
+      {LavaTex, CaveTex, Shade(rFire, 0)},
+      {HedgeTex, GrassTex, Shade(rLeaf, 0)},
   };
-  for (int b = 0; b < 12; ++b) AutotileBlock(c, blockX[b], blockY[b], blocks[b].inside, blocks[b].outside, blocks[b].rim);
+  for (int b = 0; b < 12; ++b)
+    AutotileBlock(c, blockX[b], blockY[b], blocks[b].inside, blocks[b].outside, blocks[b].rim);
   // The paved road joins the dirt road: its link marker repeats the road's single tile.
   c.Blit(c, blockX[kRoad], blockY[kRoad], 16, 16, blockX[kPaving] + 16, blockY[kPaving], false);
   for (int k = 0; k < kLowerCount; ++k)

@@ -2,12 +2,13 @@
 // equipment, enemies and troops (the boss with battle events), states,
 // attributes, terrains, animations, tile sets, switches, variables, common
 // events, the system record, the terms and the battle settings.
+#include "tools/samplegame/Database.h"
+
 #include <memory>
 
 #include "data/DataBaseObj.h"
 #include "data/DataBaseObjWriter.h"
 #include "tools/samplegame/AssetNames.h"
-#include "tools/samplegame/Database.h"
 #include "tools/samplegame/SampleGame.h"
 #include "tools/samplegame/Script.h"
 #include "tools/samplegame/Tiles.h"
@@ -48,7 +49,8 @@ void Actors() {
     int weapon, shield, armour, helmet;
   };
   const Hero heroes[4] = {
-      {"Aldo", "Swordsman", 52, 6, 14, 12, 6, 10, ids::kBronzeSword, ids::kWoodShield, ids::kLeather, ids::kCap},
+      {"Aldo", "Swordsman", 52, 6, 14, 12, 6, 10, ids::kBronzeSword, ids::kWoodShield, ids::kLeather,
+       ids::kCap},
       {"Mira", "Mage", 34, 24, 7, 8, 16, 11, ids::kOakStaff, 0, ids::kRobe, 0},
       {"Brann", "Warrior", 64, 0, 16, 14, 4, 7, ids::kHandAxe, ids::kWoodShield, ids::kLeather, ids::kCap},
       {"Sela", "Archer", 42, 12, 11, 9, 10, 16, ids::kShortBow, 0, ids::kLeather, 0},
@@ -65,8 +67,8 @@ void Actors() {
     a->ClassId = i + 1;
     a->BattleGraphicSet = i + 1;
     a->UnarmedAnimation = 1;
-    Curves(*a, h.hp, h.hp * 20, h.sp, h.sp * 20 + 50 * (h.sp > 0), h.atk, h.atk * 12, h.def, h.def * 12, h.spi,
-           h.spi * 12, h.agi, h.agi * 12);
+    Curves(*a, h.hp, h.hp * 20, h.sp, h.sp * 20 + 50 * (h.sp > 0), h.atk, h.atk * 12, h.def, h.def * 12,
+           h.spi, h.spi * 12, h.agi, h.agi * 12);
     a->SetInitialEquipment(0, h.weapon);
     a->SetInitialEquipment(1, h.shield);
     a->SetInitialEquipment(2, h.armour);
@@ -83,7 +85,10 @@ void Actors() {
 
 void Classes() {
   const char* names[4] = {"Knight", "Sorceress", "Berserker", "Ranger"};
-  const int skills[4][3] = {{ids::kCleave, 0, 0}, {ids::kFire, ids::kHeal, ids::kFlameWave}, {ids::kCleave, 0, 0}, {ids::kPowerShot, ids::kHeal, 0}};
+  const int skills[4][3] = {{ids::kCleave, 0, 0},
+                            {ids::kFire, ids::kHeal, ids::kFlameWave},
+                            {ids::kCleave, 0, 0},
+                            {ids::kPowerShot, ids::kHeal, 0}};
   const int levels[3] = {1, 3, 7};
   for (int i = 0; i < 4; ++i) {
     TWukJobItem* c = Item(*DbJob, i + 1, names[i]);
@@ -118,8 +123,10 @@ void Skills() {
   const S skills[] = {
       {ids::kFire, "Fire", "Burns one enemy.", 4, 0, 2, 24, 0, 3, true, false, false, 2, kSeFire},
       {ids::kHeal, "Heal", "Restores one ally's HP.", 5, 3, 3, 30, 0, 2, true, true, true, 0, kSeHeal},
-      {ids::kFlameWave, "Flame Wave", "Burns every enemy.", 10, 1, 2, 30, 0, 3, true, false, false, 2, kSeFire},
-      {ids::kCleave, "Cleave", "A heavy blow to one enemy.", 0, 0, 1, 12, 2, 0, true, false, false, 1, kSeHit},
+      {ids::kFlameWave, "Flame Wave", "Burns every enemy.", 10, 1, 2, 30, 0, 3, true, false, false, 2,
+       kSeFire},
+      {ids::kCleave, "Cleave", "A heavy blow to one enemy.", 0, 0, 1, 12, 2, 0, true, false, false, 1,
+       kSeHit},
       {ids::kPowerShot, "Power Shot", "An aimed arrow.", 3, 0, 1, 16, 2, 0, true, false, false, 0, kSeHit},
   };
   for (const S& s : skills) {
@@ -181,8 +188,8 @@ void Items() {
     const char* desc;
     uint8_t kind;
     int price, atk, def, spi, agi;
-    int actor;     // the one hero who may use it, 0 for all
-    int picture;   // weapon picture (row of the weapon sheet)
+    int actor;    // the one hero who may use it, 0 for all
+    int picture;  // weapon picture (row of the weapon sheet)
   };
   const Gear gear[] = {
       {ids::kBronzeSword, "Bronze Sword", "A plain, honest blade.", kItemWeapon, 80, 10, 0, 0, 0, 1, 0},
@@ -310,7 +317,8 @@ void Enemies() {
   // every third turn, the golem gathers its strength, and the wraith burns
   // one foe, sweeps the party with flame every third turn and heals itself
   // below 40% of its HP.
-  auto act = [](int monster, uint8_t kind, uint8_t basic, int skill, uint8_t condition, int a, int b, int rating) {
+  auto act = [](int monster, uint8_t kind, uint8_t basic, int skill, uint8_t condition, int a, int b,
+                int rating) {
     auto* x = DbMonster->ItemById(monster).Actions.Append();
     x->Kind = kind;
     x->BasicAction = basic;
@@ -415,7 +423,9 @@ void Animations() {
     const char* sound;
     uint8_t scope;
   };
-  const A anims[] = {{1, "Strike", kAnimStrike, 5, kSeHit, 0}, {2, "Flame", kAnimFire, 10, kSeFire, 0}, {3, "Heal", kAnimHeal, 5, kSeHeal, 0}};
+  const A anims[] = {{1, "Strike", kAnimStrike, 5, kSeHit, 0},
+                     {2, "Flame", kAnimFire, 10, kSeFire, 0},
+                     {3, "Heal", kAnimHeal, 5, kSeHeal, 0}};
   for (const A& a : anims) {
     TWukAnimationItem* item = Item(*DbAnimation, a.id, a.name);
     item->SheetName = a.sheet;
@@ -474,8 +484,8 @@ void ChipSets() {
 }
 
 void SwitchesAndVariables() {
-  const char* switches[] = {"Chest opened", "Elder met", "Boss defeated", "Sela joined", "Intro done",
-                            "Nightfall", "Step counter on", "Boss calm", "Cave chest", "Rain"};
+  const char* switches[] = {"Chest opened", "Elder met",       "Boss defeated", "Sela joined", "Intro done",
+                            "Nightfall",    "Step counter on", "Boss calm",     "Cave chest",  "Rain"};
   for (int i = 0; i < 10; ++i) Item(*DbSwitch, i + 1, switches[i]);
   const char* variables[] = {"Guess", "Steps", "Answer", "Visits"};
   for (int i = 0; i < 4; ++i) Item(*DbVariable, i + 1, variables[i]);
@@ -563,7 +573,8 @@ void BattleSettings() {
   TWukBattle& b = *DbBattle;
   b.Layout = 2;
   b.Commands.Clear();
-  const std::pair<const char*, int> commands[] = {{"Attack", 0}, {"Skill", 1}, {"Defend", 3}, {"Item", 4}, {"Run", 5}};
+  const std::pair<const char*, int> commands[] = {
+      {"Attack", 0}, {"Skill", 1}, {"Defend", 3}, {"Item", 4}, {"Run", 5}};
   for (const auto& [name, kind] : commands) {
     auto* c = b.Commands.Append();
     c->Name = name;

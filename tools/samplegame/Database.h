@@ -8,8 +8,21 @@ namespace sample {
 namespace ids {
 // Items.
 enum : int {
-  kPotion = 1, kEther, kAntidote, kFeather, kBronzeSword, kOakStaff, kHandAxe, kShortBow,
-  kWoodShield, kLeather, kRobe, kCap, kCharm, kOldKey, kTome
+  kPotion = 1,
+  kEther,
+  kAntidote,
+  kFeather,
+  kBronzeSword,
+  kOakStaff,
+  kHandAxe,
+  kShortBow,
+  kWoodShield,
+  kLeather,
+  kRobe,
+  kCap,
+  kCharm,
+  kOldKey,
+  kTome
 };
 // Skills.
 enum : int { kFire = 1, kHeal, kFlameWave, kCleave, kPowerShot, kEscapeSpell };
@@ -19,8 +32,16 @@ enum : int { kPoison = 2, kSleep, kBlind };
 enum : int { kTroopSlimes = 1, kTroopBats, kTroopWolves, kTroopGolem, kTroopBoss };
 // Switches.
 enum : int {
-  kSwChest = 1, kSwElder, kSwBossDone, kSwSela, kSwIntro, kSwNightfall, kSwStepCounter, kSwBossCalm,
-  kSwCaveChest, kSwRain
+  kSwChest = 1,
+  kSwElder,
+  kSwBossDone,
+  kSwSela,
+  kSwIntro,
+  kSwNightfall,
+  kSwStepCounter,
+  kSwBossCalm,
+  kSwCaveChest,
+  kSwRain
 };
 // Variables.
 enum : int { kVarGuess = 1, kVarSteps, kVarAnswer, kVarVisits };

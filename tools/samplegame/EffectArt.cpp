@@ -59,9 +59,11 @@ void HealSheet(const std::string& path) {
     const int x0 = f * 96;
     const double r = 10 + f * 7;
     for (double a = 0; a < 2 * kPi; a += 0.02)
-      c.Set(x0 + 48 + static_cast<int>(r * std::cos(a)), 60 + static_cast<int>(r * 0.35 * std::sin(a)), Shade(rGrass, 7));
+      c.Set(x0 + 48 + static_cast<int>(r * std::cos(a)), 60 + static_cast<int>(r * 0.35 * std::sin(a)),
+            Shade(rGrass, 7));
     for (int i = 0; i < 8; ++i) {
-      const int px = x0 + 20 + static_cast<int>(Noise(i, f, 52) % 56), py = 80 - f * 10 - static_cast<int>(Noise(i, f, 53) % 30);
+      const int px = x0 + 20 + static_cast<int>(Noise(i, f, 52) % 56),
+                py = 80 - f * 10 - static_cast<int>(Noise(i, f, 53) % 30);
       c.Fill(px - 2, py, 5, 1, Shade(rIce, 7));
       c.Fill(px, py - 2, 1, 5, Shade(rIce, 7));
       c.Set(px, py, kWhite);
@@ -110,7 +112,9 @@ void Shrine(const std::string& path) {
   Canvas c(320, 240);
   for (int y = 0; y < 240; ++y)
     for (int x = 0; x < 320; ++x)
-      c.Set(x, y, y < 140 ? Shade(rPurple, 1 + ((x / 40 + y / 40) % 2)) : Shade(rPurple, 2 + ((x / 16 + y / 16) % 2)));
+      c.Set(x, y,
+            y < 140 ? Shade(rPurple, 1 + ((x / 40 + y / 40) % 2))
+                    : Shade(rPurple, 2 + ((x / 16 + y / 16) % 2)));
   for (int i = 0; i < 5; ++i) {
     const int x = 20 + i * 70;
     c.Fill(x, 20, 20, 130, Shade(rStone, 4));
@@ -128,7 +132,8 @@ void Shore(const std::string& path) {
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 320; ++x) c.Set(x, y, Shade(rSky, 4 + y / 40));
   for (int y = 100; y < 170; ++y)
-    for (int x = 0; x < 320; ++x) c.Set(x, y, (Noise(x / 4, y, 57) % 9 == 0) ? Shade(rWater, 6) : Shade(rWater, 3 + (y > 140)));
+    for (int x = 0; x < 320; ++x)
+      c.Set(x, y, (Noise(x / 4, y, 57) % 9 == 0) ? Shade(rWater, 6) : Shade(rWater, 3 + (y > 140)));
   for (int y = 170; y < 240; ++y)
     for (int x = 0; x < 320; ++x) c.Set(x, y, Noise(x, y, 58) % 8 == 0 ? Shade(rSand, 4) : Shade(rSand, 5));
   c.SavePng(path);

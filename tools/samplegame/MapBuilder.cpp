@@ -5,7 +5,11 @@
 namespace sample {
 
 MapBuilder::MapBuilder(TWukMap& map, int width, int height, int chipSet, int fillLower)
-    : map_(map), w_(width), h_(height), lower_(static_cast<size_t>(width * height)), upper_(static_cast<size_t>(width * height), 0) {
+    : map_(map),
+      w_(width),
+      h_(height),
+      lower_(static_cast<size_t>(width * height)),
+      upper_(static_cast<size_t>(width * height), 0) {
   map_.Width = width;
   map_.Height = height;
   map_.ChipSetId = chipSet;

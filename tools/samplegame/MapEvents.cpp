@@ -30,7 +30,8 @@ void OnSwitch(TWukEventPageItem& page, int switchId) {
   page.Condition.SwitchAId = switchId;
 }
 // A villager (sheet Villagers, index) who says one message with a face.
-TWukEventPageItem& Villager(TWukMap& map, int id, const char* name, int x, int y, int index, int direction = 2) {
+TWukEventPageItem& Villager(TWukMap& map, int id, const char* name, int x, int y, int index,
+                            int direction = 2) {
   TWukEventPageItem& p = AddEvent(map, id, name, x, y);
   Sprite(p, kVillagers, index, direction);
   return p;
@@ -72,15 +73,24 @@ void TownEvents(TWukMap& map) {
   TWukEventPageItem& elder2 = AddPage(map, 2);
   Sprite(elder2, kVillagers, 0);
   OnSwitch(elder2, ids::kSwElder);
-  Script().Face(kVillagerFaces, 0).Say({"Elder: The shrine lies to the north-east,", "on an isle. Sail there by ship."}).NoFace().Into(elder2);
+  Script()
+      .Face(kVillagerFaces, 0)
+      .Say({"Elder: The shrine lies to the north-east,", "on an isle. Sail there by ship."})
+      .NoFace()
+      .Into(elder2);
 
   TWukEventPageItem& woman = Villager(map, 3, "Woman", 9, 9, 1);
   Script()
       .Face(kVillagerFaces, 4)
       .Say({Cn("Woman: 欢迎来到黎明村！"), "Guess my favourite number, 1 to 9."})
       .Add(kNumberInput, {1, ids::kVarGuess})
-      .If({1, ids::kVarGuess, 0, 7, 0},
-          [](Script& s) { s.Face(kVillagerFaces, 5).Say({"Seven! You are right.", "Here, take 50 G."}).Add(kGold, {0, 0, 50}); },
+      .If(
+          {1, ids::kVarGuess, 0, 7, 0},
+          [](Script& s) {
+            s.Face(kVillagerFaces, 5)
+                .Say({"Seven! You are right.", "Here, take 50 G."})
+                .Add(kGold, {0, 0, 50});
+          },
           [](Script& s) { s.Say({"No, that's not it. Try again!"}); })
       .NoFace()
       .Into(woman);
@@ -95,7 +105,12 @@ void TownEvents(TWukMap& map) {
 
   TWukEventPageItem& chest = AddEvent(map, 6, "Chest", 26, 9);
   Sprite(chest, kObjects, kChestSprite, 2);
-  Script().Sound(kSeChest).Add(kItems, {0, 0, ids::kPotion, 0, 2}).Say({"Found 2 Potions!"}).Switch(ids::kSwChest, true).Into(chest);
+  Script()
+      .Sound(kSeChest)
+      .Add(kItems, {0, 0, ids::kPotion, 0, 2})
+      .Say({"Found 2 Potions!"})
+      .Switch(ids::kSwChest, true)
+      .Into(chest);
   TWukEventPageItem& opened = AddPage(map, 6);
   Sprite(opened, kObjects, kChestSprite, 1);
   OnSwitch(opened, ids::kSwChest);
@@ -137,7 +152,11 @@ void TownEvents(TWukMap& map) {
   TWukEventPageItem& priest = Villager(map, 13, "Priest", 19, 17, 6);
   Script()
       .Say({"Priest: Shall I write a new name", "for your leader in the village book?"})
-      .Choices({"Yes", "No"}, 2, {[](Script& s) { s.Add(kNameEntry, {1, 0, 1}); }, nullptr})
+      .Choices({"Yes", "No"}, 2,
+               {[](Script& s) {
+                  s.Add(kNameEntry, {1, 0, 1});
+                },
+                nullptr})
       .Into(priest);
 
   TWukEventPageItem& locked = AddEvent(map, 14, "Elder's door", 22, 6);
@@ -147,9 +166,14 @@ void TownEvents(TWukMap& map) {
   TWukEventPageItem& girl = Villager(map, 15, "Girl", 4, 13, 7);
   Script()
       .Say({"Girl: Mother says it will rain.", "Shall I sing for the clouds?"})
-      .If({0, ids::kSwRain, 0},
-          [](Script& s) { s.Add(kWeather, {0, 0}).Switch(ids::kSwRain, false).Say({"The sky clears again."}); },
-          [](Script& s) { s.Add(kWeather, {1, 1}).Switch(ids::kSwRain, true).Say({"Listen... it's raining!"}); })
+      .If(
+          {0, ids::kSwRain, 0},
+          [](Script& s) {
+            s.Add(kWeather, {0, 0}).Switch(ids::kSwRain, false).Say({"The sky clears again."});
+          },
+          [](Script& s) {
+            s.Add(kWeather, {1, 1}).Switch(ids::kSwRain, true).Say({"Listen... it's raining!"});
+          })
       .Into(girl);
 }
 
@@ -169,10 +193,11 @@ void HouseEvents(TWukMap& map) {
       .Say({"Merchant: Goods from every port!"})
       .NoFace()
       .Cases(kShop,
-             {0, 0, 0, 0, ids::kPotion, ids::kEther, ids::kAntidote, ids::kFeather, ids::kBronzeSword, ids::kOakStaff,
-              ids::kHandAxe, ids::kShortBow, ids::kWoodShield, ids::kLeather, ids::kRobe, ids::kCap, ids::kCharm, ids::kTome},
-             "",
-             {{kTradedCase, [](Script& s) { s.Say({"Thank you kindly!"}); }}, {kNotTradedCase, nullptr}}, kShopEnd)
+             {0, 0, 0, 0, ids::kPotion, ids::kEther, ids::kAntidote, ids::kFeather, ids::kBronzeSword,
+              ids::kOakStaff, ids::kHandAxe, ids::kShortBow, ids::kWoodShield, ids::kLeather, ids::kRobe,
+              ids::kCap, ids::kCharm, ids::kTome},
+             "", {{kTradedCase, [](Script& s) { s.Say({"Thank you kindly!"}); }}, {kNotTradedCase, nullptr}},
+             kShopEnd)
       .Into(merchant);
   TWukEventPageItem& visits = AddEvent(map, 3, "Visitor book", 7, 2);
   Sprite(visits, kObjects, kSignSprite, 2);
@@ -187,8 +212,8 @@ void FieldEvents(TWukMap& map) {
   shrine.Trigger = kTouched;
   shrine.Priority = 0;
   Script()
-      .If({4, ids::kOldKey, 0},
-          [](Script& s) { s.Sound(kSeDoor).Teleport(ids::kMapShrine, 10, 13, 0); },
+      .If(
+          {4, ids::kOldKey, 0}, [](Script& s) { s.Sound(kSeDoor).Teleport(ids::kMapShrine, 10, 13, 0); },
           [](Script& s) { s.Say({"A sealed gate. It wants a key."}); })
       .Into(shrine);
   TWukEventPageItem& sign = AddEvent(map, 4, "Sign", 16, 23);

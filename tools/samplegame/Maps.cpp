@@ -4,8 +4,8 @@
 // Shrine of the boss.
 #include <cmath>
 
-#include "data/WD_MapTree.h"
 #include "data/StreamUtils.h"
+#include "data/WD_MapTree.h"
 #include "tools/samplegame/AssetNames.h"
 #include "tools/samplegame/Canvas.h"
 #include "tools/samplegame/Database.h"
@@ -36,8 +36,9 @@ void Town(TWukMap& map) {
   b.WaterRect(21, 15, 5, 4, kLake);
   b.AutoRect(3, 15, 5, 3, kFlowerBed);
   for (int i = 0; i < 7; ++i) b.Lower(2 + (i * 7) % 26, 19 - (i % 3), kFlowers);
-  const int trees[][2] = {{1, 1}, {2, 1}, {1, 2}, {27, 1}, {28, 1}, {28, 2}, {1, 19}, {1, 20}, {2, 20}, {27, 20},
-                          {28, 20}, {28, 19}, {10, 7}, {17, 3}, {18, 5}, {27, 13}, {27, 16}, {9, 18}};
+  const int trees[][2] = {{1, 1},  {2, 1},  {1, 2},  {27, 1},  {28, 1},  {28, 2},
+                          {1, 19}, {1, 20}, {2, 20}, {27, 20}, {28, 20}, {28, 19},
+                          {10, 7}, {17, 3}, {18, 5}, {27, 13}, {27, 16}, {9, 18}};
   for (const auto& t : trees) b.Upper(t[0], t[1], t[0] % 3 == 0 ? kPine : kTree);
   b.Upper(16, 9, kWell);
   b.Upper(11, 9, kBarrel);
@@ -102,7 +103,7 @@ void Field(TWukMap& map) {
   b.AutoRect(15, 21, 1, 4, kRoad);
   b.AutoRect(15, 20, 12, 1, kRoad);
   b.AutoRect(26, 14, 1, 6, kRoad);
-  b.Lower(26, 13, kStairsDown);   // the cave's mouth
+  b.Lower(26, 13, kStairsDown);  // the cave's mouth
   b.AutoRect(14, 28, 5, 2, kBeach);
   // Dawnfield: roofs around its gate.
   b.LowerRect(14, 25, 3, 1, kRoof);
@@ -111,7 +112,7 @@ void Field(TWukMap& map) {
   b.Lower(15, 26, kCobble);
   b.LowerRect(13, 26, 2, 1, kHouseWall);
   b.LowerRect(16, 26, 2, 1, kHouseWall);
-  b.Lower(41, 8, kShrineRune);    // the shrine on its isle
+  b.Lower(41, 8, kShrineRune);  // the shrine on its isle
   b.Upper(40, 8, kPillar);
   b.Upper(42, 8, kPillar);
   for (int i = 0; i < 9; ++i) b.Upper(20 + (i * 5) % 14, 14 + (i * 3) % 9, kRock + (i % 2) * (kTree - kRock));
@@ -142,11 +143,12 @@ void Cave(TWukMap& map) {
   map.GeneratorRoomWidth = 5;
   map.GeneratorRoomHeight = 3;
   map.GeneratorTwoCellWalls = 1;
-  const int tiles[18] = {AutoId(kRockTop, 0), LowerId(kCaveWallFace), LowerId(kCaveWallFace), LowerId(kCaveFloor),
-                         LowerId(kCaveMoss), LowerId(kCaveFloor),
-                         UpperId(kRock), UpperId(kRock), UpperId(kRock), UpperId(kRock),
-                         UpperId(kCrate), UpperId(kBarrel), UpperId(kPot), UpperId(kCrate),
-                         UpperId(kBrazier), UpperId(kPillar), UpperId(kPillar), UpperId(kBrazier)};
+  const int tiles[18] = {AutoId(kRockTop, 0), LowerId(kCaveWallFace), LowerId(kCaveWallFace),
+                         LowerId(kCaveFloor), LowerId(kCaveMoss),     LowerId(kCaveFloor),
+                         UpperId(kRock),      UpperId(kRock),         UpperId(kRock),
+                         UpperId(kRock),      UpperId(kCrate),        UpperId(kBarrel),
+                         UpperId(kPot),       UpperId(kCrate),        UpperId(kBrazier),
+                         UpperId(kPillar),    UpperId(kPillar),       UpperId(kBrazier)};
   for (int i = 0; i < 18; ++i) map.GeneratorTiles[i] = static_cast<uint16_t>(tiles[i]);
   CaveEvents(map);
 }

@@ -20,10 +20,10 @@ constexpr int kDivision = 96;  // ticks a quarter note
 struct Tune {
   const char* name;
   int bpm;
-  int key;                    // MIDI note of the tonic, octave 4
+  int key;  // MIDI note of the tonic, octave 4
   bool minor;
-  std::vector<int> chords;    // scale degree (0..6) of each bar's chord
-  int introBars;              // bars before the loop point
+  std::vector<int> chords;  // scale degree (0..6) of each bar's chord
+  int introBars;            // bars before the loop point
   int melodyProgram, bassProgram, padProgram;
   bool drums;
   int seed;
@@ -60,13 +60,17 @@ std::vector<uint8_t> TrackChunk(std::vector<Event> events, int endTick) {
   body.insert(body.end(), {0xFF, 0x2F, 0x00});
   std::vector<uint8_t> chunk = {'M', 'T', 'r', 'k'};
   const uint32_t n = static_cast<uint32_t>(body.size());
-  chunk.insert(chunk.end(), {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)});
+  chunk.insert(chunk.end(), {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
+                             static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)});
   chunk.insert(chunk.end(), body.begin(), body.end());
   return chunk;
 }
 
 void Note(std::vector<Event>& track, int channel, int tick, int length, int note, int velocity) {
-  track.push_back({tick, 1, {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(note), static_cast<uint8_t>(velocity)}});
+  track.push_back(
+      {tick,
+       1,
+       {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(note), static_cast<uint8_t>(velocity)}});
   track.push_back({tick + length, 0, {static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(note), 0}});
 }
 
@@ -82,7 +86,10 @@ void WriteMidi(const Tune& t, const std::string& path) {
   const int bar = 4 * kDivision, bars = static_cast<int>(t.chords.size()), end = bars * bar;
   std::vector<Event> conductor, melody, bass, pad, drums;
   const uint32_t usPerQuarter = static_cast<uint32_t>(60000000 / t.bpm);
-  conductor.push_back({0, 0, {0xFF, 0x51, 0x03, static_cast<uint8_t>(usPerQuarter >> 16), static_cast<uint8_t>(usPerQuarter >> 8), static_cast<uint8_t>(usPerQuarter)}});
+  conductor.push_back({0,
+                       0,
+                       {0xFF, 0x51, 0x03, static_cast<uint8_t>(usPerQuarter >> 16),
+                        static_cast<uint8_t>(usPerQuarter >> 8), static_cast<uint8_t>(usPerQuarter)}});
   conductor.push_back({0, 0, {0xFF, 0x58, 0x04, 4, 2, 24, 8}});
   melody.push_back({0, 0, {0xC0, static_cast<uint8_t>(t.melodyProgram)}});
   bass.push_back({0, 0, {0xC1, static_cast<uint8_t>(t.bassProgram)}});
@@ -95,7 +102,8 @@ void WriteMidi(const Tune& t, const std::string& path) {
     const int root = t.chords[static_cast<size_t>(b)], start = b * bar;
     for (int k = 0; k < 3; ++k) Note(pad, 2, start, bar - 4, ScaleNote(t, root + 2 * k), 56);
     for (int beat = 0; beat < 4; ++beat)
-      Note(bass, 1, start + beat * kDivision, kDivision - 8, ScaleNote(t, root + (beat == 2 ? 4 : 0)) - 24, 84);
+      Note(bass, 1, start + beat * kDivision, kDivision - 8, ScaleNote(t, root + (beat == 2 ? 4 : 0)) - 24,
+           84);
     // Melody: eighths and quarters walking over the chord's tones.
     int tick = start;
     int step = 0;
@@ -103,7 +111,8 @@ void WriteMidi(const Tune& t, const std::string& path) {
       const uint32_t r = Noise(b, step++, t.seed);
       const int length = (r % 3 == 0 || tick + kDivision / 2 >= start + bar) ? kDivision : kDivision / 2;
       const bool chordTone = (tick - start) % kDivision == 0;
-      int target = chordTone ? root + 2 * static_cast<int>(r / 3 % 3) + 7 : previous + static_cast<int>(r / 9 % 3) - 1;
+      int target =
+          chordTone ? root + 2 * static_cast<int>(r / 3 % 3) + 7 : previous + static_cast<int>(r / 9 % 3) - 1;
       while (target - previous > 4) target -= 7;
       while (previous - target > 4) target += 7;
       target = std::clamp(target, 3, 13);
@@ -118,8 +127,20 @@ void WriteMidi(const Tune& t, const std::string& path) {
         Note(drums, 9, start + beat * kDivision + kDivision / 2, 12, 42, 70);
       }
   }
-  std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, static_cast<uint8_t>(t.drums ? 5 : 4),
-                               static_cast<uint8_t>(kDivision >> 8), static_cast<uint8_t>(kDivision & 0xFF)};
+  std::vector<uint8_t> file = {'M',
+                               'T',
+                               'h',
+                               'd',
+                               0,
+                               0,
+                               0,
+                               6,
+                               0,
+                               1,
+                               0,
+                               static_cast<uint8_t>(t.drums ? 5 : 4),
+                               static_cast<uint8_t>(kDivision >> 8),
+                               static_cast<uint8_t>(kDivision & 0xFF)};
   for (auto* track : {&conductor, &melody, &bass, &pad}) {
     const auto chunk = TrackChunk(*track, end);
     file.insert(file.end(), chunk.begin(), chunk.end());
@@ -129,7 +150,8 @@ void WriteMidi(const Tune& t, const std::string& path) {
     file.insert(file.end(), chunk.begin(), chunk.end());
   }
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
 // The inn's lullaby: a music-box melody of soft sine bells.
@@ -145,7 +167,8 @@ void WriteLullaby(const std::string& path) {
       const double start = k * beat;
       if (t < start) break;
       const double f = 440.0 * std::pow(2.0, (notes[k] - 69) / 12.0), dt = t - start;
-      v += 0.35 * std::exp(-dt * 3.5) * (std::sin(6.283185307 * f * dt) + 0.3 * std::sin(6.283185307 * 2 * f * dt));
+      v += 0.35 * std::exp(-dt * 3.5) *
+           (std::sin(6.283185307 * f * dt) + 0.3 * std::sin(6.283185307 * 2 * f * dt));
     }
     const double fade = std::min(1.0, (n - i) / 2000.0);
     out[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(std::clamp(v * fade, -1.0, 1.0) * 20000));

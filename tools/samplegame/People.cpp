@@ -3,7 +3,7 @@
 namespace sample {
 
 const Look kHeroLooks[4] = {
-    {rHair, rCloth, rGold, 0, true},     // Aldo, a swordsman
+    {rHair, rCloth, rGold, 0, true},      // Aldo, a swordsman
     {rPurple, rPurple, rGold, 1, false},  // Mira, a mage
     {rRoof, rStone, rRed, 2, false},      // Brann, a warrior
     {rGold, rLeaf, rWood, 1, true},       // Sela, an archer
@@ -81,11 +81,13 @@ void DrawWalker(Canvas& c, int x0, int y0, const Look& look, int direction, int 
       break;
     case 2:
       c.Ellipse(cx, top + 1.5, 5, 2, Shade(rSkin, 6));
-      if (direction != 0) c.Ellipse(cx + (direction == 1 ? 2 : direction == 3 ? -2 : 0), top + 10, 4.5, 3, hair);
+      if (direction != 0)
+        c.Ellipse(cx + (direction == 1 ? 2 : direction == 3 ? -2 : 0), top + 10, 4.5, 3, hair);
       break;
     case 3:
       c.Ellipse(cx, top + 5, 7, 7, Shade(look.cloth, 3));
-      if (direction != 0) c.Ellipse(cx + (direction == 1 ? 2 : direction == 3 ? -2 : 0), top + 7, 4.5, 4.5, Shade(rSkin, 5));
+      if (direction != 0)
+        c.Ellipse(cx + (direction == 1 ? 2 : direction == 3 ? -2 : 0), top + 7, 4.5, 4.5, Shade(rSkin, 5));
       break;
     case 4:
       c.Ellipse(cx, top + 3, 7, 5, Shade(rStone, 5));

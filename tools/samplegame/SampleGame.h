@@ -18,14 +18,14 @@ struct Folders {
 void WriteSampleGame(const std::string& folder);
 
 // The parts, one file each.
-void WriteChipSets(const Folders& folders);     // ChipSet
-void WriteCharacters(const Folders& folders);   // CharSet, FaceSet
-void WriteBattlers(const Folders& folders);     // BattleCharSet, BattleWeapon, Monster
-void WriteEffects(const Folders& folders);      // Battle (animation cells), Backdrop, Picture
-void WriteScreens(const Folders& folders);      // System, System2, Title, GameOver
-void WriteSounds(const Folders& folders);       // Sound
-void WriteMusic(const Folders& folders);        // Music
-void WriteDatabase(const Folders& folders);     // Ordwyn_RT.wkd
-void WriteMaps(const Folders& folders);         // Ordwyn_RT.wkt, MapNNNN.wkm
+void WriteChipSets(const Folders& folders);    // ChipSet
+void WriteCharacters(const Folders& folders);  // CharSet, FaceSet
+void WriteBattlers(const Folders& folders);    // BattleCharSet, BattleWeapon, Monster
+void WriteEffects(const Folders& folders);     // Battle (animation cells), Backdrop, Picture
+void WriteScreens(const Folders& folders);     // System, System2, Title, GameOver
+void WriteSounds(const Folders& folders);      // Sound
+void WriteMusic(const Folders& folders);       // Music
+void WriteDatabase(const Folders& folders);    // Ordwyn_RT.wkd
+void WriteMaps(const Folders& folders);        // Ordwyn_RT.wkt, MapNNNN.wkm
 
 }  // namespace sample

@@ -20,8 +20,8 @@ void TallDigit(Canvas& c, int x0, int y0, char ch, uint8_t colour) {
 }
 
 // Text colour n: the ramp and whether it runs light at the top.
-const Ramp kTextRamps[20] = {rGrey, rSky, rGold, rGrey, rRed, rPurple, rGrass, rFire, rTeal, rPink,
-                             rIce, rSand, rLeaf, rCloth, rRoof, rWood, rStone, rFire, rSkin, rNight};
+const Ramp kTextRamps[20] = {rGrey, rSky,  rGold, rGrey,  rRed,  rPurple, rGrass, rFire, rTeal, rPink,
+                             rIce,  rSand, rLeaf, rCloth, rRoof, rWood,   rStone, rFire, rSkin, rNight};
 
 void WriteSystem(const std::string& path) {
   Canvas c(160, 80);
@@ -43,8 +43,8 @@ void WriteSystem(const std::string& path) {
     }
   c.Fill(40, 8, 16, 16, kClear);
   for (int i = 0; i < 4; ++i) {
-    c.Fill(48 - 1 - i, 10 + i, 2 + 2 * i, 1, kWhite);       // up arrow
-    c.Fill(48 - 1 - i, 21 - i, 2 + 2 * i, 1, kWhite);       // down arrow
+    c.Fill(48 - 1 - i, 10 + i, 2 + 2 * i, 1, kWhite);  // up arrow
+    c.Fill(48 - 1 - i, 21 - i, 2 + 2 * i, 1, kWhite);  // down arrow
   }
   c.Outline(40, 8, 16, 8);
   c.Outline(40, 16, 16, 8);
@@ -63,8 +63,10 @@ void WriteSystem(const std::string& path) {
   for (int kind = 0; kind < 4; ++kind)
     for (int phase = 0; phase < 4; ++phase) {
       const int x0 = 128 + 8 * phase, y0 = 8 * kind;
-      const uint8_t col = kind == 0 ? Shade(rGold, 4 + phase % 3) : kind == 1 ? Shade(rRed, 4 + phase % 3)
-                          : kind == 2 ? Shade(rGrey, 6) : Shade(rGrey, 3);
+      const uint8_t col = kind == 0   ? Shade(rGold, 4 + phase % 3)
+                          : kind == 1 ? Shade(rRed, 4 + phase % 3)
+                          : kind == 2 ? Shade(rGrey, 6)
+                                      : Shade(rGrey, 3);
       for (int i = 0; i < 3; ++i) {
         if (kind == 0) c.Fill(x0 + 3 - i, y0 + 2 + i, 2 + 2 * i, 1, col);
         if (kind == 1) c.Fill(x0 + 3 - i, y0 + 5 - i, 2 + 2 * i, 1, col);
@@ -140,13 +142,16 @@ void Sky(Canvas& c, Ramp top, Ramp bottom, int horizon) {
     for (int x = 0; x < c.Width(); ++x) {
       const int t = y * 8 / horizon;
       const int dither = (x + y) % 2;
-      c.Set(x, y, t < 4 ? Shade(top, 3 + t / 2 + (dither && t % 2)) : Shade(bottom, 2 + (t - 4) + (dither && t % 2)));
+      c.Set(
+          x, y,
+          t < 4 ? Shade(top, 3 + t / 2 + (dither && t % 2)) : Shade(bottom, 2 + (t - 4) + (dither && t % 2)));
     }
 }
 
 void Hills(Canvas& c, int base, double amp, double freq, double phase, uint8_t col) {
   for (int x = 0; x < c.Width(); ++x) {
-    const int top = base - static_cast<int>(amp * (0.6 * std::sin(x * freq + phase) + 0.4 * std::sin(x * freq * 2.3 + phase * 1.7)));
+    const int top = base - static_cast<int>(amp * (0.6 * std::sin(x * freq + phase) +
+                                                   0.4 * std::sin(x * freq * 2.3 + phase * 1.7)));
     for (int y = top; y < c.Height(); ++y) c.Set(x, y, col);
   }
 }
@@ -184,7 +189,8 @@ void TitlePicture(const std::string& path, bool withName) {
 void GameOverPicture(const std::string& path) {
   Canvas c(320, 240);
   for (int y = 0; y < 240; ++y)
-    for (int x = 0; x < 320; ++x) c.Set(x, y, Shade(rRed, y < 120 ? 0 : (y - 120) / 60 + ((x + y) % 2 && y % 60 > 40)));
+    for (int x = 0; x < 320; ++x)
+      c.Set(x, y, Shade(rRed, y < 120 ? 0 : (y - 120) / 60 + ((x + y) % 2 && y % 60 > 40)));
   Hills(c, 200, 6, 0.03, 1.0, kBlack);
   // A sword stuck in the ground.
   c.Fill(158, 120, 4, 60, Shade(rStone, 5));

@@ -32,7 +32,8 @@ void Script::Nest(const Body& body) {
   --indent_;
 }
 
-Script& Script::Choices(const std::vector<std::string>& labels, int cancelCase, const std::vector<Body>& bodies) {
+Script& Script::Choices(const std::vector<std::string>& labels, int cancelCase,
+                        const std::vector<Body>& bodies) {
   Add(kChoices, {cancelCase});
   for (size_t i = 0; i < labels.size(); ++i) {
     Add(kChoiceCase, {static_cast<int>(i)}, labels[i]);

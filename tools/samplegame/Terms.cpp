@@ -27,7 +27,8 @@ void WriteTerms(TWukVocabulary& t) {
   };
   for (int k = 0; k < 3; ++k) {
     TWukVocabularyShop& s = t.Shops[k];
-    std::string* f[11] = {&s.Shop1, &s.Shop2, &s.Shop3, &s.Shop4, &s.Shop5, &s.Shop6, &s.Shop7, &s.Shop8, &s.Shop9, &s.Shop10, &s.Shop11};
+    std::string* f[11] = {&s.Shop1, &s.Shop2, &s.Shop3, &s.Shop4,  &s.Shop5, &s.Shop6,
+                          &s.Shop7, &s.Shop8, &s.Shop9, &s.Shop10, &s.Shop11};
     for (int i = 0; i < 11; ++i) *f[i] = shops[k][i];
   }
   const char* inns[2][5] = {{"A night's rest is ", " for all.", "Will you stay?", "Stay", "Leave"},

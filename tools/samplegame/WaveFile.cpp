@@ -36,7 +36,8 @@ void Save(const std::string& path, const std::vector<uint8_t>& fmt, const std::v
   file.insert(file.end(), data.begin(), data.end());
   if (data.size() & 1) file.push_back(0);
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
 // One block with predictor `pred`; returns the summed squared error.

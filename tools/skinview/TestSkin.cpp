@@ -31,7 +31,8 @@ void Digit(TNimbalSheet& s, int x, int y, int d, uint8_t v) {
 // A rounded outline of the 32 x 32 cell at (x, y), two pixels thick.
 void Outline(TNimbalSheet& s, int x, int y, uint8_t outer, uint8_t inner) {
   for (int i = 2; i < 30; ++i) {
-    Put(s, x + i, y, outer), Put(s, x + i, y + 31, outer), Put(s, x, y + i, outer), Put(s, x + 31, y + i, outer);
+    Put(s, x + i, y, outer), Put(s, x + i, y + 31, outer), Put(s, x, y + i, outer),
+        Put(s, x + 31, y + i, outer);
     Put(s, x + i, y + 1, inner), Put(s, x + i, y + 30, inner), Put(s, x + 1, y + i, inner),
         Put(s, x + 30, y + i, inner);
   }
@@ -44,11 +45,11 @@ void SetColour(TNimbalSheet& s, int i, int r, int g, int b) {
 }
 
 // The text colours: each a gradient of 8 steps from a top to a bottom colour.
-const int kTextTop[20][3] = {
-    {255, 255, 255}, {160, 200, 255}, {255, 240, 120}, {150, 150, 150}, {255, 140, 140}, {140, 255, 160},
-    {200, 160, 255}, {255, 190, 110}, {120, 240, 240}, {255, 160, 220}, {255, 255, 200}, {200, 255, 255},
-    {255, 220, 255}, {220, 220, 160}, {180, 255, 120}, {255, 120, 60},  {120, 160, 255}, {240, 240, 240},
-    {255, 255, 0},   {0, 255, 200}};
+const int kTextTop[20][3] = {{255, 255, 255}, {160, 200, 255}, {255, 240, 120}, {150, 150, 150},
+                             {255, 140, 140}, {140, 255, 160}, {200, 160, 255}, {255, 190, 110},
+                             {120, 240, 240}, {255, 160, 220}, {255, 255, 200}, {200, 255, 255},
+                             {255, 220, 255}, {220, 220, 160}, {180, 255, 120}, {255, 120, 60},
+                             {120, 160, 255}, {240, 240, 240}, {255, 255, 0},   {0, 255, 200}};
 
 }  // namespace
 
@@ -64,7 +65,7 @@ void PaintTestSystem(TNimbalSheet& s) {
   SetColour(s, 44, 120, 100, 40);
   SetColour(s, 45, 120, 230, 255);  // cursor 1
   SetColour(s, 46, 40, 90, 120);
-  SetColour(s, 47, 80, 255, 80);    // marks
+  SetColour(s, 47, 80, 255, 80);  // marks
   SetColour(s, 48, 255, 80, 80);
   SetColour(s, 49, 200, 200, 200);
   SetColour(s, 50, 8, 16, 48);      // screen background

@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!w.pcm || (w.pcm->channels != 1 && w.pcm->channels != 2) ||
         w.pcm->samples.size() % static_cast<size_t>(w.pcm->channels) != 0)
       std::abort();
-  } catch (const EGameError&) {
-  }
+  } catch (const EGameError&) {}
   return 0;
 }
 
@@ -59,8 +58,9 @@ std::vector<uint8_t> Pcm(int channels, int bits) {
 std::vector<uint8_t> Adpcm(int channels) {
   const int blockAlign = 7 * channels + 8, samplesPerBlock = 2 + (8 * 2) / channels;
   std::vector<uint8_t> fmt;
-  Put(fmt, 2, 2), Put(fmt, channels, 2), Put(fmt, 22050, 4), Put(fmt, 22050 * blockAlign / samplesPerBlock, 4),
-      Put(fmt, blockAlign, 2), Put(fmt, 4, 2), Put(fmt, 32, 2), Put(fmt, samplesPerBlock, 2), Put(fmt, 7, 2);
+  Put(fmt, 2, 2), Put(fmt, channels, 2), Put(fmt, 22050, 4),
+      Put(fmt, 22050 * blockAlign / samplesPerBlock, 4), Put(fmt, blockAlign, 2), Put(fmt, 4, 2),
+      Put(fmt, 32, 2), Put(fmt, samplesPerBlock, 2), Put(fmt, 7, 2);
   const int coefs[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
   for (auto& c : coefs) Put(fmt, static_cast<uint16_t>(c[0]), 2), Put(fmt, static_cast<uint16_t>(c[1]), 2);
   std::vector<uint8_t> data;
@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     };
     for (long r = 0; r < rounds; ++r) {
       std::vector<uint8_t> input = seeds[r % 4];
-      for (uint32_t k = next(6) + 1; k > 0; --k) input[next(static_cast<uint32_t>(input.size()))] = static_cast<uint8_t>(next(256));
+      for (uint32_t k = next(6) + 1; k > 0; --k)
+        input[next(static_cast<uint32_t>(input.size()))] = static_cast<uint8_t>(next(256));
       if (next(5) == 0) input.resize(next(static_cast<uint32_t>(input.size())));
       LLVMFuzzerTestOneInput(input.data(), input.size());
     }
