@@ -1,0 +1,5 @@
+#include "game/GameState.h"
+
+// Defined here, where the object types are complete, so that the header can
+// hold them through forward declarations.
+TGameState::~TGameState() = default;
