@@ -1,11 +1,10 @@
 #include "platform/fs/ini_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 
+#include "platform/fs/atomic_write.h"
 #include "platform/fs/path_resolver.h"
 
 namespace platform {
@@ -189,25 +188,9 @@ bool IniFile::EnsureSection(const std::string& section) {
 
 bool IniFile::Save() const {
   if (file_name_.empty() || keep_file_) return false;
-  // Written beside the file and moved over it, so a failed write never
-  // leaves half a file behind.
-  std::string tmp = file_name_ + ".new";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (const Line& l : lines_) out << l.text << "\r\n";
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), file_name_.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  std::string text;
+  for (const Line& l : lines_) text += l.text + "\r\n";
+  return WriteFileAtomic(file_name_, text);
 }
 
 }  // namespace platform

@@ -14,8 +14,9 @@
 // lines of it; a larger file is never rewritten); values
 // and the file name are byte strings. WriteString updates the value in place
 // (or adds the key at the end of its section, or the section at the end of
-// the file) and rewrites the file at once; it returns false when the file
-// cannot be written, and the value is then kept in memory only.
+// the file) and rewrites the file at once, whole or not at all
+// (WriteFileAtomic); it returns false when the file cannot be written, and
+// the value is then kept in memory only.
 #pragma once
 
 #include <string>
