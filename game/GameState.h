@@ -11,6 +11,7 @@
 // joins here when its unit lands, under the name it has here.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "game/GameFlags.h"
@@ -43,6 +44,19 @@ struct TGameState {
   TWukMap* MapFile = nullptr;
   TWukMapTree* MapTree = nullptr;
 
+  // The current scene (0 field ... 8 debug, see game/SceneLink.h) and the
+  // main loop's frame counter. Every reader and writer goes through these;
+  // they belong to the system record.
+  uint8_t SceneIndex() const { return sceneIndex_; }
+  void SetSceneIndex(uint8_t index) { sceneIndex_ = index; }
+  int32_t FrameCounter() const { return frameCounter_; }
+  // One more frame; wraps round like a 32-bit sum.
+  void AdvanceFrameCounter();
+
   // The game-state objects, in the root's order of creation, join below as
   // their units land (each a std::unique_ptr, created by the root).
+
+ private:
+  uint8_t sceneIndex_ = 0;
+  int32_t frameCounter_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "data/RuntimeData.h"
 #include "data/WD_Map.h"
 #include "data/WD_MapTree.h"
+#include "game/GameState.h"
 #include "media/DelphiMath.h"
 #include "media/GameRandom.h"
 #include "media/MultiInput.h"
@@ -21,14 +22,6 @@
 #include "platform/input/virtual_keys.h"
 #include "platform/video/display.h"
 
-std::string GameFolderName;
-bool BattleTestMode = false;
-bool TestPlayMode = false;
-bool ShowLogo = true;
-bool ShowTitle = true;
-bool ExeReadOnly = false;
-
-TNimbalDraw* NimbalDraw = nullptr;
 TFormWukGameMain* FormWukGameMain = nullptr;
 
 namespace {
@@ -74,7 +67,6 @@ TFormWukGameMain::TFormWukGameMain(platform::Host& host, std::vector<std::string
 
 TFormWukGameMain::~TFormWukGameMain() {
   FormDestroy();
-  if (NimbalDraw == draw_.get()) NimbalDraw = nullptr;
   if (FormWukGameMain == this) FormWukGameMain = nullptr;
 }
 
@@ -85,7 +77,6 @@ std::string TFormWukGameMain::ParamStr(int n) const {
 
 void TFormWukGameMain::FormCreate() {
   draw_ = std::make_unique<TNimbalDraw>(host_);
-  NimbalDraw = draw_.get();
   draw_->OnMain = [this] { NimbalDrawMain(); };
   draw_->FormCloseQuery = [this] { return FormCloseQuery(); };
 
@@ -95,17 +86,17 @@ void TFormWukGameMain::FormCreate() {
   draw_->SetUseMovie(true);
 
   // Compared exactly, letter case included.
-  BattleTestMode = ParamStr(1) == "BattleTest";
-  TestPlayMode = BattleTestMode || ParamStr(1) == "TestPlay";
-  ShowLogo = !TestPlayMode;
-  ShowTitle = ParamStr(2) != "HideTitle";
+  flags_.BattleTestMode = ParamStr(1) == "BattleTest";
+  flags_.TestPlayMode = flags_.BattleTestMode || ParamStr(1) == "TestPlay";
+  flags_.ShowLogo = !flags_.TestPlayMode;
+  flags_.ShowTitle = ParamStr(2) != "HideTitle";
   draw_->SetScreenMode(ParamStr(3) == "Window" ? smWindow : smFullScreen);
 
-  ExeReadOnly = platform::IsFileReadOnly(platform::ExecutablePath());
+  flags_.ExeReadOnly = platform::IsFileReadOnly(platform::ExecutablePath());
 
   draw_->Initialize();
 
-  GameFolderName = LastPathComponent(GameFolder);
+  flags_.GameFolderName = LastPathComponent(GameFolder);
 
   // The caption comes from the settings file named after the executable.
   platform::IniFile ini(ChangeFileExt(platform::ExecutablePath(), ".ini"));
@@ -133,9 +124,16 @@ void TFormWukGameMain::FormShow() {
   dataBase_ = std::make_unique<TWukDataBase>();
   DataBase = dataBase_.get();
   dataBase_->LoadDataBase();
-  // Then, in this order, as they come: the game-state root (cleared to the
-  // new-game defaults), the message pool and the message window, and the
-  // nine scenes in index order (Scenes[0..8]).
+  // The game in play. Its root creates the game-state objects and clears
+  // them to the new-game defaults.
+  state_ = std::make_unique<TGameState>(flags_, links_);
+  state_->Draw = draw_.get();
+  state_->Input = input_.get();
+  state_->MapFile = map_.get();
+  state_->MapTree = mapTree_.get();
+  // Then, in this order, as they come: the message pool and the message
+  // window, and the nine scenes in index order (Scenes[0..8]), each put into
+  // its link as it is made.
 }
 
 bool TFormWukGameMain::FormCloseQuery() {
@@ -154,36 +152,44 @@ void TFormWukGameMain::FormDestroy() {
   // the map, the map tree, the database, and, as they come, the game-state
   // root, the message pool, the message window and the nine scenes in index
   // order.
+  // The state's service pointers are cleared as the objects go.
   AudioFree();
+  if (state_) state_->Input = nullptr;
   input_.reset();
+  if (state_) state_->MapFile = nullptr;
   CurrentMap = nullptr;
   map_.reset();
+  if (state_) state_->MapTree = nullptr;
   MapTree = nullptr;
   mapTree_.reset();
   DataBase = nullptr;
   dataBase_.reset();
+  state_.reset();
   for (TSceneHooks& s : Scenes) s = TSceneHooks{};
+  links_ = TSceneLinks{};
 }
 
 void TFormWukGameMain::Close() { host_.app->RequestClose(); }
 
 void TFormWukGameMain::NimbalDrawMain() {
   ResetGame();
+  TGameState& state = *state_;
   for (;;) {
-    if (BattleTestMode && SceneIndex != sceneBattle) {
+    if (flags_.BattleTestMode && state.SceneIndex() != sceneBattle) {
       Close();
       return;
     }
-    const uint8_t before = SceneIndex;
-    FrameCounter = delphi::AddW(FrameCounter, 1);
+    const uint8_t before = state.SceneIndex();
+    state.AdvanceFrameCounter();
     if (input_) input_->Update();
-    if (SceneIndex < kSceneCount && Scenes[SceneIndex].Update) Scenes[SceneIndex].Update();
+    if (before < kSceneCount && Scenes[before].Update) Scenes[before].Update();
     // A scene change starts the next pass at once: no drawing, no wait.
-    if (SceneIndex != before) continue;
-    const bool forced = SceneIndex == sceneField && FieldForceDraw && FieldForceDraw();
+    const uint8_t scene = state.SceneIndex();
+    if (scene != before) continue;
+    const bool forced = scene == sceneField && FieldForceDraw && FieldForceDraw();
     if (draw_->Lag() < draw_->MaxLag() / 2 || forced) {
       // An index outside the nine scenes draws nothing.
-      if (SceneIndex < kSceneCount && Scenes[SceneIndex].Draw) Scenes[SceneIndex].Draw();
+      if (scene < kSceneCount && Scenes[scene].Draw) Scenes[scene].Draw();
       draw_->Present();
     }
     draw_->WaitFrame();
@@ -207,12 +213,12 @@ void TFormWukGameMain::ResetGame() {
   };
   while (f12Held()) draw_->WaitFrame();
   for (int i = 0; i < 20; ++i) draw_->WaitFrame();
-  if (BattleTestMode) StartBattleTest();
-  else SceneIndex = sceneTitle;
+  if (flags_.BattleTestMode) StartBattleTest();
+  else state_->SetSceneIndex(sceneTitle);
 }
 
 void TFormWukGameMain::StartBattleTest() {
-  SceneIndex = sceneBattle;
+  state_->SetSceneIndex(sceneBattle);
   // The battle scene's EscapeAllowed is set here.
   TBattleTestArgs a;
   if (!ParseArgInteger(ParamStr(4), a.TroopId) || !ParseArgInteger(ParamStr(5), a.PlacementMode) ||
@@ -250,8 +256,8 @@ int ProgramMain(platform::Host& host, const std::vector<std::string>& args,
     host.messageBox->Show(host.app->Title(), e.Name(), platform::MessageIcon::Error);
     return 1;
   } catch (const std::exception& e) {
-    if (NimbalDraw) {
-      NimbalDraw->AppException(e);
+    if (TNimbalDraw* draw = form.DrawIfCreated()) {
+      draw->AppException(e);
     } else {
       host.messageBox->Show(host.app->Title(), e.what(), platform::MessageIcon::Error);
     }

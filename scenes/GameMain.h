@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "game/GameFlags.h"
+#include "game/SceneLink.h"
+
 namespace platform {
 struct Host;
 }
@@ -22,34 +25,11 @@ class TMultiInput;
 class TWukMapTree;
 class TWukMap;
 class TWukDataBase;
+struct TGameState;
 
-// Start-up state, each written once at start (ShowLogo also by the title).
-// GameFolder (the executable's folder) is declared in data/RuntimeData.h.
-extern std::string GameFolderName;
-extern bool BattleTestMode;
-extern bool TestPlayMode;
-extern bool ShowLogo;
-extern bool ShowTitle;
-extern bool ExeReadOnly;
-
-// The single presentation component and the main form.
-extern TNimbalDraw* NimbalDraw;
+// The main form of the run.
 class TFormWukGameMain;
 extern TFormWukGameMain* FormWukGameMain;
-
-// Scene indices.
-enum : uint8_t {
-  sceneField = 0,
-  sceneMenu = 1,
-  sceneBattle = 2,
-  sceneShop = 3,
-  sceneName = 4,
-  sceneSaveFile = 5,
-  sceneTitle = 6,
-  sceneGameOver = 7,
-  sceneDebug = 8,
-  kSceneCount = 9,
-};
 
 // One scene as the main loop calls it. The scene objects plug in here as they
 // come: 0 field, 1 menu, 2 battle, 3 shop, 4 name entry, 5 save and load,
@@ -92,7 +72,9 @@ class TFormWukGameMain {
   // Argument n (1-based) of the command line; "" when missing.
   std::string ParamStr(int n) const;
 
+  // The presentation component, from FormCreate on.
   TNimbalDraw& Draw() { return *draw_; }
+  TNimbalDraw* DrawIfCreated() { return draw_.get(); }
   platform::Host& HostServices() { return host_; }
   const std::string& Caption() const { return caption_; }
 
@@ -100,10 +82,14 @@ class TFormWukGameMain {
   // The field scene's force-draw flag: draws even while the loop is behind.
   std::function<bool()> FieldForceDraw;
 
-  // The scene index and the frame counter belong to the system record of the
-  // game state; they live here until it exists.
-  uint8_t SceneIndex = sceneField;
-  int32_t FrameCounter = 0;
+  // Start-up state, set by FormCreate (GameFolder itself, the executable's
+  // folder, is set by the program entry: data/RuntimeData.h).
+  TGameFlags& Flags() { return flags_; }
+  // The calls up into the scenes, set as the scenes are created.
+  TSceneLinks& Links() { return links_; }
+  // The game in play, from FormShow to FormDestroy.
+  TGameState& State() { return *state_; }
+  TGameState* StateIfCreated() { return state_.get(); }
 
   TBattleTestArgs BattleTest;
 
@@ -115,6 +101,9 @@ class TFormWukGameMain {
   std::unique_ptr<TWukMapTree> mapTree_;
   std::unique_ptr<TWukMap> map_;
   std::unique_ptr<TWukDataBase> dataBase_;
+  TGameFlags flags_;
+  TSceneLinks links_;
+  std::unique_ptr<TGameState> state_;
   std::string caption_;
   bool destroyed_ = false;
 };

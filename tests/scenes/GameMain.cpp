@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/RuntimeData.h"
+#include "game/GameState.h"
 #include "media/DirectDraw.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
@@ -39,10 +40,10 @@ TEST(GameMain, StartUpFlagsCompareArgumentsExactly) {
     PlayHarness h;
     TFormWukGameMain form(h.Host(), c.args);
     form.FormCreate();
-    EXPECT_EQ(BattleTestMode, c.battleTest);
-    EXPECT_EQ(TestPlayMode, c.testPlay);
-    EXPECT_EQ(ShowLogo, c.showLogo);
-    EXPECT_EQ(ShowTitle, c.showTitle);
+    EXPECT_EQ(form.Flags().BattleTestMode, c.battleTest);
+    EXPECT_EQ(form.Flags().TestPlayMode, c.testPlay);
+    EXPECT_EQ(form.Flags().ShowLogo, c.showLogo);
+    EXPECT_EQ(form.Flags().ShowTitle, c.showTitle);
     EXPECT_EQ(form.Draw().ScreenMode(), c.mode);
     EXPECT_EQ(h.Host().headlessDisplay.FullScreen(), c.mode == smFullScreen);
     EXPECT_EQ(form.Draw().FrameRate(), 60);
@@ -54,19 +55,44 @@ TEST(GameMain, StartUpFlagsCompareArgumentsExactly) {
 TEST(GameMain, CaptionFromTheExecutablesOwnSettingsFile) {
   {
     PlayHarness h(true, "game");
+    std::string folderName;
+    h.onShown = [&](TFormWukGameMain& f) { folderName = f.Flags().GameFolderName; };
     h.WriteFile("game.ini", "[Ordwyn_RT]\nGameTitle = Hello World \n");
     h.WriteFile("Ordwyn_RT.ini", "[Ordwyn_RT]\nFullPackageFlag=1\nGameTitle=Wrong\n");
     EXPECT_EQ(h.Run({"", "", "Window"}, 1), 0);
     EXPECT_EQ(h.Host().headlessDisplay.Caption(), "Hello World");
     EXPECT_EQ(h.Host().headlessApp.Title(), "Hello World");
     EXPECT_EQ(GameFolder, h.Folder());
-    EXPECT_EQ(GameFolderName.rfind("playharness-", 0), 0u);
-    EXPECT_EQ(h.Folder().substr(h.Folder().size() - GameFolderName.size() - 1), GameFolderName + "/");
+    EXPECT_EQ(folderName.rfind("playharness-", 0), 0u);
+    EXPECT_EQ(h.Folder().substr(h.Folder().size() - folderName.size() - 1), folderName + "/");
   }
   PlayHarness h;
   TFormWukGameMain form(h.Host(), {});
   form.FormCreate();
   EXPECT_EQ(h.Host().headlessDisplay.Caption(), "Untitled");
+}
+
+// FormShow makes the game state over the form's flags, links and objects;
+// the scene index starts at the title after the reset.
+TEST(GameMain, FormShowMakesTheGameState) {
+  PlayHarness h;
+  bool checked = false;
+  h.onShown = [&](TFormWukGameMain& f) {
+    TGameState& s = f.State();
+    EXPECT_EQ(&s.Flags, &f.Flags());
+    EXPECT_EQ(&s.Links, &f.Links());
+    EXPECT_TRUE(s.Flags.TestPlayMode);
+    EXPECT_EQ(s.Draw, &f.Draw());
+    EXPECT_NE(s.Input, nullptr);
+    EXPECT_NE(s.MapFile, nullptr);
+    EXPECT_NE(s.MapTree, nullptr);
+    f.Scenes[sceneTitle].Update = [&] {
+      checked = f.State().SceneIndex() == sceneTitle && f.State().FrameCounter() == 1;
+      f.Close();
+    };
+  };
+  EXPECT_EQ(h.Run({"TestPlay", "", "Window"}), 0);
+  EXPECT_TRUE(checked);
 }
 
 TEST(GameMain, NoRuntimePackageEndsAtTheEntry) {
@@ -93,12 +119,12 @@ TEST(GameMain, SceneChangeStartsTheNextPassAtOnce) {
   std::vector<std::string> log;
   h.onShown = [&](TFormWukGameMain& f) {
     f.Scenes[sceneTitle].Update = [&] {
-      log.push_back("title " + std::to_string(f.FrameCounter) + " " + std::to_string(h.Frame()));
-      f.SceneIndex = sceneField;
+      log.push_back("title " + std::to_string(f.State().FrameCounter()) + " " + std::to_string(h.Frame()));
+      f.State().SetSceneIndex(sceneField);
     };
     f.Scenes[sceneField].Update = [&] {
-      log.push_back("field " + std::to_string(f.FrameCounter) + " " + std::to_string(h.Frame()));
-      if (f.FrameCounter == 3) f.Close();
+      log.push_back("field " + std::to_string(f.State().FrameCounter()) + " " + std::to_string(h.Frame()));
+      if (f.State().FrameCounter() == 3) f.Close();
     };
     f.Scenes[sceneField].Draw = [&] { log.push_back("draw"); };
     f.Scenes[sceneTitle].Draw = [&] { log.push_back("title draw"); };
@@ -133,9 +159,9 @@ TEST(GameMain, DrawsOnlyWhileLagIsSmall) {
     h.onShown = [&](TFormWukGameMain& f) {
       f.FieldForceDraw = [&] { return c.forced; };
       auto update = [&] {
-        if (f.FrameCounter == 1) {
-          if (c.scene != sceneTitle) f.SceneIndex = c.scene;
-        } else if (f.FrameCounter == 2) {
+        if (f.State().FrameCounter() == 1) {
+          if (c.scene != sceneTitle) f.State().SetSceneIndex(c.scene);
+        } else if (f.State().FrameCounter() == 2) {
           h.Host().virtualClock.Advance(c.stallMs);
           lag = f.Draw().Lag();
           presents = h.Host().headlessDisplay.PresentCount();
@@ -146,7 +172,7 @@ TEST(GameMain, DrawsOnlyWhileLagIsSmall) {
       };
       f.Scenes[sceneTitle].Update = update;
       f.Scenes[c.scene].Update = update;
-      f.Scenes[c.scene].Draw = [&] { draws += f.FrameCounter == 2; };
+      f.Scenes[c.scene].Draw = [&] { draws += f.State().FrameCounter() == 2; };
     };
     EXPECT_EQ(h.Run({"", "", "Window"}), 0);
     EXPECT_EQ(lag, c.lag) << int(c.scene) << " " << c.stallMs;
@@ -183,7 +209,7 @@ TEST(GameMain, ResetWaitsForF12AndTwentyFrames) {
     h.At(fr, [&] {
       const auto& d = h.Host().headlessDisplay;
       for (uint16_t p : d.LastBoard()) blackWhileHeld = blackWhileHeld && p == 0;
-      blackWhileHeld = blackWhileHeld && NimbalDraw->ScreenBoard().Brightness == 0;
+      blackWhileHeld = blackWhileHeld && FormWukGameMain->Draw().ScreenBoard().Brightness == 0;
     });
   h.ReleaseAt(30, platform::VK_F12);
   h.At(30, [&] { releasedAt = h.Frame(); });
@@ -223,7 +249,7 @@ TEST(GameMain, BattleTestArguments) {
     h.onShown = [&](TFormWukGameMain& f) {
       f.Scenes[sceneBattle].Update = [&] {
         got = f.BattleTest;
-        if (++battlePasses == 3) f.SceneIndex = sceneGameOver;
+        if (++battlePasses == 3) f.State().SetSceneIndex(sceneGameOver);
       };
     };
     const int status = h.Run(c.args, 500);

@@ -9,6 +9,7 @@
 #include "data/RuntimeData.h"
 #include "data/StreamUtils.h"
 #include "data/WD_MapTree.h"
+#include "game/GameState.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
 #include "media/NimbalPng.h"
@@ -105,14 +106,28 @@ void PlayHarness::DumpAt(int64_t frame) {
   At(frame, [this] { dump_ += DumpLine() + "\n"; });
 }
 
-int64_t PlayHarness::Frame() const { return NimbalDraw ? NimbalDraw->FramesWaited() : 0; }
+namespace {
+
+// The presentation component and the game state of the running program, once
+// they exist.
+TNimbalDraw* RunningDraw() { return FormWukGameMain ? FormWukGameMain->DrawIfCreated() : nullptr; }
+TGameState* RunningState() { return FormWukGameMain ? FormWukGameMain->StateIfCreated() : nullptr; }
+
+}  // namespace
+
+int64_t PlayHarness::Frame() const {
+  const TNimbalDraw* draw = RunningDraw();
+  return draw ? draw->FramesWaited() : 0;
+}
 
 std::string PlayHarness::DumpLine() const {
   char line[160];
-  const TFormWukGameMain* form = FormWukGameMain;
+  TNimbalDraw* draw = RunningDraw();
+  const TGameState* state = RunningState();
   std::snprintf(line, sizeof line, "frame=%lld scene=%d counter=%d lag=%d brightness=%d",
-                static_cast<long long>(Frame()), form ? form->SceneIndex : -1, form ? form->FrameCounter : 0,
-                NimbalDraw ? NimbalDraw->Lag() : 0, NimbalDraw ? NimbalDraw->ScreenBoard().Brightness : 0);
+                static_cast<long long>(Frame()), state ? state->SceneIndex() : -1,
+                state ? state->FrameCounter() : 0, draw ? draw->Lag() : 0,
+                draw ? draw->ScreenBoard().Brightness : 0);
   return line;
 }
 
