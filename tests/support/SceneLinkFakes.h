@@ -207,7 +207,9 @@ class TFakeBattleScene : public TBattleSceneLink {
   }
   void RefreshStatusWindow() override { log_.Add("Battle.RefreshStatusWindow"); }
   void HideStatusCursor() override { log_.Add("Battle.HideStatusCursor"); }
-  void SetStatusWindowX(int32_t x) override { log_.Add("Battle.SetStatusWindowX(" + fakes::Num(int64_t{x}) + ")"); }
+  void SetStatusWindowX(int32_t x) override {
+    log_.Add("Battle.SetStatusWindowX(" + fakes::Num(int64_t{x}) + ")");
+  }
   void HideCommandWindow() override { log_.Add("Battle.HideCommandWindow"); }
   void HandAttackTarget(TWukgUnitItem& unit, TWukgUnitItem& target) override {
     log_.Add("Battle.HandAttackTarget(" + Unit(&unit) + ", " + Unit(&target) + ")");
@@ -249,7 +251,8 @@ class TFakeBranchOwner : public TBranchOwner {
  public:
   uint8_t* BranchByte(int32_t frameId, int32_t indent) override {
     for (Frame& f : Frames)
-      if (f.id == frameId) return indent < static_cast<int32_t>(f.branches.size()) ? &f.branches[indent] : nullptr;
+      if (f.id == frameId)
+        return indent < static_cast<int32_t>(f.branches.size()) ? &f.branches[indent] : nullptr;
     return nullptr;
   }
 
