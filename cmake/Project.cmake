@@ -21,16 +21,90 @@ if(ORDWYN_TSAN)
   target_link_options(ordwyn_options INTERFACE ${_tsan})
 endif()
 
+# ordwyn_folder_sources(OUT DIR [EXT...]): every file with one of the
+# extensions (default .cpp) in DIR and its sub-folders, leaving out each
+# sub-folder that has a CMakeLists.txt of its own (it makes its own targets).
+function(ordwyn_folder_sources out dir)
+  set(_exts ${ARGN})
+  if(NOT _exts)
+    set(_exts cpp)
+  endif()
+  set(_patterns "")
+  foreach(e ${_exts})
+    list(APPEND _patterns ${dir}/*.${e})
+  endforeach()
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${_patterns})
+  file(GLOB_RECURSE _own CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+  foreach(c ${_own})
+    get_filename_component(_sub ${c} DIRECTORY)
+    list(FILTER _files EXCLUDE REGEX "^${_sub}/")
+  endforeach()
+  list(SORT _files)
+  set(${out} ${_files} PARENT_SCOPE)
+endfunction()
+
 # ordwyn_folder_library(NAME DIR [DEPS...]): a static library of every .cpp in
-# DIR (not its subfolders; those are listed by their own CMakeLists).
+# DIR and its sub-folders (game/interpreter, scenes/windows...), except those
+# sub-folders that have a CMakeLists.txt of their own.
 function(ordwyn_folder_library name dir)
-  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  file(GLOB _hdrs CONFIGURE_DEPENDS ${dir}/*.h)
+  ordwyn_folder_sources(_srcs ${dir} cpp)
+  ordwyn_folder_sources(_hdrs ${dir} h)
   if(_srcs)
     add_library(${name} STATIC ${_srcs} ${_hdrs})
     target_link_libraries(${name} PUBLIC ordwyn_options ${ARGN})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ordwyn_options ${ARGN})
+  endif()
+endfunction()
+
+# Collects, into OUT, the absolute paths of the sources of every target made
+# in DIR and beneath it.
+function(_ordwyn_built_sources out dir)
+  set(_acc "")
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${_targets})
+    get_target_property(_srcs ${t} SOURCES)
+    get_target_property(_sdir ${t} SOURCE_DIR)
+    if(NOT _srcs)
+      continue()
+    endif()
+    foreach(s ${_srcs})
+      if(s MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(s ${s} ABSOLUTE BASE_DIR ${_sdir})
+      list(APPEND _acc ${s})
+    endforeach()
+  endforeach()
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(d ${_subdirs})
+    _ordwyn_built_sources(_sub ${d})
+    list(APPEND _acc ${_sub})
+  endforeach()
+  set(${out} ${_acc} PARENT_SCOPE)
+endfunction()
+
+# ordwyn_check_all_sources_built(FOLDER...): stops the configure (and so the
+# build, since the globs re-run it when a file appears) when a .cpp under one
+# of the folders is part of no target.
+function(ordwyn_check_all_sources_built)
+  _ordwyn_built_sources(_built ${PROJECT_SOURCE_DIR})
+  set(_missing "")
+  foreach(f ${ARGN})
+    file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${f}/*.cpp)
+    foreach(s ${_all})
+      if(NOT s IN_LIST _built)
+        file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${s})
+        list(APPEND _missing ${_rel})
+      endif()
+    endforeach()
+  endforeach()
+  if(_missing)
+    list(JOIN _missing "\n  " _text)
+    message(FATAL_ERROR "These sources are part of no target:\n  ${_text}\n"
+      "A folder library builds every .cpp beneath its folder (a sub-folder with a CMakeLists.txt "
+      "of its own is left to it); tests/<folder>/<sub>/X.cpp becomes test_<folder>_<sub>_X; "
+      "a tool lists its sources in its own CMakeLists.txt.")
   endif()
 endfunction()
