@@ -6,6 +6,9 @@ find_package(ZLIB REQUIRED)
 add_library(ordwyn_options INTERFACE)
 target_compile_options(ordwyn_options INTERFACE
   -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# Source paths inside the program are relative to the tree, never the build
+# machine's.
+target_compile_options(ordwyn_options INTERFACE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 target_include_directories(ordwyn_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_link_libraries(ordwyn_options INTERFACE Threads::Threads)
 

@@ -8,6 +8,8 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "media/GameErrors.h"
+
 // ---------------------------------------------------------------------------
 // Define operations
 
@@ -172,7 +174,7 @@ void TCatalogBaseItem::LoadFromStream(TStream& Stream) {
     if (id == 0) return;
     int32_t length = ReadVarInt(Stream);
     // A negative length would move back onto this chunk and read it forever.
-    if (length < 0) throw EStreamReadError();
+    if (length < 0) throw EReadError();
     int64_t start = Stream.Position();
     desc.Kind = fkNone;
     DescribeField(id, desc, true);
@@ -310,9 +312,6 @@ void TCatalogBaseItem::LoadFromBytes(const std::vector<uint8_t>& Bytes) {
 
 // ---------------------------------------------------------------------------
 // TCatalog
-
-EListError::EListError(int64_t index)
-    : EGameError("List index out of bounds (" + std::to_string(index) + ")") {}
 
 TCatalog::TCatalog(TCatalogItemClass ItemClass) : itemClass_(ItemClass) {}
 

@@ -83,6 +83,7 @@
 #include <vector>
 
 #include "data/StreamUtils.h"
+#include "media/GameErrors.h"
 
 class TCatalog;
 class TCatalogBaseItem;
@@ -172,12 +173,6 @@ template <class T>
 std::unique_ptr<TCatalogItem> CreateCatalogItem(int32_t ID) {
   return std::make_unique<T>(ID);
 }
-
-// ItemAt with a negative index: "List index out of bounds (%d)".
-class EListError : public EGameError {
- public:
-  explicit EListError(int64_t index);
-};
 
 // An owning list of items in ascending order of unique IDs.
 class TCatalog {

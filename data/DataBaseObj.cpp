@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include "data/RuntimeData.h"
+#include "media/GameErrors.h"
 #include "platform/fs/path_resolver.h"
 
 const char* const kDataBaseSignature = "WukDataBase";
-const char* const kInvalidSignatureText = "指定了无效的署名。";
 const char* const kDataBaseFileName = "Ordwyn_RT.wkd";
 
 TWukDataBase* DataBase = nullptr;
@@ -119,14 +119,14 @@ void TWukDataBase::LoadFromFile(const std::string& Path) {
 }
 
 void TWukDataBase::ReadDataBase(TStream& Stream) {
-  if (ReadVarString(Stream) != kDataBaseSignature) throw EStreamReadError(kInvalidSignatureText);
+  if (ReadVarString(Stream) != kDataBaseSignature) throw EReadError(kInvalidSignatureText);
   Part parts[kPartCount];
   Parts(parts);
   while (Stream.Position() < Stream.Size()) {
     int32_t id = ReadVarInt(Stream);
     int32_t length = ReadVarInt(Stream);
     // A negative length would move back and read the same part forever.
-    if (length < 0) throw EStreamReadError();
+    if (length < 0) throw EReadError();
     int64_t start = Stream.Position();
     for (const Part& p : parts) {
       if (p.ID != id) continue;

@@ -53,9 +53,8 @@ extern TWukCommonEvent* DbCommonEvent;  // 25 "指定了无效的命令事件。
 extern TWukAnimation2* DbAnimation2;    // 32 "指定了无效的战斗动画。"
 extern TWukBattle* DbBattle;            // 29 (a single record)
 
-extern const char* const kDataBaseSignature;     // "WukDataBase"
-extern const char* const kInvalidSignatureText;  // "指定了无效的署名。"
-extern const char* const kDataBaseFileName;      // "Ordwyn_RT.wkd"
+extern const char* const kDataBaseSignature;  // "WukDataBase"
+extern const char* const kDataBaseFileName;   // "Ordwyn_RT.wkd"
 
 class TWukDataBase {
  public:

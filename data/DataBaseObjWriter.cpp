@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "media/GameErrors.h"
+
 void WriteDataBase(TStream& Stream) {
   WriteVarString(Stream, kDataBaseSignature);
   TWukDataBase::Part parts[TWukDataBase::kPartCount];

@@ -1,7 +1,7 @@
 #include "data/GR_CharSet.h"
 
 #include "data/RuntimeData.h"
-#include "media/ControlFlow.h"
+#include "media/GameErrors.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalSheet.h"
 #include "platform/fs/path_resolver.h"
@@ -64,12 +64,12 @@ void TWukCharSetGraphic::PurgeUnused() {
 }
 
 TNimbalSheet& TWukCharSetGraphic::Sheet(int32_t index) {
-  if (index < 0 || index >= Count()) throw EAssertionFailed("GR_CharSet", __LINE__);
+  GAME_ASSERT(index >= 0 && index < Count());
   return *entries_[index].sheet;
 }
 
 const std::string& TWukCharSetGraphic::Name(int32_t index) const {
-  if (index < 0 || index >= Count()) throw EAssertionFailed("GR_CharSet", __LINE__);
+  GAME_ASSERT(index >= 0 && index < Count());
   return entries_[index].name;
 }
 

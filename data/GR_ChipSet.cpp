@@ -3,7 +3,7 @@
 #include "data/RuntimeData.h"
 #include "data/WD_AutoTile.h"
 #include "data/WD_ChipSet.h"
-#include "media/ControlFlow.h"
+#include "media/GameErrors.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalSheet.h"
 
@@ -240,8 +240,8 @@ void TWukChipSetGraphic::DrawQuarters(TNimbalBoard& board, int32_t x, int32_t y,
 
 void TWukChipSetGraphic::DrawTile(TNimbalBoard& board, int32_t x, int32_t y, int32_t size, int32_t id,
                                   int32_t frame) {
-  if (id < 0) throw EAssertionFailed("GR_ChipSet", 488);
-  if (chipSet_ == nullptr) throw EAssertionFailed("GR_ChipSet", 489);
+  GAME_ASSERT_AT(id >= 0, 488);
+  GAME_ASSERT_AT(chipSet_ != nullptr, 489);
   if (frame < 0) frame = 0;
   const QuarterTables& t = Quarters();
 

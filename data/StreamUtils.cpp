@@ -3,12 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-const char* const kStreamReadErrorText = "数据流读入错误";
-
-EStreamReadError::EStreamReadError() : message_(kStreamReadErrorText) {}
-EWriteError::EWriteError() : EGameError("数据流写入错误") {}
-EFileOpenError::EFileOpenError(const std::string& path)
-    : EFOpenError(path), message_("文件 " + path + " 无法打开") {}
+#include "media/GameErrors.h"
 
 // ---------------------------------------------------------------------------
 // TStream
@@ -20,14 +15,14 @@ int64_t TStream::Remaining() const {
 
 void TStream::ReadBuffer(void* buffer, int64_t count) {
   if (count <= 0) {
-    if (count < 0) throw EStreamReadError();
+    if (count < 0) throw EReadError();
     return;
   }
-  if (Read(buffer, count) != count) throw EStreamReadError();
+  if (Read(buffer, count) != count) throw EReadError();
 }
 
 void TStream::CheckAvailable(int64_t count) const {
-  if (count < 0 || count > Remaining()) throw EStreamReadError();
+  if (count < 0 || count > Remaining()) throw EReadError();
 }
 
 uint8_t TStream::ReadByte() {
@@ -101,7 +96,7 @@ TMemoryStream::TMemoryStream(const void* bytes, int64_t count)
     : data_(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + count) {}
 
 void TMemoryStream::SetPosition(int64_t pos) {
-  if (pos < 0) throw EStreamReadError();
+  if (pos < 0) throw EReadError();
   pos_ = pos;
 }
 
@@ -157,7 +152,7 @@ void TMemoryStream::SaveToFile(const std::string& path) const {
 // TMemoryView
 
 void TMemoryView::SetPosition(int64_t pos) {
-  if (pos < 0) throw EStreamReadError();
+  if (pos < 0) throw EReadError();
   pos_ = pos;
 }
 
@@ -177,7 +172,7 @@ void TMemoryView::Write(const void*, int64_t) { throw EWriteError(); }
 
 TFileStream::TFileStream(const std::string& path, Mode mode) {
   file_ = std::fopen(path.c_str(), mode == fmOpenRead ? "rb" : "wb");
-  if (!file_) throw EFileOpenError(path);
+  if (!file_) throw EFOpenError(path);
 }
 
 TFileStream::~TFileStream() {
@@ -194,7 +189,7 @@ int64_t TFileStream::Size() const {
 }
 
 void TFileStream::SetPosition(int64_t pos) {
-  if (pos < 0) throw EStreamReadError();
+  if (pos < 0) throw EReadError();
   pos_ = pos;
 }
 
@@ -230,7 +225,7 @@ int32_t ReadVarInt(TStream& stream) {
     for (;;) {
       if (pos >= size) {
         stream.SetPosition(pos);
-        throw EStreamReadError();
+        throw EReadError();
       }
       uint8_t b = mem[pos++];
       value = (value << 7) + (b & 0x7Fu);

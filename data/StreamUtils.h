@@ -22,41 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "media/ControlFlow.h"
-#include "media/NimbalBitmap.h"  // EReadError, EFOpenError: the stream errors of the whole program
-
-// The stream read error as the data files raise it: an EReadError with the
-// message "数据流读入错误", or a reader's own (a bad signature gives
-// "指定了无效的署名。"). Catch it as EReadError.
-class EStreamReadError : public EReadError {
- public:
-  EStreamReadError();
-  explicit EStreamReadError(std::string message) : message_(std::move(message)) {}
-  const char* what() const noexcept override { return message_.c_str(); }
-
- private:
-  std::string message_;
-};
-
-// A file that cannot be opened: an EFOpenError with "文件 %s 无法打开".
-class EFileOpenError : public EFOpenError {
- public:
-  explicit EFileOpenError(const std::string& path);
-  const char* what() const noexcept override { return message_.c_str(); }
-
- private:
-  std::string message_;
-};
-
-// A write that a stream cannot carry out (a full disk, a read-only view):
-// "数据流写入错误".
-class EWriteError : public EGameError {
- public:
-  EWriteError();
-};
-
-// The message of EStreamReadError().
-extern const char* const kStreamReadErrorText;  // "数据流读入错误"
+#include "media/GameErrors.h"
 
 class TStream {
  public:

@@ -4,6 +4,7 @@
 
 #include "data/DataBaseObj.h"
 #include "media/DelphiMath.h"
+#include "media/GameErrors.h"
 
 // ---- TWukBattleCMDItem ----
 

@@ -1,5 +1,7 @@
 #include "data/WD_EventScript.h"
 
+#include "media/GameErrors.h"
+
 const TWukEventScriptLine& TWukEventScriptList::LineAt(int32_t Index) const {
   if (Index < 0 || Index >= Count()) throw EListError(Index);
   return lines_[static_cast<size_t>(Index)];
@@ -27,7 +29,7 @@ class TScriptBytes {
   int32_t VarInt() {
     uint32_t value = 0;
     for (;;) {
-      if (at_ >= end_) throw EStreamReadError();
+      if (at_ >= end_) throw EReadError();
       const uint8_t b = *at_++;
       value = (value << 7) + (b & 0x7Fu);
       if (!(b & 0x80)) return static_cast<int32_t>(value);
@@ -36,7 +38,7 @@ class TScriptBytes {
   // A length that must fit in the bytes that remain.
   int32_t Length() {
     const int32_t n = VarInt();
-    if (n < 0 || n > end_ - at_) throw EStreamReadError();
+    if (n < 0 || n > end_ - at_) throw EReadError();
     return n;
   }
   void Text(std::string& text) {

@@ -8,13 +8,13 @@
 #include "data/GR_ChipSet.h"
 #include "data/RuntimeData.h"
 #include "data/WD_MapTree.h"
+#include "media/GameErrors.h"
 #include "platform/fs/path_resolver.h"
 
 const char* const kMapSignature = "WukMapUnit";
 TWukMap* CurrentMap = nullptr;
 
 namespace {
-const char* const kBadSignatureText = "指定了无效的署名。";
 const char* const kInvalidChipSetText = "指定了无效的元件。";
 
 // The layer's cells at the map's size (cells the layer lacks give its fill
@@ -55,7 +55,7 @@ void TWukBaseMapUnit::LoadMap(int32_t id) {
 
 void TWukBaseMapUnit::LoadUnitFromStream(TStream& stream) {
   Clear();
-  if (ReadVarString(stream) != kMapSignature) throw EStreamReadError(kBadSignatureText);
+  if (ReadVarString(stream) != kMapSignature) throw EReadError(kInvalidSignatureText);
   LoadFromStream(stream);
 }
 
@@ -236,11 +236,11 @@ void TWukMap::LoadFromStream(TStream& Stream) {
   const bool empty = Width <= 0 || Height <= 0;
   const int64_t bytes = empty ? 0 : static_cast<int64_t>(Width) * Height * 2;
   for (const auto* chunk : {&lowerBytes_, &upperBytes_}) {
-    if (!chunk->empty() && static_cast<int64_t>(chunk->size()) != bytes) throw EStreamReadError();
+    if (!chunk->empty() && static_cast<int64_t>(chunk->size()) != bytes) throw EReadError();
   }
   // A size beyond the default must be backed by the file: cells that could
   // not have come from it are never allocated.
-  if (bytes > 20 * 15 * 2 && bytes > Stream.Size()) throw EStreamReadError();
+  if (bytes > 20 * 15 * 2 && bytes > Stream.Size()) throw EReadError();
   for (auto [layer, chunk] : {std::pair{lower_.get(), &lowerBytes_}, std::pair{upper_.get(), &upperBytes_}}) {
     layer->Resize(Width, Height);
     layer->Fill();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/RuntimeData.h"
+#include "media/GameErrors.h"
 #include "platform/fs/path_resolver.h"
 
 const char* const kInvalidMapText = "指定了无效的地图。";
@@ -10,7 +11,6 @@ TWukMapTree* MapTree = nullptr;
 
 namespace {
 const char* const kTreeSignature = "WukMapTree";
-const char* const kBadSignatureText = "指定了无效的署名。";
 }  // namespace
 
 void TWukEncountItem::Clear() { TroopId = 1; }
@@ -114,13 +114,13 @@ void TWukMapTree::LoadMapTree() {
 }
 
 void TWukMapTree::LoadMapTreeFromStream(TStream& Stream) {
-  if (ReadVarString(Stream) != kTreeSignature) throw EStreamReadError(kBadSignatureText);
+  if (ReadVarString(Stream) != kTreeSignature) throw EReadError(kInvalidSignatureText);
   DisplayOrder.clear();
   LoadFromStream(Stream);
   const int32_t n = ReadVarInt(Stream);
   // Every id takes at least one byte: a damaged count fails here instead of
   // reserving memory for it.
-  if (n < 0 || n > Stream.Remaining()) throw EStreamReadError();
+  if (n < 0 || n > Stream.Remaining()) throw EReadError();
   DisplayOrder.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) DisplayOrder.push_back(&ItemById(ReadVarInt(Stream)));
   ActiveNode = ReadVarInt(Stream);

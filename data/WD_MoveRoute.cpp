@@ -1,5 +1,7 @@
 #include "data/WD_MoveRoute.h"
 
+#include "media/GameErrors.h"
+
 void TWukMoveRoute::DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) {
   switch (ID) {
     case 11:

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "media/DelphiMath.h"
+#include "media/GameErrors.h"
 #include "media/MP3Player.h"
 #include "media/MidiPlay.h"
 #include "media/WavePlayer.h"

@@ -123,6 +123,3 @@ std::string DirectDrawErrorName(int32_t code) {
     if (n.code == code) return std::string("DDERR_") + n.name;
   return kUnspecifiedErrorText;
 }
-
-EDirectDrawError::EDirectDrawError(int32_t code)
-    : EGameError("DirectDraw 错误(" + DirectDrawErrorName(code) + ")"), code_(code) {}

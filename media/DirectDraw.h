@@ -1,14 +1,13 @@
-// Names of the display device's failure codes, and its error.
+// Names of the display device's failure codes.
 //
-// A failing display call raises EDirectDrawError, whose message names the
-// code: "DirectDraw 错误(DDERR_SURFACELOST)". A code outside the table is
-// named by the system's text for E_FAIL, without the "DDERR_" prefix.
+// A failing display call raises EDirectDrawError (media/GameErrors.h), whose
+// message names the code: "DirectDraw 错误(DDERR_SURFACELOST)". A code outside
+// the table is named by the system's text for E_FAIL, without the "DDERR_"
+// prefix.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-#include "media/ControlFlow.h"
 
 // The system's text for E_FAIL, the unspecified error; it names every code
 // that a table does not know.
@@ -35,13 +34,3 @@ constexpr int32_t kDDERR_NOHWND = DirectDrawCode(569);
 
 // "DDERR_" + the table's name, or kUnspecifiedErrorText.
 std::string DirectDrawErrorName(int32_t code);
-
-// "DirectDraw 错误(%s)" with the code's name.
-class EDirectDrawError : public EGameError {
- public:
-  explicit EDirectDrawError(int32_t code);
-  int32_t Code() const { return code_; }
-
- private:
-  int32_t code_;
-};

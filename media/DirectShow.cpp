@@ -102,8 +102,3 @@ std::string DirectShowErrorName(int32_t code) {
     if (n.code == code) return std::string("VFW_E_") + n.name;
   return kUnspecifiedErrorText;
 }
-
-EDirectShowError::EDirectShowError(int32_t code)
-    : EGameError("DirectShow 错误(" + DirectShowErrorName(code) + ")"), code_(code) {}
-
-EDirectShowError EDirectShowError::Unavailable() { return EDirectShowError(kE_FAIL, "无法使用 DirectShow"); }

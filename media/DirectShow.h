@@ -1,7 +1,6 @@
-// Names of the media-graph failure codes (movies and MP3 music), and their
-// error.
+// Names of the media-graph failure codes (movies and MP3 music).
 //
-// EDirectShowError's message names the code: "DirectShow 错误(%s)" with
+// EDirectShowError's (media/GameErrors.h) message names the code: "DirectShow 错误(%s)" with
 // "VFW_E_" + the table's name, or the system's text for E_FAIL (without the
 // prefix) for a code outside the table. When no graph can be built at all
 // the message is "无法使用 DirectShow". Movies and MP3 playback raise the
@@ -11,7 +10,6 @@
 #include <cstdint>
 #include <string>
 
-#include "media/ControlFlow.h"
 #include "media/DirectDraw.h"
 
 // Graph codes are 0x80040200 + n (and 0x800403F2 for BAD_KEY).
@@ -30,16 +28,3 @@ constexpr int32_t kVFW_E_UNSUPPORTED_STREAM = DirectShowCode(0x65);
 
 // "VFW_E_" + the table's name, or kUnspecifiedErrorText.
 std::string DirectShowErrorName(int32_t code);
-
-class EDirectShowError : public EGameError {
- public:
-  // "DirectShow 错误(%s)" with the code's name.
-  explicit EDirectShowError(int32_t code);
-  // The graph cannot be created: "无法使用 DirectShow" (code E_FAIL).
-  static EDirectShowError Unavailable();
-  int32_t Code() const { return code_; }
-
- private:
-  EDirectShowError(int32_t code, const std::string& message) : EGameError(message), code_(code) {}
-  int32_t code_;
-};

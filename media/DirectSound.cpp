@@ -79,12 +79,3 @@ std::string MidiErrorText(int32_t code) {
   if (code >= 64 && code <= 71) return kMidiTexts[code - 64];
   return "未知的 MIDI 错误（" + std::to_string(code) + "）。";
 }
-
-EDirectSoundError::EDirectSoundError(int32_t code)
-    : EGameError("DirectSound 错误(" + DirectSoundErrorName(code) + ")"), code_(code) {}
-
-EDirectSoundError EDirectSoundError::Unavailable() {
-  return EDirectSoundError(kE_FAIL, "无法使用 DirectSound");
-}
-
-EAcmError::EAcmError(int32_t code) : EGameError("ACM 错误(" + MultimediaErrorName(code) + ")"), code_(code) {}

@@ -1,5 +1,5 @@
 // Names of the sound device's, the multimedia system's and the audio
-// converter's failure codes, and their errors.
+// converter's failure codes, which their errors (media/GameErrors.h) quote:
 //
 //   EDirectSoundError: "DirectSound 错误(%s)" with DirectSoundErrorName, or
 //                      "无法使用 DirectSound" when no sound output can be used.
@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <string>
 
-#include "media/ControlFlow.h"
 #include "media/DirectDraw.h"
 
 // Sound device codes are 0x88780000 + n.
@@ -50,36 +49,3 @@ std::string DirectSoundErrorName(int32_t code);
 std::string MultimediaErrorName(int32_t code);
 // The MIDI output's text for a multimedia or MIDI result.
 std::string MidiErrorText(int32_t code);
-
-class EDirectSoundError : public EGameError {
- public:
-  // "DirectSound 错误(%s)" with the code's name.
-  explicit EDirectSoundError(int32_t code);
-  // No sound output can be used: "无法使用 DirectSound" (code E_FAIL).
-  static EDirectSoundError Unavailable();
-  int32_t Code() const { return code_; }
-
- private:
-  EDirectSoundError(int32_t code, const std::string& message) : EGameError(message), code_(code) {}
-  int32_t code_;
-};
-
-// "ACM 错误(%s)" with the multimedia or converter name.
-class EAcmError : public EGameError {
- public:
-  explicit EAcmError(int32_t code);
-  int32_t Code() const { return code_; }
-
- private:
-  int32_t code_;
-};
-
-// The MIDI output's text for its result code.
-class EMidiError : public EGameError {
- public:
-  explicit EMidiError(int32_t code) : EGameError(MidiErrorText(code)), code_(code) {}
-  int32_t Code() const { return code_; }
-
- private:
-  int32_t code_;
-};

@@ -4,6 +4,7 @@
 
 #include "media/DelphiMath.h"
 #include "media/DirectShow.h"
+#include "media/GameErrors.h"
 #include "platform/audio/audio_device.h"
 #include "platform/clock/clock.h"
 #include "platform/events/main_thread.h"

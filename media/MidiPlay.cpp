@@ -7,10 +7,9 @@
 
 #include "media/DelphiMath.h"
 #include "media/DirectSound.h"
+#include "media/GameErrors.h"
 #include "platform/clock/clock.h"
 #include "platform/midi/midi_out.h"
-
-EInvalidMidiFile::EInvalidMidiFile() : EGameError("Invalid MIDI File") {}
 
 int TMidiEventList::FirstAtOrAfter(int64_t tick) const {
   auto it = std::lower_bound(items_.begin(), items_.end(), tick,

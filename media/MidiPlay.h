@@ -30,19 +30,13 @@
 #include <string>
 #include <vector>
 
-#include "media/ControlFlow.h"
+#include "media/GameErrors.h"
 #include "platform/audio/mixer.h"
 
 namespace platform {
 class Clock;
 class MidiOut;
 }  // namespace platform
-
-// "Invalid MIDI File"
-class EInvalidMidiFile : public EGameError {
- public:
-  EInvalidMidiFile();
-};
 
 struct TMidiEvent {
   int64_t tick = 0;

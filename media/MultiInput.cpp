@@ -3,6 +3,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "media/GameErrors.h"
 #include "platform/input/input_device.h"
 #include "platform/input/virtual_keys.h"
 
@@ -18,7 +19,7 @@ TMultiInput::TMultiInput(platform::InputDevice& device) : device_(device) {
     try {
       poll_thread_ = std::thread([this] { PollLoop(); });
     } catch (const std::system_error&) {
-      throw EOutOfResources("无法获取时间");
+      throw EOutOfResources(kNoTimerText);
     }
   }
 }

@@ -23,17 +23,11 @@
 #include <mutex>
 #include <thread>
 
-#include "media/ControlFlow.h"
+#include "media/GameErrors.h"
 
 namespace platform {
 class InputDevice;
 }
-
-// The system could not give the resources asked for.
-class EOutOfResources : public EGameError {
- public:
-  explicit EOutOfResources(const std::string& message) : EGameError(message) {}
-};
 
 class TMultiInput {
  public:

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "media/GameErrors.h"
+
 void TBitmap::SetSize(int32_t width, int32_t height) {
   width_ = width > 0 ? width : 0;
   height_ = height > 0 ? height : 0;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "media/ControlFlow.h"
+#include "media/GameErrors.h"
 
 enum class TPixelFormat : uint8_t {
   pf1bit = 1,
@@ -44,24 +44,6 @@ inline bool PictureSizeAllowed(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
          width * height <= kMaxPicturePixels;
 }
-
-// A picture that cannot be read or used.
-class EInvalidGraphic : public EGameError {
- public:
-  explicit EInvalidGraphic(const std::string& message) : EGameError(message) {}
-};
-
-// A file or stream that ends before the data it must hold.
-class EReadError : public EGameError {
- public:
-  EReadError() : EGameError("Stream read error") {}
-};
-
-// A file that cannot be opened.
-class EFOpenError : public EGameError {
- public:
-  explicit EFOpenError(const std::string& name) : EGameError("Cannot open file \"" + name + "\"") {}
-};
 
 class TBitmap {
  public:

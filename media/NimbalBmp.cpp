@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "media/GameErrors.h"
+
 namespace {
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic(kInvalidBitmapText); }

@@ -9,9 +9,6 @@
 
 #include "media/NimbalBitmap.h"
 
-// The text of a damaged BMP.
-inline constexpr const char* kInvalidBitmapText = "Bitmap image is not valid";
-
 // A BMP file ("BM" header first). Raises EInvalidGraphic kInvalidBitmapText for
 // a damaged or unsupported header, EReadError when the pixels are cut short.
 void ReadBmp(TBitmap& bitmap, const uint8_t* data, size_t size);

@@ -5,6 +5,7 @@
 #include "media/DelphiMath.h"
 #include "media/DirectDraw.h"
 #include "media/DirectShow.h"
+#include "media/GameErrors.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalMovie.h"
 #include "platform/clock/clock.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr const char* kOutOfMemoryText = "记忆空间不足";
 constexpr const char* kSwitchToFullScreenHint = "请按 F4 键来切换到全屏模式";
 
 // Clears a flag on every way out of a scope.

@@ -7,11 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "media/GameErrors.h"
+
 namespace {
 
-constexpr const char* kInvalidPng = "无效的 PNG 图像";
-constexpr const char* kUnsupportedPng = "不支持的 PNG 图像";
-constexpr const char* kZlibError = "Zlib 错误";
 constexpr uint8_t kSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 constexpr uint32_t Tag(char a, char b, char c, char d) {
@@ -28,7 +27,7 @@ constexpr uint32_t kIEND = Tag('I', 'E', 'N', 'D');
 struct Inflater {
   z_stream z{};
   Inflater() {
-    if (inflateInit(&z) != Z_OK) throw EGameError(kZlibError);
+    if (inflateInit(&z) != Z_OK) throw EZlibError();
   }
   ~Inflater() { inflateEnd(&z); }
 };
@@ -74,7 +73,7 @@ Chunk ReadChunkHeader(TByteReader& in) {
   const uint32_t length = in.U32BE();
   const uint32_t type = in.U32BE();
   // A length past the end of the stream is a damaged file, not a read to try.
-  if (length > in.Remaining()) throw EInvalidGraphic(kInvalidPng);
+  if (length > in.Remaining()) throw EInvalidGraphic(kInvalidPngText);
   const uint8_t* data = in.Take(length);
   return Chunk{type, data, length};
 }
@@ -83,7 +82,7 @@ Chunk ReadChunkHeader(TByteReader& in) {
 
 void ReadPng(TBitmap& bitmap, const uint8_t* data, size_t size) {
   TByteReader in(data, size);
-  if (size < 8 || std::memcmp(data, kSignature, 8) != 0) throw EInvalidGraphic(kInvalidPng);
+  if (size < 8 || std::memcmp(data, kSignature, 8) != 0) throw EInvalidGraphic(kInvalidPngText);
   in.Skip(8);
   Inflater inflater;
   z_stream& z = inflater.z;
@@ -99,23 +98,23 @@ void ReadPng(TBitmap& bitmap, const uint8_t* data, size_t size) {
     Chunk chunk = ReadChunkHeader(in);
     if (chunk.type == kIHDR) {
       // A second header would change the row length under the row buffers.
-      if (haveHeader || chunk.length > 13) throw EInvalidGraphic(kInvalidPng);
+      if (haveHeader || chunk.length > 13) throw EInvalidGraphic(kInvalidPngText);
       uint8_t h[13] = {};
       std::memcpy(h, chunk.data, chunk.length);
       const uint32_t w = (uint32_t{h[0]} << 24) | (uint32_t{h[1]} << 16) | (uint32_t{h[2]} << 8) | h[3];
       const uint32_t hh = (uint32_t{h[4]} << 24) | (uint32_t{h[5]} << 16) | (uint32_t{h[6]} << 8) | h[7];
       const uint8_t depth = h[8], colourType = h[9], interlace = h[12];
       if (colourType == 2) {
-        if (depth != 8) throw EInvalidGraphic(kUnsupportedPng);
+        if (depth != 8) throw EInvalidGraphic(kUnsupportedPngText);
         bpp = 3;
       } else if (colourType == 3) {
-        if (depth != 8) throw EInvalidGraphic(kUnsupportedPng);
+        if (depth != 8) throw EInvalidGraphic(kUnsupportedPngText);
         bpp = 1;
       } else {
-        throw EInvalidGraphic(kUnsupportedPng);
+        throw EInvalidGraphic(kUnsupportedPngText);
       }
-      if (interlace != 0) throw EInvalidGraphic(kUnsupportedPng);
-      if (!PictureSizeAllowed(w, hh)) throw EInvalidGraphic(kInvalidPng);
+      if (interlace != 0) throw EInvalidGraphic(kUnsupportedPngText);
+      if (!PictureSizeAllowed(w, hh)) throw EInvalidGraphic(kInvalidPngText);
       bitmap.SetPixelFormat(bpp == 3 ? TPixelFormat::pf24bit : TPixelFormat::pf8bit);
       bitmap.SetSize(static_cast<int32_t>(w), static_cast<int32_t>(hh));
       height = static_cast<int32_t>(hh);
@@ -124,13 +123,13 @@ void ReadPng(TBitmap& bitmap, const uint8_t* data, size_t size) {
       previous.assign(rowLength + 1, 0);
       haveHeader = true;
     } else if (chunk.type == kPLTE) {
-      if (chunk.length > 768) throw EInvalidGraphic(kInvalidPng);
+      if (chunk.length > 768) throw EInvalidGraphic(kInvalidPngText);
       std::memcpy(palette, chunk.data, chunk.length);
       for (int i = 0; i < 256; ++i)
         bitmap.Palette[i] = TPaletteEntry{palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2], 0};
     } else if (chunk.type == kIDAT) {
       // Image data before the header has no rows to go to.
-      if (!haveHeader) throw EInvalidGraphic(kInvalidPng);
+      if (!haveHeader) throw EInvalidGraphic(kInvalidPngText);
       z.next_in = const_cast<Bytef*>(chunk.data);
       z.avail_in = chunk.length;
       while (rowsDone < height) {
@@ -152,7 +151,7 @@ void ReadPng(TBitmap& bitmap, const uint8_t* data, size_t size) {
           // The row goes on in the next chunk, which must be image data too.
           in.Skip(4);
           Chunk next = ReadChunkHeader(in);
-          if (next.type != kIDAT) throw EInvalidGraphic(kInvalidPng);
+          if (next.type != kIDAT) throw EInvalidGraphic(kInvalidPngText);
           z.next_in = const_cast<Bytef*>(next.data);
           z.avail_in = next.length;
         }
@@ -167,7 +166,7 @@ void ReadPng(TBitmap& bitmap, const uint8_t* data, size_t size) {
         ++rowsDone;
       }
     } else if (chunk.type == kIEND) {
-      if (chunk.length != 0) throw EInvalidGraphic(kInvalidPng);
+      if (chunk.length != 0) throw EInvalidGraphic(kInvalidPngText);
       in.Skip(4);
       break;
     }
@@ -201,7 +200,7 @@ void PutChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, 
 struct Deflater {
   z_stream z{};
   Deflater() {
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) throw EGameError(kZlibError);
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) throw EZlibError();
   }
   ~Deflater() { deflateEnd(&z); }
 };
@@ -254,7 +253,7 @@ void WritePng(const TBitmap& picture, std::vector<uint8_t>& stream) {
   auto pump = [&](int flush) {
     for (;;) {
       const int rc = deflate(&z, flush);
-      if (rc == Z_STREAM_ERROR) throw EGameError(kZlibError);
+      if (rc == Z_STREAM_ERROR) throw EZlibError();
       if (z.avail_out == 0) {
         PutChunk(stream, "IDAT", buffer.data(), buffer.size());
         z.next_out = buffer.data();
@@ -262,7 +261,7 @@ void WritePng(const TBitmap& picture, std::vector<uint8_t>& stream) {
         continue;
       }
       if (flush == Z_FINISH ? rc == Z_STREAM_END : z.avail_in == 0) return;
-      if (rc == Z_BUF_ERROR) throw EGameError(kZlibError);
+      if (rc == Z_BUF_ERROR) throw EZlibError();
     }
   };
   for (uint32_t y = 0; y < height; ++y) {

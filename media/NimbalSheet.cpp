@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "media/DelphiMath.h"
+#include "media/GameErrors.h"
 #include "media/LogoResource.h"
 #include "media/NimbalBmp.h"
 #include "media/NimbalPng.h"
@@ -223,7 +224,7 @@ void TNimbalSheet::RotateHue(int32_t degrees) {
 }
 
 void TNimbalSheet::LoadFromBitmap(const TBitmap& bitmap, TPoint source) {
-  if (bitmap.PixelFormat() != TPixelFormat::pf8bit) throw EInvalidGraphic("图像格式不正确");
+  if (bitmap.PixelFormat() != TPixelFormat::pf8bit) throw EInvalidGraphic(kWrongPixelFormatText);
   if (AutoSize) SetSize(bitmap.Width(), bitmap.Height());
   // The copy covers the part of the picture that lies under the sheet; a
   // source point left of or above the picture leaves those sheet pixels alone.
@@ -260,8 +261,7 @@ void TNimbalSheet::LoadFromBitmapResource(const std::string& resourceName, bool 
   try {
     const uint8_t* data = nullptr;
     size_t size = 0;
-    if (!FindProgramResource("BITMAP", resourceName, data, size))
-      throw EGameError("Resource " + resourceName + " not found");
+    if (!FindProgramResource("BITMAP", resourceName, data, size)) throw EResNotFound(resourceName);
     TBitmap bitmap;
     ReadDib(bitmap, data, size);
     LoadFromBitmap(bitmap, TPoint{0, 0});
@@ -275,8 +275,7 @@ void TNimbalSheet::LoadFromXyzResource(const std::string& resourceName, bool rai
   try {
     const uint8_t* data = nullptr;
     size_t size = 0;
-    if (!FindProgramResource("XYZ", resourceName, data, size))
-      throw EGameError("Resource " + resourceName + " not found");
+    if (!FindProgramResource("XYZ", resourceName, data, size)) throw EResNotFound(resourceName);
     TBitmap bitmap;
     ReadXyz(bitmap, data, size);
     LoadFromBitmap(bitmap, TPoint{0, 0});
@@ -364,7 +363,7 @@ void LoadImageBytes(TBitmap& bitmap, const uint8_t* data, size_t size) {
   if (b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') ReadPng(bitmap, b, size);
   else if (b[0] == 'X' && b[1] == 'Y' && b[2] == 'Z' && b[3] == '1') ReadXyz(bitmap, b, size);
   else ReadBmp(bitmap, b, size);
-  if (bitmap.Empty()) throw EInvalidGraphic("位元地图空白");
+  if (bitmap.Empty()) throw EInvalidGraphic(kBlankBitmapText);
 }
 
 // ---- resources -------------------------------------------------------------

@@ -4,16 +4,15 @@
 
 #include <cstring>
 
-namespace {
+#include "media/GameErrors.h"
 
-constexpr const char* kZlibError = "Zlib 错误";
-constexpr const char* kBadXyz = "不正确的 XYZ 图片";
+namespace {
 
 struct Inflater {
   z_stream z{};
   bool open = false;
   Inflater() {
-    if (inflateInit(&z) != Z_OK) throw EGameError(kZlibError);
+    if (inflateInit(&z) != Z_OK) throw EZlibError();
     open = true;
   }
   ~Inflater() {
@@ -26,12 +25,13 @@ struct Inflater {
 void ReadXyz(TBitmap& bitmap, const uint8_t* data, size_t size) {
   TByteReader in(data, size);
   const uint8_t* magic = in.Take(4);
-  if (std::memcmp(magic, "XYZ1", 4) != 0) throw EInvalidGraphic(kBadXyz);
+  if (std::memcmp(magic, "XYZ1", 4) != 0) throw EInvalidGraphic(kInvalidXyzText);
   const int32_t width = in.U16LE();
   const int32_t height = in.U16LE();
   // Larger than any picture of a game: a damaged header, not a reason to
   // allocate gigabytes.
-  if ((width != 0 && height != 0) && !PictureSizeAllowed(width, height)) throw EInvalidGraphic(kBadXyz);
+  if ((width != 0 && height != 0) && !PictureSizeAllowed(width, height))
+    throw EInvalidGraphic(kInvalidXyzText);
   bitmap.SetPixelFormat(TPixelFormat::pf8bit);
   bitmap.SetSize(width, height);
 
@@ -44,7 +44,7 @@ void ReadXyz(TBitmap& bitmap, const uint8_t* data, size_t size) {
   inflater.z.avail_out = static_cast<uInt>(buffer.size());
   const int rc = inflate(&inflater.z, Z_FINISH);
   // A stream cut short (or longer than the picture) keeps what it gave.
-  if (rc != Z_STREAM_END && rc != Z_OK && rc != Z_BUF_ERROR) throw EGameError(kZlibError);
+  if (rc != Z_STREAM_END && rc != Z_OK && rc != Z_BUF_ERROR) throw EZlibError();
 
   for (int i = 0; i < 256; ++i) {
     bitmap.Palette[i] = TPaletteEntry{buffer[i * 3], buffer[i * 3 + 1], buffer[i * 3 + 2], 0};
@@ -63,7 +63,7 @@ void WriteXyz(const TBitmap& picture, std::vector<uint8_t>& stream) {
   TBitmap copy = picture;
   copy.SetPixelFormat(TPixelFormat::pf8bit);
   const int32_t width = copy.Width(), height = copy.Height();
-  if (width > 65535 || height > 65535) throw EInvalidGraphic(kBadXyz);
+  if (width > 65535 || height > 65535) throw EInvalidGraphic(kInvalidXyzText);
   std::vector<uint8_t> input;
   input.reserve(768 + static_cast<size_t>(width) * height);
   for (const TPaletteEntry& e : copy.Palette) {
@@ -75,7 +75,7 @@ void WriteXyz(const TBitmap& picture, std::vector<uint8_t>& stream) {
 
   std::vector<uint8_t> output(input.size() * 2 + 64);
   z_stream z{};
-  if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) throw EGameError(kZlibError);
+  if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) throw EZlibError();
   z.next_in = input.data();
   z.avail_in = static_cast<uInt>(input.size());
   z.next_out = output.data();
@@ -83,7 +83,7 @@ void WriteXyz(const TBitmap& picture, std::vector<uint8_t>& stream) {
   const int rc = deflate(&z, Z_FINISH);
   const size_t produced = output.size() - z.avail_out;
   deflateEnd(&z);
-  if (rc != Z_STREAM_END) throw EGameError(kZlibError);
+  if (rc != Z_STREAM_END) throw EZlibError();
 
   const uint8_t header[8] = {'X',
                              'Y',

@@ -6,12 +6,11 @@
 
 #include "media/DelphiMath.h"
 #include "media/DirectSound.h"
+#include "media/GameErrors.h"
 #include "platform/audio/audio_device.h"
 #include "platform/clock/clock.h"
 #include "platform/events/main_thread.h"
 #include "platform/fs/path_resolver.h"
-
-EInvalidWaveFile::EInvalidWaveFile() : EGameError("错误的 wave 文件") {}
 
 namespace {
 
@@ -378,8 +377,7 @@ void TWavePlayer::SetSoundCount(int n) {
 }
 
 TWaveBuffer& TWavePlayer::Sounds(int i) {
-  if (i < 0 || i >= static_cast<int>(sounds_.size()))
-    throw EGameError("列表索引越界 (" + std::to_string(i) + ")");
+  if (i < 0 || i >= static_cast<int>(sounds_.size())) throw EListError(i);
   return *sounds_[i];
 }
 

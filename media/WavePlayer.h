@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "media/ControlFlow.h"
+#include "media/GameErrors.h"
 #include "platform/audio/mixer.h"
 
 namespace platform {
@@ -27,12 +27,6 @@ class AudioDevice;
 class Clock;
 class WindowTimers;
 }  // namespace platform
-
-// "错误的 wave 文件"
-class EInvalidWaveFile : public EGameError {
- public:
-  EInvalidWaveFile();
-};
 
 // The PCM format of a loaded sound (what the voices play).
 struct TWaveFormat {

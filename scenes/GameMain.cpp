@@ -6,6 +6,7 @@
 #include "data/WD_MapTree.h"
 #include "game/GameState.h"
 #include "media/DelphiMath.h"
+#include "media/GameErrors.h"
 #include "media/GameRandom.h"
 #include "media/MultiInput.h"
 #include "media/NimbalBoard.h"

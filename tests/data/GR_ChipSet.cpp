@@ -243,7 +243,12 @@ TEST_F(ChipSetGraphicTest, PictureLoadsOnceAndAFailedLoadIsRetried) {
   graphic_.SetChipSet(nullptr);  // empty name: a blank sheet
   EXPECT_TRUE(graphic_.IsChipBlank(18));
   EXPECT_EQ(graphic_.LinkedBlock(9), 6);  // every blank marker equals block 6
-  EXPECT_THROW(graphic_.DrawTile(board_, 0, 0, 16, 0, 0), EAssertionFailed);
+  try {
+    graphic_.DrawTile(board_, 0, 0, 16, 0, 0);
+    ADD_FAILURE() << "drawn without a tile set";
+  } catch (const EAssertionFailed& e) {
+    EXPECT_STREQ(e.what(), "Assertion failure (GR_ChipSet, 489 行)");
+  }
 
   EXPECT_THROW(graphic_.SetChipSet(&record_), EGameError);
   EXPECT_THROW(graphic_.SetChipSet(&record_), EGameError);  // tried again, not taken as loaded

@@ -5,6 +5,7 @@
 #include "media/DirectDraw.h"
 #include "media/DirectShow.h"
 #include "media/DirectSound.h"
+#include "media/GameErrors.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "media/DirectShow.h"
+#include "media/GameErrors.h"
 #include "platform/audio/headless_audio_device.h"
 #include "platform/clock/clock.h"
 #include "platform/events/main_thread.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "media/DirectDraw.h"
+#include "media/GameErrors.h"
 #include "media/NimbalBoard.h"
 #include "platform/headless_host.h"
 #include "platform/input/virtual_keys.h"

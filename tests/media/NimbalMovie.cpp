@@ -12,6 +12,7 @@
 #include <string>
 
 #include "media/DirectShow.h"
+#include "media/GameErrors.h"
 #include "media/NimbalDraw.h"
 #include "platform/headless_host.h"
 #include "platform/input/virtual_keys.h"

@@ -11,6 +11,7 @@
 #include "data/RuntimeData.h"
 #include "game/GameState.h"
 #include "media/DirectDraw.h"
+#include "media/GameErrors.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
 #include "platform/fs/user_registry.h"

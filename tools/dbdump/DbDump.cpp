@@ -6,6 +6,7 @@
 
 #include "data/CatalogDump.h"
 #include "data/DataBaseObj.h"
+#include "media/GameErrors.h"
 #include "platform/codepage/code_page.h"
 #include "platform/fs/path_resolver.h"
 

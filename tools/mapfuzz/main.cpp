@@ -12,6 +12,7 @@
 
 #include "data/WD_Map.h"
 #include "data/WD_MapTree.h"
+#include "media/GameErrors.h"
 #include "media/GameRandom.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -27,6 +27,7 @@
 #include "data/WD_ChipSet.h"
 #include "data/WD_Map.h"
 #include "data/WD_MapTree.h"
+#include "media/GameErrors.h"
 #include "media/GameRandom.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalPng.h"

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "media/GameErrors.h"
 #include "media/MidiPlay.h"
 #include "platform/clock/clock.h"
 #include "platform/midi/midi_out.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "media/DirectShow.h"
+#include "media/GameErrors.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
 #include "media/NimbalMovie.h"

@@ -92,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 #ifndef ORDWYN_LIBFUZZER
+#include "media/GameErrors.h"
 #include "tools/dbfuzz/RandomDriver.h"
 
 int main(int argc, char** argv) {

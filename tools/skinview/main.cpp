@@ -18,6 +18,7 @@
 #include "TestSkin.h"
 #include "data/RuntimeData.h"
 #include "game/GR_System.h"
+#include "media/GameErrors.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalPng.h"
 #include "media/NimbalSheet.h"

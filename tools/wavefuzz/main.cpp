@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "media/GameErrors.h"
 #include "media/WavePlayer.h"
 #include "platform/audio/mixer.h"
 
