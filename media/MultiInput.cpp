@@ -1,39 +1,33 @@
 #include "media/MultiInput.h"
 
-#include <chrono>
-#include <system_error>
-
 #include "media/GameErrors.h"
+#include "platform/clock/periodic_timer.h"
+#include "platform/host.h"
 #include "platform/input/input_device.h"
 #include "platform/input/virtual_keys.h"
 
 using namespace platform;
 
-TMultiInput::TMultiInput(platform::InputDevice& device) : device_(device) {
+TMultiInput::TMultiInput(platform::InputDevice& device, platform::PeriodicTimers* timers) : device_(device) {
   joystick_id_ = 0;
   repeat_interval_ = 4;
   SetDefaultKeys();
   SetUpJoystick();
   poll_on_thread_ = device_.PollOnThread();
   if (poll_on_thread_) {
-    try {
-      poll_thread_ = std::thread([this] { PollLoop(); });
-    } catch (const std::system_error&) {
-      throw EOutOfResources(kNoTimerText);
-    }
+    if (timers) poll_timer_ = timers->Start(10, [this] { Poll(); });
+    if (!poll_timer_) throw EOutOfResources(kNoTimerText);
   }
 }
 
-TMultiInput::~TMultiInput() {
-  if (poll_thread_.joinable()) {
-    {
-      std::lock_guard<std::mutex> lock(stop_mu_);
-      stop_ = true;
-    }
-    stop_cv_.notify_all();
-    poll_thread_.join();
-  }
+TMultiInput::~TMultiInput() { poll_timer_.reset(); }
+
+std::unique_ptr<TMultiInput> CreateMultiInput(platform::Host& host) {
+  if (!host.input) return nullptr;
+  return std::make_unique<TMultiInput>(*host.input, host.periodic);
 }
+
+bool TMultiInput::AsyncKeyDown(int vk) const { return device_.KeyDown(vk); }
 
 void TMultiInput::SetDefaultKeys() {
   for (auto& button : keys_)
@@ -123,16 +117,6 @@ void TMultiInput::Poll() {
   }
   uint32_t prev = live_.exchange(now);
   pressed_.fetch_or(now & ~prev);
-}
-
-void TMultiInput::PollLoop() {
-  std::unique_lock<std::mutex> lock(stop_mu_);
-  while (!stop_) {
-    lock.unlock();
-    Poll();
-    lock.lock();
-    stop_cv_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_; });
-  }
 }
 
 void TMultiInput::Update() {

@@ -8,26 +8,27 @@
 // 24 decimal point. Decision and cancel are read from Triggered, cursor
 // movement from Repeated.
 //
-// Poll runs on a thread of its own every 10 ms when the device is fed in real
-// time; otherwise Update takes one sample itself first. The live set and the
-// pressed accumulator are atomics shared by both threads; Update takes the
-// accumulator with one exchange, so a press recorded while it runs belongs to
-// the next frame instead of being lost. Held, Triggered, Repeated and
-// Direction belong to the main thread alone.
+// Poll runs every 10 ms on the host's periodic timer when the device is fed
+// in real time; otherwise Update takes one sample itself first. The live set
+// and the pressed accumulator are atomics shared by the timer and the main
+// thread; Update takes the accumulator with one exchange, so a press recorded
+// while it runs belongs to the next frame instead of being lost. Held,
+// Triggered, Repeated and Direction belong to the main thread alone.
 #pragma once
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 #include "media/GameErrors.h"
 
 namespace platform {
+struct Host;
 class InputDevice;
-}
+class PeriodicTimer;
+class PeriodicTimers;
+}  // namespace platform
 
 class TMultiInput {
  public:
@@ -54,9 +55,10 @@ class TMultiInput {
   };
   static constexpr uint32_t Bit(int button) { return 1u << button; }
 
-  // Sets up the keys and the joystick and starts the poll. Raises
-  // EOutOfResources "无法获取时间" when the poll cannot be started.
-  explicit TMultiInput(platform::InputDevice& device);
+  // Sets up the keys and the joystick and, for a device fed in real time,
+  // starts the 10 ms poll on timers. Raises EOutOfResources "无法获取时间"
+  // when the poll cannot be started.
+  explicit TMultiInput(platform::InputDevice& device, platform::PeriodicTimers* timers = nullptr);
   ~TMultiInput();
   TMultiInput(const TMultiInput&) = delete;
   TMultiInput& operator=(const TMultiInput&) = delete;
@@ -69,6 +71,9 @@ class TMultiInput {
   void SetDefaultKeys();
   // One sample of the devices (the 10 ms poll; any thread).
   void Poll();
+  // Whether the key (a virtual key code) is down at this moment, outside the
+  // sampled buttons: the asynchronous key state.
+  bool AsyncKeyDown(int vk) const;
 
   uint32_t Held = 0;
   uint32_t Triggered = 0;
@@ -91,7 +96,6 @@ class TMultiInput {
 
  private:
   void SetUpJoystick();
-  void PollLoop();
 
   platform::InputDevice& device_;
   int32_t joystick_id_ = 0;
@@ -106,8 +110,10 @@ class TMultiInput {
   bool joystick_unavailable_ = true;
 
   bool poll_on_thread_ = false;
-  std::mutex stop_mu_;
-  std::condition_variable stop_cv_;
-  bool stop_ = false;
-  std::thread poll_thread_;
+  // Last, so that it stops before anything the poll reads goes.
+  std::unique_ptr<platform::PeriodicTimer> poll_timer_;
 };
+
+// The input object on the host's input device and timers; null when the host
+// has no input device.
+std::unique_ptr<TMultiInput> CreateMultiInput(platform::Host& host);

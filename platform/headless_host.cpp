@@ -9,6 +9,7 @@ HeadlessHost::HeadlessHost() {
   messageBox = &boxes;
   timers = &windowTimers;
   queue = &mainQueue;
+  periodic = &periodicTimers;
   input = &headlessInput;
   audio = &headlessAudio;
   midi = &recordingMidi;

@@ -6,6 +6,7 @@
 #include "platform/app/headless_application.h"
 #include "platform/audio/headless_audio_device.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/headless_periodic_timer.h"
 #include "platform/dialog/message_box.h"
 #include "platform/events/main_thread.h"
 #include "platform/host.h"
@@ -18,6 +19,7 @@ namespace platform {
 struct HeadlessHost : Host {
   HeadlessHost();
   VirtualClock virtualClock;
+  HeadlessPeriodicTimers periodicTimers{virtualClock};
   WindowTimers windowTimers{virtualClock};
   MainThreadQueue mainQueue;
   HeadlessDisplay headlessDisplay;

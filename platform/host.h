@@ -16,9 +16,10 @@ class Application;
 class MessageBox;
 class WindowTimers;
 class MainThreadQueue;
-class InputDevice;  // platform/input/input_device.h
-class AudioDevice;  // platform/audio/audio_device.h
-class MidiOut;      // platform/midi/midi_out.h
+class PeriodicTimers;  // platform/clock/periodic_timer.h
+class InputDevice;     // platform/input/input_device.h
+class AudioDevice;     // platform/audio/audio_device.h
+class MidiOut;         // platform/midi/midi_out.h
 
 struct Host {
   virtual ~Host() = default;
@@ -28,6 +29,7 @@ struct Host {
   MessageBox* messageBox = nullptr;
   WindowTimers* timers = nullptr;
   MainThreadQueue* queue = nullptr;
+  PeriodicTimers* periodic = nullptr;
   InputDevice* input = nullptr;
   AudioDevice* audio = nullptr;
   MidiOut* midi = nullptr;

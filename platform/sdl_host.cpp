@@ -3,6 +3,7 @@
 #include "platform/app/sdl_application.h"
 #include "platform/audio/audio_device.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/periodic_timer.h"
 #include "platform/dialog/sdl_message_box.h"
 #include "platform/events/main_thread.h"
 #include "platform/host.h"
@@ -28,6 +29,7 @@ struct SdlHost : Host {
     messageBox = &box;
     timers = &windowTimers;
     queue = &mainQueue;
+    periodic = &periodicTimers;
     // The devices of their own layers; each opens its SDL subsystem itself.
     inputDevice = CreateSdlInputDevice();
     audioDevice = CreateSdlAudioDevice();
@@ -47,6 +49,7 @@ struct SdlHost : Host {
   SteadyClock steadyClock;
   WindowTimers windowTimers{steadyClock};
   MainThreadQueue mainQueue;
+  ThreadPeriodicTimers periodicTimers;
   SdlDisplay sdlDisplay;
   SdlApplication sdlApp{windowTimers, mainQueue};
   SdlMessageBox box;

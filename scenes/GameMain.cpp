@@ -116,7 +116,7 @@ void TFormWukGameMain::FormShow() {
   AudioInitMidi();
   AudioInitWave();
   gamerandom::SetSeed(static_cast<uint32_t>(host_.clock->NowMs()));
-  if (host_.input) input_ = std::make_unique<TMultiInput>(*host_.input);
+  input_ = CreateMultiInput(host_);
   mapTree_ = std::make_unique<TWukMapTree>();
   MapTree = mapTree_.get();
   map_ = std::make_unique<TWukMap>();

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -31,11 +32,26 @@ class VirtualClock : public Clock {
   explicit VirtualClock(int64_t startMs = 0) : now_(startMs) {}
   int64_t NowMs() override { return now_.load(); }
   void SleepMs(int64_t ms) override { Advance(ms < 0 ? 0 : ms); }
-  void Advance(int64_t ms) { now_.fetch_add(ms); }
-  void Set(int64_t ms) { now_.store(ms); }
+  void Advance(int64_t ms) {
+    const int64_t now = now_.fetch_add(ms) + ms;
+    if (listener_) listener_(now, false);
+  }
+  // A jump to another time, not a passage of time.
+  void Set(int64_t ms) {
+    now_.store(ms);
+    if (listener_) listener_(ms, true);
+  }
+
+  // Told after every Advance or SleepMs (jumped false) and every Set (jumped
+  // true), on the thread that moved the clock; one listener (the headless
+  // periodic timers), set before the clock is shared with other threads.
+  void SetListener(std::function<void(int64_t nowMs, bool jumped)> listener) {
+    listener_ = std::move(listener);
+  }
 
  private:
   std::atomic<int64_t> now_;
+  std::function<void(int64_t, bool)> listener_;
 };
 
 }  // namespace platform

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
 
+#include "platform/clock/periodic_timer.h"
 #include "platform/input/headless_input_device.h"
 #include "platform/input/virtual_keys.h"
 
@@ -308,7 +310,7 @@ TEST(MultiInputJoystick, UnusableJoysticksAreNeverRead) {
   }
 }
 
-// A device fed in real time: the input object polls it on its own thread.
+// A device fed in real time: the input object polls it on the host's timer.
 // It counts the samples of 'Z', so the test can wait for the poll instead of
 // guessing how long it takes.
 class RealTimeDevice : public HeadlessInputDevice {
@@ -325,8 +327,10 @@ class RealTimeDevice : public HeadlessInputDevice {
   std::atomic<int> samples{0}, downSamples{0};
 };
 
+// Waits for an event of another thread; the deadline only keeps a broken
+// poll from hanging the test.
 bool WaitFor(const std::function<bool()>& done) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::yield();
@@ -334,21 +338,25 @@ bool WaitFor(const std::function<bool()>& done) {
   return true;
 }
 
+// The poll on the timer's thread races the frames on this one: every tap is
+// seen by exactly one frame. Each tap waits until a poll took it, a later
+// poll saw the key up and a frame reported it, so two taps can never fall
+// between the same two frames, however the threads are scheduled.
 TEST(MultiInputThread, NoPressIsLostWhileFramesRunConcurrently) {
   RealTimeDevice dev;
-  TMultiInput in(dev);
+  ThreadPeriodicTimers timers;
+  TMultiInput in(dev, &timers);
   constexpr int kTaps = 12;
-  int seen = 0;
+  std::atomic<int> seen{0};
   std::atomic<bool> done{false}, ok{true};
   std::thread keys([&] {
     for (int i = 0; i < kTaps && ok; ++i) {
       dev.Press('Z');
       dev.Release('Z');
-      // Wait until a poll took the tap and a later one saw the key up, so
-      // two taps never merge into one.
       ok = WaitFor([&] { return dev.downSamples >= i + 1; });
-      int after = dev.samples;
+      const int after = dev.samples;
       ok = ok && WaitFor([&] { return dev.samples > after; });
+      ok = ok && WaitFor([&] { return seen >= i + 1; });
     }
     done = true;
   });
@@ -360,8 +368,19 @@ TEST(MultiInputThread, NoPressIsLostWhileFramesRunConcurrently) {
   keys.join();
   in.Update();
   if (in.Triggered & B::Bit(B::btnDecision)) ++seen;
-  ASSERT_TRUE(ok) << "the poll thread did not run";
+  ASSERT_TRUE(ok) << "a tap was not seen (or the poll did not run)";
   EXPECT_EQ(seen, kTaps);
+}
+
+// Without a timer service a device fed in real time cannot be polled.
+TEST(MultiInputThread, NoTimerNoInput) {
+  RealTimeDevice dev;
+  try {
+    TMultiInput in(dev, nullptr);
+    FAIL() << "made without a poll";
+  } catch (const EOutOfResources& e) {
+    EXPECT_STREQ(e.what(), "无法获取时间");
+  }
 }
 
 }  // namespace
