@@ -1,8 +1,31 @@
 #include "data/HelperUtils.h"
 
+#include "platform/fs/ini_file.h"
 #include "platform/fs/user_folders.h"
 
 std::string ExeFolder() { return platform::ExecutableFolder(); }
+
+std::string ExeFileName() { return platform::ExecutablePath(); }
+
+bool FileIsReadOnly(const std::string& path) { return platform::IsFileReadOnly(path); }
+
+std::string ReadIniString(const std::string& fileName, const std::string& section, const std::string& key,
+                          const std::string& def) {
+  return platform::IniFile(fileName).ReadString(section, key, def);
+}
+
+std::string ChangeFileExt(const std::string& fileName, const std::string& ext) {
+  const size_t slash = fileName.find_last_of("/\\");
+  const size_t dot = fileName.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return fileName + ext;
+  return fileName.substr(0, dot) + ext;
+}
+
+std::string LastPathComponent(std::string path) {
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 std::string AddTrailingBackslash(const std::string& path) {
   if (!path.empty() && (path.back() == '/' || path.back() == '\\')) return path;

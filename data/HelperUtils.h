@@ -1,4 +1,5 @@
-// Small shared helpers: the program's folders, Clamp and a letter test.
+// Small shared helpers: the program's folders and files, path names, the
+// settings files, Clamp and a letter test.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,24 @@
 // The executable's folder with its trailing "/" (platform::SetExecutablePath
 // moves it for tests and the play harness).
 std::string ExeFolder();
+
+// The executable's own file.
+std::string ExeFileName();
+
+// The file's read-only attribute: true when it exists and cannot be written.
+bool FileIsReadOnly(const std::string& path);
+
+// The string value Key of Section in the settings file FileName ("[Section]",
+// "Key=Value"); Default when the file, the section or the key is missing.
+std::string ReadIniString(const std::string& fileName, const std::string& section, const std::string& key,
+                          const std::string& def);
+
+// "file.exe" -> "file.ini"; a name without extension gains one.
+std::string ChangeFileExt(const std::string& fileName, const std::string& ext);
+
+// The last component of Path, trailing delimiters ("/" or "\") ignored:
+// "/games/Quest/" -> "Quest".
+std::string LastPathComponent(std::string path);
 
 // Path unchanged when it ends with a path delimiter ("/" or "\"), else
 // Path + "/".

@@ -8,6 +8,7 @@
 #include "media/GameErrors.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalMovie.h"
+#include "platform/app/caption_text.h"
 #include "platform/clock/clock.h"
 #include "platform/dialog/message_box.h"
 #include "platform/events/main_thread.h"
@@ -236,6 +237,14 @@ void TNimbalDraw::ProcessMessages() {
 }
 
 void TNimbalDraw::Reset() { throw ENimbalDrawReset(); }
+
+void TNimbalDraw::SetCaption(const std::string& text) { display_.SetCaption(platform::GameTextToUtf8(text)); }
+
+void TNimbalDraw::SetTitle(const std::string& text) { app_.SetTitle(platform::GameTextToUtf8(text)); }
+
+void TNimbalDraw::RequestClose() { app_.RequestClose(); }
+
+int64_t TNimbalDraw::ClockMs() { return host_.clock->NowMs(); }
 
 void TNimbalDraw::PlayMovie(const std::string& fileName, int32_t x, int32_t y, int32_t width,
                             int32_t height) {

@@ -103,6 +103,16 @@ class TNimbalDraw {
   // Raises ENimbalDrawReset.
   [[noreturn]] void Reset();
 
+  // The form's window caption and the application's title (error boxes are
+  // captioned with it), both game text.
+  void SetCaption(const std::string& text);
+  void SetTitle(const std::string& text);
+  // Asks the application to close the form: the close-query chain runs at
+  // the next message pump.
+  void RequestClose();
+  // The host clock in milliseconds (the random generator is seeded from it).
+  int64_t ClockMs();
+
   // Plays a movie file over the rectangle of the game screen and returns
   // when it has ended (media/NimbalMovie.h); nothing while UseMovie is off.
   void PlayMovie(const std::string& fileName, int32_t x, int32_t y, int32_t width, int32_t height);

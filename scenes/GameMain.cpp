@@ -1,6 +1,7 @@
 #include "scenes/GameMain.h"
 
 #include "data/DataBaseObj.h"
+#include "data/HelperUtils.h"
 #include "data/RuntimeData.h"
 #include "data/WD_Map.h"
 #include "data/WD_MapTree.h"
@@ -12,16 +13,7 @@
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
 #include "media/Sonvel.h"
-#include "platform/app/application.h"
-#include "platform/app/caption_text.h"
-#include "platform/clock/clock.h"
-#include "platform/dialog/message_box.h"
-#include "platform/fs/ini_file.h"
-#include "platform/fs/user_folders.h"
-#include "platform/host.h"
-#include "platform/input/input_device.h"
 #include "platform/input/virtual_keys.h"
-#include "platform/video/display.h"
 
 TFormWukGameMain* FormWukGameMain = nullptr;
 
@@ -46,20 +38,7 @@ bool ParseArgInteger(const std::string& text, int32_t& value) {
   return true;
 }
 
-std::string LastPathComponent(std::string folder) {
-  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-  const size_t slash = folder.find_last_of("/\\");
-  return slash == std::string::npos ? folder : folder.substr(slash + 1);
-}
-
 }  // namespace
-
-std::string ChangeFileExt(const std::string& fileName, const std::string& ext) {
-  const size_t slash = fileName.find_last_of("/\\");
-  const size_t dot = fileName.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return fileName + ext;
-  return fileName.substr(0, dot) + ext;
-}
 
 TFormWukGameMain::TFormWukGameMain(platform::Host& host, std::vector<std::string> args)
     : host_(host), args_(std::move(args)) {
@@ -93,18 +72,16 @@ void TFormWukGameMain::FormCreate() {
   flags_.ShowTitle = ParamStr(2) != "HideTitle";
   draw_->SetScreenMode(ParamStr(3) == "Window" ? smWindow : smFullScreen);
 
-  flags_.ExeReadOnly = platform::IsFileReadOnly(platform::ExecutablePath());
+  flags_.ExeReadOnly = FileIsReadOnly(ExeFileName());
 
   draw_->Initialize();
 
   flags_.GameFolderName = LastPathComponent(GameFolder);
 
   // The caption comes from the settings file named after the executable.
-  platform::IniFile ini(ChangeFileExt(platform::ExecutablePath(), ".ini"));
-  caption_ = ini.ReadString("Ordwyn_RT", "GameTitle", "Untitled");
-  const std::string shown = platform::GameTextToUtf8(caption_);
-  host_.display->SetCaption(shown);
-  host_.app->SetTitle(shown);
+  caption_ = ReadIniString(ChangeFileExt(ExeFileName(), ".ini"), "Ordwyn_RT", "GameTitle", "Untitled");
+  draw_->SetCaption(caption_);
+  draw_->SetTitle(caption_);
 }
 
 void TFormWukGameMain::FormShow() {
@@ -115,7 +92,7 @@ void TFormWukGameMain::FormShow() {
   AudioCreate();
   AudioInitMidi();
   AudioInitWave();
-  gamerandom::SetSeed(static_cast<uint32_t>(host_.clock->NowMs()));
+  gamerandom::SetSeed(static_cast<uint32_t>(draw_->ClockMs()));
   input_ = CreateMultiInput(host_);
   mapTree_ = std::make_unique<TWukMapTree>();
   MapTree = mapTree_.get();
@@ -170,7 +147,7 @@ void TFormWukGameMain::FormDestroy() {
   links_ = TSceneLinks{};
 }
 
-void TFormWukGameMain::Close() { host_.app->RequestClose(); }
+void TFormWukGameMain::Close() { draw_->RequestClose(); }
 
 void TFormWukGameMain::NimbalDrawMain() {
   ResetGame();
@@ -209,10 +186,7 @@ void TFormWukGameMain::ResetGame() {
   // The debug scene (8) keeps its page, cursor and mode.
   for (int i = 0; i < sceneDebug; ++i)
     if (Scenes[i].Reset) Scenes[i].Reset();
-  const auto f12Held = [this] {
-    return host_.input ? host_.input->KeyDown(platform::VK_F12) : host_.app->KeyHeld(platform::VK_F12);
-  };
-  while (f12Held()) draw_->WaitFrame();
+  while (input_ && input_->AsyncKeyDown(platform::VK_F12)) draw_->WaitFrame();
   for (int i = 0; i < 20; ++i) draw_->WaitFrame();
   if (flags_.BattleTestMode) StartBattleTest();
   else state_->SetSceneIndex(sceneTitle);
@@ -233,36 +207,4 @@ void TFormWukGameMain::StartBattleTest() {
   // lacks raises the same message), the test party at its levels and
   // equipment, 99 of every item usable in battle, the battle music and the
   // battle-start sound.
-}
-
-int ProgramMain(platform::Host& host, const std::vector<std::string>& args,
-                const std::function<void(TFormWukGameMain&)>& onShown) {
-  GameFolder = platform::ExecutableFolder();
-  if (!IsFullPackage() && GetRuntimePackageFolder().empty()) {
-    host.messageBox->Show(kNoRuntimePackageCaption, kNoRuntimePackageText, platform::MessageIcon::None);
-    return 1;
-  }
-  // The application's title until the form sets the game's: the
-  // executable's name.
-  host.app->SetTitle(ChangeFileExt(LastPathComponent(platform::ExecutablePath()), ""));
-  TFormWukGameMain form(host, args);
-  try {
-    form.FormCreate();
-    form.FormShow();
-    if (onShown) onShown(form);
-  } catch (const ENimbalDrawAbort&) {
-    // Closed while starting.
-    return 0;
-  } catch (const EControlFlow& e) {
-    host.messageBox->Show(host.app->Title(), e.Name(), platform::MessageIcon::Error);
-    return 1;
-  } catch (const std::exception& e) {
-    if (TNimbalDraw* draw = form.DrawIfCreated()) {
-      draw->AppException(e);
-    } else {
-      host.messageBox->Show(host.app->Title(), e.what(), platform::MessageIcon::Error);
-    }
-    return 1;
-  }
-  return form.Draw().Run();
 }

@@ -1,5 +1,6 @@
-// The main form: the program entry, the start-up flags, the long-lived
-// objects, the main loop, the game reset and the end of the program.
+// The main form: the start-up flags, the long-lived objects, the main loop,
+// the game reset and the end of the program (the program entry that makes it
+// is scenes/entry/ProgramMain.h).
 //
 // The main loop runs as the presentation component's main procedure, from
 // the application's idle time; it never returns during play. A reset (F12,
@@ -51,7 +52,9 @@ struct TBattleTestArgs {
 
 class TFormWukGameMain {
  public:
-  // args holds the command-line arguments after the program name.
+  // args holds the command-line arguments after the program name. The host
+  // is handed on to the presentation component, the audio and the input
+  // object; the form reaches its services only through them.
   TFormWukGameMain(platform::Host& host, std::vector<std::string> args);
   ~TFormWukGameMain();
   TFormWukGameMain(const TFormWukGameMain&) = delete;
@@ -75,7 +78,6 @@ class TFormWukGameMain {
   // The presentation component, from FormCreate on.
   TNimbalDraw& Draw() { return *draw_; }
   TNimbalDraw* DrawIfCreated() { return draw_.get(); }
-  platform::Host& HostServices() { return host_; }
   const std::string& Caption() const { return caption_; }
 
   std::array<TSceneHooks, kSceneCount> Scenes;
@@ -107,14 +109,3 @@ class TFormWukGameMain {
   std::string caption_;
   bool destroyed_ = false;
 };
-
-// The program: the run-time package check, then the form, the message loop
-// and the end. Returns the exit status: 0, or 1 after an error box (or when
-// the run-time package is missing). The run-time registry key is opened
-// before (OpenRuntimeRegistry). onShown runs once the form is shown, before
-// the message loop (the play harness puts its scenes in there).
-int ProgramMain(platform::Host& host, const std::vector<std::string>& args,
-                const std::function<void(TFormWukGameMain&)>& onShown = {});
-
-// "file.exe" -> "file.ini"; a name without extension gains one.
-std::string ChangeFileExt(const std::string& fileName, const std::string& ext);

@@ -6,7 +6,7 @@
 #include "data/RuntimeData.h"
 #include "platform/codepage/code_page.h"
 #include "platform/host.h"
-#include "scenes/GameMain.h"
+#include "scenes/entry/ProgramMain.h"
 
 int main(int argc, char** argv) {
   // The run-time package's registry key exists from the very start.

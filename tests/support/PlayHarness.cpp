@@ -15,6 +15,7 @@
 #include "media/NimbalPng.h"
 #include "platform/fs/user_folders.h"
 #include "scenes/GameMain.h"
+#include "scenes/entry/ProgramMain.h"
 
 PlayHarness::PlayHarness(bool fullPackage, const std::string& exeName)
     : host_(platform::CreateHeadlessHost()) {
