@@ -53,6 +53,10 @@ void TMP3Player::Stop() {
 
 bool TMP3Player::DecodingFinished() const { return !decoding_ || decoding_->Finished(); }
 
+void TMP3Player::WaitForDecoding() {
+  if (decoding_) decoding_->Wait();
+}
+
 bool TMP3Player::Looped() const {
   if (looped_) return true;
   return voice_ != 0 && device_ && device_->GetMixer().LoopCount(voice_) > 0;

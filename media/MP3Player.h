@@ -42,6 +42,8 @@ class TMP3Player {
   int Voice() const { return voice_; }
   // The whole file has been decoded (the rest plays as it comes).
   bool DecodingFinished() const;
+  // Blocks until the whole file is decoded.
+  void WaitForDecoding();
   int FadeLevel() const { return fadeLevel_; }
 
  private:

@@ -84,4 +84,9 @@ class MovieDecoder {
 // is set. False when the file cannot be written.
 bool WriteTestMovie(const std::string& path, int width, int height, int fps, int frames, bool withSound);
 
+// Writes an MP3 file for tests (MPEG layer III at 128 kbit/s): `frames`
+// frames of a rising tone at `rate` with one or two channels. False when the
+// file cannot be written or no MP3 encoder is at hand.
+bool WriteTestMp3(const std::string& path, int rate, int channels, int frames);
+
 }  // namespace platform

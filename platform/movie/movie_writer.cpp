@@ -1,4 +1,5 @@
 // WriteTestMovie: a small movie made on the spot, for tests and benchmarks.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -132,6 +133,54 @@ bool WriteTestMovie(const std::string& path, int width, int height, int fps, int
   }
   if (!Encode(raw, video, nullptr, pkt.get())) return false;
   if (withSound && !Encode(raw, sound, nullptr, pkt.get())) return false;
+  return av_write_trailer(raw) >= 0;
+}
+
+bool WriteTestMp3(const std::string& path, int rate, int channels, int frames) {
+  if (rate <= 0 || (channels != 1 && channels != 2) || frames <= 0) return false;
+  AVFormatContext* raw = nullptr;
+  if (avformat_alloc_output_context2(&raw, nullptr, "mp3", path.c_str()) < 0 || !raw) return false;
+  FormatOutputPtr oc(raw);
+  Track sound;
+  struct Args {
+    int rate, channels;
+  } args{rate, channels};
+  auto setup = [](AVCodecContext* c, void* arg) {
+    const auto* a = static_cast<Args*>(arg);
+    c->sample_fmt = AV_SAMPLE_FMT_S16P;
+    c->sample_rate = a->rate;
+    av_channel_layout_default(&c->ch_layout, a->channels);
+    c->time_base = AVRational{1, a->rate};
+    c->bit_rate = 128000;
+  };
+  if (!AddTrack(raw, AV_CODEC_ID_MP3, sound, setup, &args)) return false;
+  if (avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return false;
+  if (avformat_write_header(raw, nullptr) < 0) return false;
+  FramePtr block(av_frame_alloc());
+  PacketPtr pkt(av_packet_alloc());
+  if (!block || !pkt) return false;
+  const int step = sound.ctx->frame_size > 0 ? sound.ctx->frame_size : 1152;
+  for (int64_t done = 0; done < frames;) {
+    const int n = static_cast<int>(std::min<int64_t>(step, frames - done));
+    av_frame_unref(block.get());
+    block->format = AV_SAMPLE_FMT_S16P;
+    block->sample_rate = rate;
+    block->nb_samples = n;
+    av_channel_layout_default(&block->ch_layout, channels);
+    if (av_frame_get_buffer(block.get(), 0) < 0) return false;
+    for (int c = 0; c < channels; ++c) {
+      auto* s = reinterpret_cast<int16_t*>(block->data[c]);
+      for (int k = 0; k < n; ++k) {
+        // A rising tone, different in each channel, so no stretch repeats.
+        const double t = static_cast<double>(done + k) / rate;
+        s[k] = static_cast<int16_t>(9000.0 * std::sin(2.0 * M_PI * (300.0 + 150.0 * t + 70.0 * c) * t));
+      }
+    }
+    block->pts = done;
+    done += n;
+    if (!Encode(raw, sound, block.get(), pkt.get())) return false;
+  }
+  if (!Encode(raw, sound, nullptr, pkt.get())) return false;
   return av_write_trailer(raw) >= 0;
 }
 

@@ -51,13 +51,17 @@ std::unique_ptr<Handle> Open(const std::string& path, long& rate, int& channels)
   return hd;
 }
 
-// Decodes into `into` from sample `at` until it is full or the file ends
-// (or `stop` is set); returns the samples written.
-size_t DecodeInto(mpg123_handle* h, std::vector<int16_t>& into, size_t at, size_t limit,
+// Decodes into `into` from sample `at` until at least `until` samples are
+// there, `into` is full or the file ends (or `stop` is set); returns the
+// samples written. Every decoder read is kept whole (up to the end of
+// `into`), so decoding can go on from where it stopped without a gap.
+size_t DecodeInto(mpg123_handle* h, std::vector<int16_t>& into, size_t at, size_t until,
                   const std::atomic<bool>* stop, std::atomic<int64_t>* ready, int channels) {
   unsigned char buf[16384];
+  const size_t limit = into.size();
+  until = std::min(until, limit);
   size_t written = at;
-  while (written < limit && !(stop && stop->load())) {
+  while (written < until && !(stop && stop->load())) {
     size_t done = 0;
     int r = mpg123_read(h, buf, sizeof buf, &done);
     size_t n = std::min(done / 2, limit - written);
@@ -99,12 +103,20 @@ std::shared_ptr<PcmSound> DecodeMp3File(const std::string& path, int maxSeconds)
 std::unique_ptr<Mp3Decoding> Mp3Decoding::Start(const std::string& path, int maxSeconds) {
   long rate = 0;
   int channels = 0;
-  std::shared_ptr<Handle> hd = Open(path, rate, channels);
   std::unique_ptr<Mp3Decoding> d(new Mp3Decoding());
-  const int64_t maxFrames = static_cast<int64_t>(maxSeconds) * rate;
   int64_t frames = -1;
-  if (mpg123_scan(hd->h) == MPG123_OK) frames = static_cast<int64_t>(mpg123_length(hd->h));
-  if (frames <= 0 || frames > maxFrames) {  // no exact length: decode it whole now
+  {
+    // The length comes from a scan on a handle of its own: a decoder sent
+    // back to the start after a scan does not decode exactly as a fresh one.
+    auto scan = Open(path, rate, channels);
+    if (mpg123_scan(scan->h) == MPG123_OK) frames = static_cast<int64_t>(mpg123_length(scan->h));
+  }
+  const int64_t maxFrames = static_cast<int64_t>(maxSeconds) * rate;
+  long rate2 = 0;
+  int channels2 = 0;
+  std::shared_ptr<Handle> hd = Open(path, rate2, channels2);
+  if (frames <= 0 || frames > maxFrames || rate2 != rate || channels2 != channels) {
+    // No exact length: decode it whole now.
     d->sound_ = DecodeMp3File(path, maxSeconds);
     return d;
   }
@@ -118,17 +130,24 @@ std::unique_ptr<Mp3Decoding> Mp3Decoding::Start(const std::string& path, int max
   size_t got = DecodeInto(hd->h, pcm->samples, 0, first, nullptr, &pcm->ready, channels);
   if (got == 0) throw Mp3Error(Mp3Error::kUnsupported, "no MPEG audio in " + path);
   d->sound_ = pcm;
-  if (got < first || first == limit) {
+  if (got < first || got >= limit) {
+    // The whole file came at once; nothing plays yet, so a shorter file than
+    // the scan counted is cut to what was decoded.
+    pcm->samples.resize(got - got % channels);
     pcm->ready.store(INT64_MAX);
     return d;
   }
   Mp3Decoding* self = d.get();
   d->thread_ = std::thread([self, hd, pcm, got, limit, channels] {
-    DecodeInto(hd->h, pcm->samples, got, limit, &self->stop_, &pcm->ready, channels);
+    DecodeInto(hd->h, pcm->samples, got, pcm->samples.size(), &self->stop_, &pcm->ready, channels);
     // What the scan counted but the decoder did not give stays silent.
     pcm->ready.store(INT64_MAX, std::memory_order_release);
   });
   return d;
+}
+
+void Mp3Decoding::Wait() {
+  if (thread_.joinable()) thread_.join();
 }
 
 Mp3Decoding::~Mp3Decoding() {

@@ -40,6 +40,8 @@ class Mp3Decoding {
 
   const std::shared_ptr<PcmSound>& Sound() const { return sound_; }
   bool Finished() const { return sound_->ready.load() == INT64_MAX; }
+  // Blocks until the whole file is decoded.
+  void Wait();
 
  private:
   Mp3Decoding() = default;

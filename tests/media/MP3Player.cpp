@@ -12,6 +12,8 @@
 #include "platform/audio/headless_audio_device.h"
 #include "platform/clock/clock.h"
 #include "platform/events/main_thread.h"
+#include "platform/movie/movie_decoder.h"
+#include "platform/mp3/mp3_decoder.h"
 
 namespace {
 
@@ -78,6 +80,42 @@ TEST(MP3Player, PlaysReportsItsPositionAndLoopsAtTheEnd) {
   EXPECT_FALSE(r.player.Playing());
   EXPECT_EQ(r.player.Position(), 0.0);
   EXPECT_EQ(r.device.GetMixer().VoiceCount(), 0);
+}
+
+// What the player plays of a real file longer than the first second, decoded
+// partly at once and partly on the decoder's thread, is the whole-file decode
+// sample for sample, with nothing lost at the hand-over and no silence at the
+// end.
+TEST(MP3Player, PlaysEverySampleOfTheFileAcrossTheHandOver) {
+  Mp3Rig r;
+  struct Case {
+    int rate, channels, frames;
+  };
+  for (const Case c : {Case{44100, 1, 44100 * 5 / 2}, Case{44100, 2, 44100 * 3 / 2}, Case{22050, 2, 50000}}) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+    const std::string f = (r.dir / "tone.mp3").string();
+    ASSERT_TRUE(platform::WriteTestMp3(f, c.rate, c.channels, c.frames));
+    const auto whole = platform::DecodeMp3File(f);
+    ASSERT_GT(whole->Frames(), c.rate);
+    platform::HeadlessAudioDevice device(c.rate);
+    TMP3Player player(&device, r.clock, nullptr);
+    player.Play(f);
+    player.WaitForDecoding();
+    const int64_t frames = whole->Frames();
+    const std::vector<int16_t> out = device.Render(static_cast<int>(frames));
+    ASSERT_EQ(out.size(), static_cast<size_t>(frames) * 2);
+    int64_t firstDiff = -1;
+    for (int64_t i = 0; i < frames && firstDiff < 0; ++i) {
+      for (int ch = 0; ch < 2; ++ch) {
+        const int16_t want = whole->samples[i * c.channels + (c.channels == 2 ? ch : 0)];
+        if (out[i * 2 + ch] != want) firstDiff = i;
+      }
+    }
+    EXPECT_EQ(firstDiff, -1) << "first frame that differs, of " << frames;
+    // Nothing is left over: the next frame is the first again.
+    const std::vector<int16_t> next = device.Render(1);
+    EXPECT_EQ(next[0], whole->samples[0]);
+  }
 }
 
 TEST(MP3Player, SilentUntilAVolumeAndAFadeInHaveRun) {
