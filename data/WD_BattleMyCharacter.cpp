@@ -1,5 +1,10 @@
 #include "data/WD_BattleMyCharacter.h"
 
+#include <array>
+#include <string>
+
+#include "platform/codepage/code_page.h"
+
 // ---- TWukBattleMyCharacterItem ----
 
 void TWukBattleMyCharacterItem::Clear() {
@@ -57,10 +62,26 @@ void TWukCBAWeaponItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
 namespace {
 
 // Names of poses 1 to 12; the other twenty stay unnamed.
-const char* const kPoseNames[12] = {
+const char* const kPoseNamesUtf8[12] = {
     "基本动作(待命)", "右手攻击", "左手攻击", "特殊技能",   "死亡", "损害",
     "异常状态",       "防御",     "步行(左)", "步行(右边)", "胜利", "道具",
 };
+
+using PoseNames = std::array<std::string, 12>;
+
+PoseNames PoseNamesIn(int cp) {
+  PoseNames names;
+  for (size_t i = 0; i < names.size(); ++i) names[i] = platform::Utf8ToCodePage(kPoseNamesUtf8[i], cp);
+  return names;
+}
+
+// The names as data text: bytes of the game's code page, like every name a
+// database file holds.
+const PoseNames& DefaultPoseNames() {
+  static const PoseNames gbk = PoseNamesIn(936);
+  static const PoseNames sjis = PoseNamesIn(932);
+  return platform::CodePage() == 932 ? sjis : gbk;
+}
 
 }  // namespace
 
@@ -68,7 +89,8 @@ void TWukAnimation2Item::Clear() {
   TCatalogItem::Clear();
   PoseSpeed = 20;
   Poses.SetCount(32);
-  for (int32_t i = 0; i < 12; ++i) Poses.ItemAt(i)->Name = kPoseNames[i];
+  const PoseNames& names = DefaultPoseNames();
+  for (int32_t i = 0; i < 12; ++i) Poses.ItemAt(i)->Name = names[i];
   Weapons.SetCount(32);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/codepage/code_page.h"
 #include "tests/data/RecordBytes.h"
 
 using recbytes::Bytes;
@@ -12,8 +13,20 @@ TEST(WukAnimation2, NewSetHas32PosesOfWhichTwelveAreNamedAnd32Weapons) {
   EXPECT_EQ(set.PoseSpeed, 20);
   ASSERT_EQ(set.Poses.Count(), 32);
   ASSERT_EQ(set.Weapons.Count(), 32);
-  const char* names[12] = {"基本动作(待命)", "右手攻击", "左手攻击", "特殊技能",   "死亡", "损害",
-                           "异常状态",       "防御",     "步行(左)", "步行(右边)", "胜利", "道具"};
+  // Data text is code-page bytes (936 here), never UTF-8.
+  ASSERT_EQ(platform::CodePage(), 936);
+  const char* names[12] = {"\xBB\xF9\xB1\xBE\xB6\xAF\xD7\xF7(\xB4\xFD\xC3\xFC)",
+                           "\xD3\xD2\xCA\xD6\xB9\xA5\xBB\xF7",
+                           "\xD7\xF3\xCA\xD6\xB9\xA5\xBB\xF7",
+                           "\xCC\xD8\xCA\xE2\xBC\xBC\xC4\xDC",
+                           "\xCB\xC0\xCD\xF6",
+                           "\xCB\xF0\xBA\xA6",
+                           "\xD2\xEC\xB3\xA3\xD7\xB4\xCC\xAC",
+                           "\xB7\xC0\xD3\xF9",
+                           "\xB2\xBD\xD0\xD0(\xD7\xF3)",
+                           "\xB2\xBD\xD0\xD0(\xD3\xD2\xB1\xDF)",
+                           "\xCA\xA4\xC0\xFB",
+                           "\xB5\xC0\xBE\xDF"};
   for (int32_t i = 0; i < 32; ++i) {
     const TWukBattleMyCharacterItem& pose = set.Poses.ItemByIndex(i);
     EXPECT_EQ(pose.ID, i + 1);
@@ -55,7 +68,7 @@ TEST(WukAnimation2, HandBuiltRecordDecodesAndRoundTrips) {
   // A default set round-trips too (the named poses are written).
   TWukAnimation2Item fresh(2), back(2);
   back.LoadFromBytes(fresh.SaveToBytes());
-  EXPECT_EQ(back.Poses.ItemByIndex(11).Name, "道具");
+  EXPECT_EQ(back.Poses.ItemByIndex(11).Name, "\xB5\xC0\xBE\xDF");
   EXPECT_EQ(back.SaveToBytes(), fresh.SaveToBytes());
 }
 
