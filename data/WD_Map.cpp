@@ -235,16 +235,15 @@ void TWukMap::LoadFromStream(TStream& Stream) {
   TWukBaseMapUnit::LoadFromStream(Stream);
   const bool empty = Width <= 0 || Height <= 0;
   const int64_t bytes = empty ? 0 : static_cast<int64_t>(Width) * Height * 2;
-  for (const auto* chunk : {&lowerBytes_, &upperBytes_}) {
-    if (!chunk->empty() && static_cast<int64_t>(chunk->size()) != bytes) throw EReadError();
-  }
   // A size beyond the default must be backed by the file: cells that could
   // not have come from it are never allocated.
   if (bytes > 20 * 15 * 2 && bytes > Stream.Size()) throw EReadError();
   for (auto [layer, chunk] : {std::pair{lower_.get(), &lowerBytes_}, std::pair{upper_.get(), &upperBytes_}}) {
     layer->Resize(Width, Height);
     layer->Fill();
-    BytesToCells(*chunk, *layer);
+    // A layer chunk of any other length than the map's size is skipped: the
+    // layer keeps its fill tile and the map stays playable.
+    if (static_cast<int64_t>(chunk->size()) == bytes) BytesToCells(*chunk, *layer);
     chunk->clear();
     chunk->shrink_to_fit();
   }

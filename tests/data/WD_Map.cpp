@@ -157,15 +157,35 @@ TEST(MapFile, LayerChunksAndSizes) {
       EXPECT_EQ(map.UpperLayer().GetTile(0, 0), -1);
     }
   }
-  // A layer chunk of the wrong length, or a size that the file cannot hold,
-  // is a read error, raised before any cells are allocated.
+  {  // a layer chunk of the wrong length is skipped: that layer keeps its fill tile
+    struct Case {
+      int w, h, chunk, length;
+    };
+    for (const Case c : {Case{4, 4, 71, 31}, Case{4, 4, 72, 33}, Case{3, 2, 71, 10}, Case{0, 5, 71, 2}}) {
+      TWukMap map;
+      auto cells = Cells(c.length / 2, 5005);
+      cells.resize(c.length, 0x13);
+      Read(map, File({IntChunk(2, c.w), IntChunk(3, c.h), Chunk(c.chunk, cells),
+                      Chunk(c.chunk == 71 ? 72 : 71,
+                            Cells(std::max(c.w * c.h, 0), c.chunk == 71 ? 10007 : 5007))}));
+      EXPECT_EQ(map.LowerLayer().Width(), c.w) << c.length;
+      const TWukMapLayer& skipped = c.chunk == 71 ? map.LowerLayer() : map.UpperLayer();
+      const TWukMapLayer& other = c.chunk == 71 ? map.UpperLayer() : map.LowerLayer();
+      const int fill = c.chunk == 71 ? 0 : 10000;
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+          EXPECT_EQ(skipped.GetTile(x, y), fill) << c.length << " at " << x << "," << y;
+          EXPECT_EQ(other.GetTile(x, y), c.chunk == 71 ? 10007 : 5007);
+        }
+    }
+  }
+  // A size that the file cannot hold is a read error, raised before any cells
+  // are allocated.
   const std::vector<std::vector<uint8_t>> bad[] = {
-      {IntChunk(2, 4), IntChunk(3, 4), Chunk(71, std::vector<uint8_t>(31, 0))},
-      {IntChunk(2, 4), IntChunk(3, 4), Chunk(72, std::vector<uint8_t>(33, 0))},
       {IntChunk(2, 100000), IntChunk(3, 100000)},
       {IntChunk(2, 65536), IntChunk(3, 32768), Chunk(71, std::vector<uint8_t>(0, 0))},
       {IntChunk(2, 0x7FFFFFFF), IntChunk(3, 0x7FFFFFFF)},
-      {IntChunk(2, 0), IntChunk(3, 5), Chunk(71, Cells(1, 1))},
+      {IntChunk(2, 3000), IntChunk(3, 3000), Chunk(71, Cells(16, 1))},
   };
   for (const auto& chunks : bad) {
     TWukMap map;
