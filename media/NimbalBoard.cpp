@@ -283,23 +283,26 @@ void WithVariant(const TNimbalSheet& sheet, Body&& body) {
 
 // The proportional one-dimensional clip: position p with length n on the
 // side being clipped, q and m on the other side, limit l of the clipped side.
-// False when nothing is left (the divisions never see a zero length).
+// A side cut to less than one pixel of the other leaves that length 0 and
+// goes on: the caller decides from the lengths what is drawn. False only
+// where the cut would divide by a length of 0 (an empty rectangle beyond the
+// limit), which draws nothing.
 bool ProportionalClip(int64_t& p, int64_t& n, int64_t& q, int64_t& m, int64_t l) {
-  if (n <= 0 || m <= 0) return false;
   if (p < 0) {
-    const int64_t cut = p + n;
-    if (cut <= 0) return false;
-    m = m * cut / n;
-    q = q - m * p / cut;
-    p = 0;
-    n = cut;
+    const int64_t oldN = n;
+    n = p + n;
+    if (n > 0) {  // oldN > n > 0 here
+      m = m * n / oldN;
+      q = q - m * p / n;
+      p = 0;
+    }
   }
   if (p + n > l) {
-    if (l - p <= 0) return false;
+    if (n == 0) return false;
     m = std::max<int64_t>(1, m * (l - p) / n);
     n = l - p;
   }
-  return n > 0 && m > 0;
+  return true;
 }
 
 // Saturating conversions of a real coordinate, so absurd zooms and positions
@@ -350,20 +353,24 @@ bool Sane(const TRect& r) {
          std::abs(static_cast<int64_t>(r.Bottom)) <= kLimit;
 }
 
-// First and end index of a non-decreasing map whose values lie in [0, limit).
+// First and end index of a monotonic map (non-decreasing, or non-increasing
+// when `increasing` is false) whose values lie in [0, limit).
 template <class F>
-void ValidRange(int64_t count, int64_t limit, F value, int64_t& first, int64_t& end) {
+void ValidRange(int64_t count, int64_t limit, F value, int64_t& first, int64_t& end, bool increasing = true) {
+  // below(i): the value has not yet entered the range; beyond(i): it has left it.
+  auto below = [&](int64_t i) { return increasing ? value(i) < 0 : value(i) >= limit; };
+  auto beyond = [&](int64_t i) { return increasing ? value(i) >= limit : value(i) < 0; };
   int64_t lo = 0, hi = count;
-  while (lo < hi) {  // first with value >= 0
+  while (lo < hi) {
     int64_t mid = lo + (hi - lo) / 2;
-    if (value(mid) < 0) lo = mid + 1;
+    if (below(mid)) lo = mid + 1;
     else hi = mid;
   }
   first = lo;
   hi = count;
-  while (lo < hi) {  // first with value >= limit
+  while (lo < hi) {
     int64_t mid = lo + (hi - lo) / 2;
-    if (value(mid) < limit) lo = mid + 1;
+    if (!beyond(mid)) lo = mid + 1;
     else hi = mid;
   }
   end = lo;
@@ -401,14 +408,17 @@ void TNimbalBoard::StretchDraw(const TRect& destRect, TNimbalSheet& sheet, const
     Draw(destRect.Left, destRect.Top, sheet, sourceRect);
     return;
   }
-  // An empty rectangle draws nothing (and must not reach the clip's divisions).
-  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || !Sane(destRect) || !Sane(sourceRect)) return;
+  // Rectangles the 64-bit products cannot hold are refused. A destination
+  // of no width or height draws nothing (the sampling divides by it); an
+  // empty or reversed source is sampled as the arithmetic says.
+  if (dw == 0 || dh == 0 || !Sane(destRect) || !Sane(sourceRect)) return;
   int64_t cdl = destRect.Left, cdt = destRect.Top, cdw = dw, cdh = dh;
   int64_t csl = sourceRect.Left, cst = sourceRect.Top, csw = sw, csh = sh;
   if (!ProportionalClip(csl, csw, cdl, cdw, sheet.Width())) return;
   if (!ProportionalClip(cst, csh, cdt, cdh, sheet.Height())) return;
   if (!ProportionalClip(cdl, cdw, csl, csw, width_)) return;
   if (!ProportionalClip(cdt, cdh, cst, csh, height_)) return;
+  if (cdw <= 0 || cdh <= 0) return;
   HandOverBrightness(sheet);
   if (sheet.Opacity() <= 0) return;
 
@@ -418,8 +428,8 @@ void TNimbalBoard::StretchDraw(const TRect& destRect, TNimbalSheet& sheet, const
   auto column = [&](int64_t i) { return (i + offX) * sw / dw + sourceRect.Left; };
   auto row = [&](int64_t j) { return (j + offY) * sh / dh + sourceRect.Top; };
   int64_t i0, i1, j0, j1;
-  ValidRange(cdw, sheet.Width(), column, i0, i1);
-  ValidRange(cdh, sheet.Height(), row, j0, j1);
+  ValidRange(cdw, sheet.Width(), column, i0, i1, (sw < 0) == (dw < 0));
+  ValidRange(cdh, sheet.Height(), row, j0, j1, (sh < 0) == (dh < 0));
   if (i1 <= i0 || j1 <= j0) return;
   columnMap_.resize(static_cast<size_t>(i1 - i0));
   for (int64_t i = i0; i < i1; ++i) columnMap_[static_cast<size_t>(i - i0)] = static_cast<int32_t>(column(i));
@@ -524,6 +534,7 @@ void TNimbalBoard::WaveDraw(int32_t x, int32_t y, TNimbalSheet& sheet, const TRe
   int64_t cst = sourceRect.Top, csh = sh, cdt = boxTop, cdh = boxHeight;
   if (!ProportionalClip(cst, csh, cdt, cdh, sheet.Height())) return;
   if (!ProportionalClip(cdt, cdh, cst, csh, height_)) return;
+  if (csh <= 0 || cdh <= 0) return;
   HandOverBrightness(sheet);
   if (period <= 0 || sheet.Opacity() <= 0) return;
 

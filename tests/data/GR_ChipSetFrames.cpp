@@ -134,7 +134,7 @@ TEST_F(ChipSetFrames, EveryIdInEveryModeDrawsTheSamePixels) {
       {16, true, 0, 40, 1, 1, -15, -1, 0xc5a3d5c82451f66bull},
       {16, true, 2, 170, 0, 0, 7, -9, 0x421254fbbb4ce456ull},
       {8, true, 0, 100, 0, 0, -3, -2, 0xb365e43263893976ull},
-      {24, true, 0, 100, 1, 0, -11, 4, 0x81f1c96476edc9feull},
+      {24, true, 0, 100, 1, 0, -11, 4, 0xf6e79ec4c1594f84ull},
       {24, false, 4, 100, 0, 1, 2, -13, 0x15e58b68f3a683c8ull},
       {12, true, 1, 60, 0, 0, -6, -6, 0x41605a55c434522aull},
       {16, true, 8, 100, 0, 0, 0, 0, 0x79ba69d4be0ec072ull},

@@ -103,25 +103,26 @@ struct Ref {
       }
   }
 
-  // One axis of the proportional clip, as the drawing rules state it.
+  // One axis of the proportional clip, as the drawing rules state it; false
+  // only where it would divide by a length of 0.
   static bool Clip(int64_t& p, int64_t& n, int64_t& q, int64_t& m, int64_t L) {
-    if (n <= 0 || m <= 0) return false;
     if (p < 0) {
       int64_t n2 = p + n;
-      if (n2 <= 0) return false;
       int64_t oldN = n;
       n = n2;
-      m = m * n2 / oldN;
-      q = q - m * p / n2;
-      p = 0;
+      if (n2 > 0) {
+        m = m * n2 / oldN;
+        q = q - m * p / n2;
+        p = 0;
+      }
     }
     if (p + n > L) {
-      if (L - p <= 0) return false;
+      if (n == 0) return false;
       m = m * (L - p) / n;
       if (m < 1) m = 1;
       n = L - p;
     }
-    return n > 0 && m > 0;
+    return true;
   }
 
   void Stretch(const TRect& d, const TRect& s) {
@@ -129,12 +130,13 @@ struct Ref {
       Draw(d.Left, d.Top, s);
       return;
     }
-    if (d.Width() <= 0 || d.Height() <= 0 || s.Width() <= 0 || s.Height() <= 0) return;
+    if (d.Width() == 0 || d.Height() == 0) return;  // the sampling divides by them
     int64_t dl = d.Left, dt = d.Top, dw = d.Width(), dh = d.Height();
     int64_t sl = s.Left, st = s.Top, sw = s.Width(), sh = s.Height();
     if (!Clip(sl, sw, dl, dw, sheet.Width()) || !Clip(st, sh, dt, dh, sheet.Height()) ||
         !Clip(dl, dw, sl, sw, board.Width()) || !Clip(dt, dh, st, sh, board.Height()))
       return;
+    if (dw <= 0 || dh <= 0) return;
     HandOver();
     for (int64_t y = dt; y < dt + dh; ++y)
       for (int64_t x = dl; x < dl + dw; ++x) {
@@ -191,6 +193,7 @@ struct Ref {
     if (boxW <= 0 || boxH <= 0 || s.Width() <= 0 || s.Height() <= 0) return;
     int64_t st = s.Top, sh = s.Height(), dt = bt, dh = boxH;
     if (!Clip(st, sh, dt, dh, sheet.Height()) || !Clip(dt, dh, st, sh, board.Height())) return;
+    if (sh <= 0 || dh <= 0) return;
     HandOver();
     if (T <= 0) return;
     for (int64_t j = 0; j < dh; ++j) {
@@ -443,6 +446,39 @@ TEST(NimbalBlitters, StretchNeverSamplesLeftOfTheSheet) {
     EXPECT_EQ(board.ScanLine(0)[x], want) << x;
   }
   EXPECT_NE(board.ScanLine(0)[2], sheet.ColorTable()[99]);  // never the row above's last pixel
+}
+
+TEST(NimbalBlitters, StretchDrawsSlivers) {
+  // A 2 by 2 sheet (indices 1 2 / 3 4) scaled ten times.
+  TNimbalSheet sheet;
+  sheet.SetSize(2, 2);
+  sheet.ScanLine(0)[0] = 1, sheet.ScanLine(0)[1] = 2, sheet.ScanLine(1)[0] = 3, sheet.ScanLine(1)[1] = 4;
+  for (int i = 0; i < 256; ++i) sheet.SetPaletteEntry(i, static_cast<uint8_t>(i * 8), 0, 0);
+  sheet.UpdateColorTable();
+  const auto& c = sheet.ColorTable();
+  struct Case {
+    const char* what;
+    TRect dest, source;
+    int left, top, right, bottom;  // the board pixels drawn
+    uint8_t index;                 // what they show
+  };
+  const Case cases[] = {
+      // Only half a source pixel shows at the left or top edge.
+      {"left sliver", Rect(-15, 0, 5, 10), Rect(0, 0, 2, 1), 0, 0, 5, 10, 2},
+      {"top sliver", Rect(0, -15, 10, 5), Rect(0, 0, 1, 2), 0, 0, 10, 5, 3},
+      // An empty source rectangle samples its left column.
+      {"empty source", Rect(0, 0, 4, 4), Rect(1, 1, 1, 2), 0, 0, 4, 4, 4},
+  };
+  for (const Case& k : cases) {
+    TNimbalBoard board;
+    board.SetSize(12, 12);
+    board.StretchDraw(k.dest, sheet, k.source);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x) {
+        const bool inside = x >= k.left && x < k.right && y >= k.top && y < k.bottom;
+        EXPECT_EQ(board.ScanLine(y)[x], inside ? c[k.index] : 0) << k.what << " at " << x << "," << y;
+      }
+  }
 }
 
 TEST(NimbalBlitters, RotateQuarterTurnLandsOnTheExactPixels) {
