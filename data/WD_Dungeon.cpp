@@ -159,14 +159,8 @@ class DungeonRun {
     }
 
     layer_.SetAutoTileTerrain(static_cast<uint16_t>(base));
-    // A layer of one tile in its plain form (pattern 0, or a lower tile)
-    // stays as it is under the autotiler, except deep water, which gets
-    // deep corners at the layer's edge: only then the pass has work to do.
-    const bool plain = base >= 5000 || (base % 50 == 0 && TileToChipIndex(base) != 2);
-    if (!plain) {
-      for (int32_t y = 0; y < h_; ++y)
-        for (int32_t x = 0; x < w_; ++x) layer_.PlaceAutoTileAndRefresh(x, y);
-    }
+    for (int32_t y = 0; y < h_; ++y)
+      for (int32_t x = 0; x < w_; ++x) layer_.PlaceAutoTileAndRefresh(x, y);
 
     if (s_.widePassages > 0) {
       for (int32_t y = 1; y <= h_ - 1; ++y)
@@ -185,11 +179,11 @@ class DungeonRun {
     if (s_.solidBorder) a_.SetRing(0);
     for (const Point& p : points_) a_.Set(p.x, p.y, floor);
 
-    // A cell without floor is never turned into a variant, also when the
-    // floor tile itself is 0.
+    // Every cell that holds the floor tile draws, also when the floor tile
+    // is 0 and the cell has no floor: the draws that follow depend on it.
     for (int32_t y = 0; y < h_; ++y) {
       for (int32_t x = 0; x < w_; ++x) {
-        if (a_.Get(x, y) == 0 || a_.Get(x, y) != floor) continue;
+        if (a_.Get(x, y) != floor) continue;
         const int32_t r = Random(16);
         if (r >= 1 && r <= 3) {
           a_.Set(x, y, tiles_[4]);

@@ -112,6 +112,34 @@ TEST(Dungeon, FloorVariantsOnlyWhenEnabled) {
   }
 }
 
+TEST(Dungeon, FloorTileZeroStillDrawsAVariantForEveryCellHoldingIt) {
+  // With floor tile 0 and no layout every cell holds the floor tile, so every
+  // cell draws once for its variant, and some become variant floors.
+  auto s = Settings(99);
+  s.tiles[3] = 0;
+  s.floorVariantA = s.floorVariantB = true;
+  auto l = Generate(20, 15, s, 77);
+  const uint32_t after = gamerandom::Seed();
+  gamerandom::SetSeed(77);
+  const int prepare = 2 * 5 + 5;  // five waypoints, their shuffle
+  for (int i = 0; i < prepare + 20 * 15; ++i) Random(2);
+  EXPECT_EQ(after, gamerandom::Seed());
+  int variants = 0;
+  for (int i = 0; i < 300; ++i) variants += l.Cells()[i] == kFloorA || l.Cells()[i] == kFloorB;
+  EXPECT_GT(variants, 30);
+}
+
+TEST(Dungeon, BaseTerrainIsAutotiledWhateverItsId) {
+  // Water with deep bits and ids outside every block are placed by the
+  // autotiler like any other base: none stays as it was given.
+  for (uint16_t base : {uint16_t{1050}, uint16_t{450}, uint16_t{3150}, uint16_t{4600}}) {
+    auto s = Settings(99);
+    s.tiles[0] = base;
+    auto l = Generate(20, 15, s, 5);
+    EXPECT_EQ(std::count(l.Cells(), l.Cells() + 300, base), 0) << base;
+  }
+}
+
 TEST(Dungeon, WaypointCountDecidesTheDraws) {
   // Outside the open field the upper run draws only the waypoints (x and y
   // each) and their shuffle: three draws per waypoint.
