@@ -21,8 +21,13 @@ int32_t SpecialIndex(unsigned char ch) {
 bool IsLetter(unsigned char ch) { return SpecialIndex(ch) >= 0; }
 
 // A printable one-byte character: ASCII, and in Shift-JIS the half-width kana.
-bool IsSingleByteChar(int cp, unsigned char b) {
-  return (b >= 0x20 && b <= 0x7E) || (cp == 932 && b >= 0xA1 && b <= 0xDF);
+// A byte that stands alone and is a character of the code page: every
+// printable ASCII byte, and each byte above 0x7F that the code page decodes
+// by itself (the euro sign 0x80 in 936, the half-width kana in 932). Control
+// bytes are never drawn.
+bool IsSingleByteChar(int cp, const uint8_t* b) {
+  if (*b < 0x20 || *b == 0x7F) return false;
+  return *b < 0x80 || platform::CharToUnicode(b, 1, cp) != 0;
 }
 
 // The four Shift-JIS marks that may stand in the last place of a line.
@@ -278,9 +283,10 @@ void TWukSystemGraphic::DrawText(TNimbalSheet& Sheet, int32_t X, int32_t Y, cons
       mask = &glyphs.Get(bytes + i, 2, cp, face);
     } else {
       if (b == '$' && i + 1 < len && bytes[i + 1] == '$') i += 1;  // "$$" is one "$"
-      // A lead byte at the very end is taken alone; a stray trail byte (one
-      // that is no character of the code page) and a control byte are blanks.
-      if (IsSingleByteChar(cp, b) || platform::IsLeadByteIn(cp, b))
+      // A lead byte at the very end is taken alone; a byte that is no
+      // character of the code page (a stray trail byte) and a control byte
+      // are blanks.
+      if (platform::IsLeadByteIn(cp, b) || IsSingleByteChar(cp, bytes + i))
         mask = &glyphs.Get(bytes + i, 1, cp, face);
     }
     const int64_t limit = sheetW - 6 * static_cast<int64_t>(n) - 6;

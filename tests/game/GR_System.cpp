@@ -195,12 +195,17 @@ TEST_F(SkinTest, ThinSpaceStrayBytesAndLoneLeadByte) {
        "\x80"
        "a",
        6,
-       {"a"}},  // a stray trail byte is one blank
+       {"\x80", "a"}},  // the euro sign of code page 936
+      {932,
+       "\x80"
+       "a",
+       6,
+       {"a"}},  // no character in 932: one blank
       {936,
        "\xFF"
        "a",
        6,
-       {"a"}},
+       {"a"}},  // a stray trail byte is one blank
       {936,
        "\t"
        "a",
