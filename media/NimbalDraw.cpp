@@ -10,8 +10,10 @@
 #include "media/NimbalMovie.h"
 #include "platform/app/caption_text.h"
 #include "platform/clock/clock.h"
+#include "platform/codepage/code_page.h"
 #include "platform/dialog/message_box.h"
 #include "platform/events/main_thread.h"
+#include "platform/font/glyph_source.h"
 #include "platform/host.h"
 #include "platform/input/virtual_keys.h"
 
@@ -24,6 +26,32 @@ struct FlagGuard {
   bool& flag;
   ~FlagGuard() { flag = false; }
 };
+
+// Writes code-page text in white onto a black board, centred: 6 pixels a
+// byte, 12 pixels high, as the window's own text output would.
+void DrawHint(TNimbalBoard& board, const std::string& text) {
+  board.Clear();
+  const int cp = platform::CodePage();
+  const int64_t width = static_cast<int64_t>(text.size()) * 6;
+  int64_t x = (board.Width() - width) / 2;
+  const int64_t top = (board.Height() - platform::kGlyphCell) / 2;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = platform::IsLeadByteIn(cp, bytes[i]) && i + 1 < text.size() ? 2 : 1;
+    const platform::GlyphMask& mask = platform::Glyphs().Get(bytes + i, n, cp, platform::GlyphFace::Gothic);
+    for (int r = 0; r < platform::kGlyphCell; ++r) {
+      const int64_t y = top + r;
+      if (y < 0 || y >= board.Height()) continue;
+      for (int c = 0; c < platform::kGlyphCell; ++c) {
+        const int64_t px = x + c;
+        if (mask.Ink(c, r) && px >= 0 && px < board.Width())
+          board.ScanLine(static_cast<int32_t>(y))[px] = 0xFFFF;
+      }
+    }
+    i += n;
+    x += 6 * static_cast<int64_t>(n);
+  }
+}
 
 }  // namespace
 
@@ -176,8 +204,17 @@ void TNimbalDraw::PaintBoxPaint() {
   // Uncovered: the next present draws even an unchanged board.
   display_.Invalidate();
   if (screenMode_ != smWindow) return;
-  if (ScreenColorDepth() < 16) display_.PresentHint(kSwitchToFullScreenHint);
-  else Present();
+  if (ScreenColorDepth() < 16) {
+    // Black with the hint in white, in place of the game.
+    const int32_t w = viewport_.right - viewport_.left, h = viewport_.bottom - viewport_.top;
+    if (w <= 0 || h <= 0) return;
+    if (!hintBoard_) hintBoard_ = std::make_unique<TNimbalBoard>();
+    if (hintBoard_->Width() != w || hintBoard_->Height() != h) hintBoard_->SetSize(w, h);
+    DrawHint(*hintBoard_, platform::Utf8ToCodePage(kSwitchToFullScreenHint));
+    hintBoard_->StretchTo(display_, Rect(viewport_.left, viewport_.top, viewport_.right, viewport_.bottom));
+  } else {
+    Present();
+  }
 }
 
 int TNimbalDraw::ScreenColorDepth() { return display_.ColorDepth(); }

@@ -163,6 +163,7 @@ class TNimbalDraw {
   platform::Display& display_;
   platform::Application& app_;
   std::unique_ptr<TNimbalBoard> board_;
+  std::unique_ptr<TNimbalBoard> hintBoard_;  // the window's picture below 16 bits
   std::unique_ptr<TNimbalMovie> movie_;
   bool initialized_ = false;  // the display object exists
   bool closed_ = false;       // the close hook ran

@@ -49,8 +49,6 @@ class Display {
   // The window must be painted again (it was uncovered): the next Present
   // draws even an unchanged board.
   virtual void Invalidate() {}
-  // The window-mode hint for desktops below 16 bits: black, with a line of text.
-  virtual void PresentHint(const std::string& utf8Text) = 0;
   // Bits per pixel of the desktop.
   virtual int ColorDepth() = 0;
   // Waits for the beginning of the next vertical blank (may be approximate).

@@ -45,13 +45,6 @@ void HeadlessDisplay::Present(const uint16_t* pixels, int width, int height, int
   boardW_ = width;
   boardH_ = height;
   viewport_ = viewport;
-  hint_.clear();
-  ++presents_;
-}
-
-void HeadlessDisplay::PresentHint(const std::string& utf8Text) {
-  if (!open_) return;
-  hint_ = utf8Text;
   ++presents_;
 }
 

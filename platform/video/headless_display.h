@@ -19,7 +19,6 @@ class HeadlessDisplay : public Display {
   int32_t RestoreDisplayMode() override;
   void Present(const uint16_t* pixels, int width, int height, int pitchBytes,
                const ViewRect& viewport) override;
-  void PresentHint(const std::string& utf8Text) override;
   int ColorDepth() override { return colorDepth_; }
   void WaitVerticalBlank() override { ++vblankWaits_; }
   Point GetCursorPos() override { return cursor_; }
@@ -53,7 +52,6 @@ class HeadlessDisplay : public Display {
   // The surface as the last Present left it: black, the board stretched
   // nearest-neighbour into the viewport.
   std::vector<uint16_t> ComposedSurface() const;
-  const std::string& LastHint() const { return hint_; }
   bool CursorHidden() const { return cursorHidden_; }
   const std::string& Caption() const { return caption_; }
 
@@ -74,7 +72,6 @@ class HeadlessDisplay : public Display {
   std::vector<uint16_t> board_;
   int boardW_ = 0, boardH_ = 0;
   ViewRect viewport_;
-  std::string hint_;
   Point cursor_;
   bool cursorHidden_ = false;
   std::string caption_;

@@ -108,20 +108,6 @@ void SdlDisplay::Remember(const uint16_t* pixels, int width, int height, int pit
                 static_cast<size_t>(width) * 2);
 }
 
-void SdlDisplay::PresentHint(const std::string& utf8Text) {
-  if (!renderer_) return;
-  dirty_ = true;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
-  // The window has no text of its own to draw it with: the hint goes to the
-  // caption and, once, to standard error.
-  if (hintShown_ != utf8Text) {
-    hintShown_ = utf8Text;
-    std::fprintf(stderr, "%s\n", utf8Text.c_str());
-  }
-}
-
 int SdlDisplay::ColorDepth() {
   SDL_DisplayMode mode;
   int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;

@@ -22,7 +22,6 @@ class SdlDisplay : public Display {
   void Present(const uint16_t* pixels, int width, int height, int pitchBytes,
                const ViewRect& viewport) override;
   void Invalidate() override { dirty_ = true; }
-  void PresentHint(const std::string& utf8Text) override;
   int ColorDepth() override;
   void WaitVerticalBlank() override {}
   Point GetCursorPos() override;
@@ -42,7 +41,6 @@ class SdlDisplay : public Display {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
-  std::string hintShown_;
   // What the window shows now; an unchanged board is not drawn again.
   std::vector<uint16_t> shown_;
   ViewRect shownViewport_;

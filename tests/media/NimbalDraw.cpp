@@ -13,6 +13,8 @@
 #include "media/DirectDraw.h"
 #include "media/GameErrors.h"
 #include "media/NimbalBoard.h"
+#include "platform/font/glyph_source.h"
+#include "platform/font/pattern_glyph_source.h"
 #include "platform/headless_host.h"
 #include "platform/input/virtual_keys.h"
 
@@ -290,8 +292,29 @@ TEST_F(NimbalDrawTest, ShallowDesktopShowsTheHint) {
   const int presents = display().PresentCount();
   draw.Present();
   EXPECT_EQ(display().PresentCount(), presents);
+  platform::UseGlyphSource(platform::CreatePatternGlyphSource());
   draw.PaintBoxPaint();
-  EXPECT_EQ(display().LastHint(), "请按 F4 键来切换到全屏模式");
+  {
+    // Black, with the hint's 26 bytes in white, centred in the window.
+    const std::vector<uint16_t> s = display().ComposedSurface();
+    ASSERT_EQ(s.size(), 320u * 240u);
+    const int left = (320 - 26 * 6) / 2, top = (240 - 12) / 2;
+    int ink = 0;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const uint16_t p = s[static_cast<size_t>(y) * 320 + x];
+        ASSERT_TRUE(p == 0 || p == 0xFFFF) << x << "," << y;
+        if (p == 0) continue;
+        ++ink;
+        ASSERT_TRUE(x >= left && x < left + 26 * 6 && y >= top && y < top + 12) << x << "," << y;
+      }
+    EXPECT_GT(ink, 100);
+    // The first character is a double-byte glyph (a box in the pattern
+    // font); the "F" after "请按 " is a single-byte glyph (a bar in column 0).
+    EXPECT_EQ(s[static_cast<size_t>(top) * 320 + left], 0xFFFF);
+    EXPECT_EQ(s[static_cast<size_t>(top + 10) * 320 + left + 10], 0xFFFF);
+    EXPECT_EQ(s[static_cast<size_t>(top + 5) * 320 + left + 5 * 6], 0xFFFF);
+  }
   const int waits = host->headlessApp.WaitMessageCount();
   host->headlessApp.onPump = [&] {
     if (host->headlessApp.WaitMessageCount() > waits + 2) display().SetColorDepth(16);
