@@ -26,13 +26,14 @@ inline void Resize(std::vector<uint8_t>& Block, int32_t& Count, int32_t N, uint8
   Count = N;
 }
 
-// Before a save: the set is cut after its last entry that is not Default,
-// and never kept longer than Limit entries (the size of the table its ids
-// name; a negative Limit sets no bound). Count follows the block.
+// Before a save: the set is kept no longer than Limit entries (the size of
+// the table its ids name; a negative Limit sets no bound) and then cut after
+// its last entry that is not Default, so a set never stores trailing
+// defaults and saving twice gives the same bytes. Count follows the block.
 inline void Trim(std::vector<uint8_t>& Block, int32_t& Count, uint8_t Default, int32_t Limit) {
   size_t n = std::min(Block.size(), static_cast<size_t>(std::max(Count, 0)));
-  while (n > 0 && Block[n - 1] == Default) --n;
   if (Limit >= 0 && n > static_cast<size_t>(Limit)) n = static_cast<size_t>(Limit);
+  while (n > 0 && Block[n - 1] == Default) --n;
   Block.resize(n);
   Count = static_cast<int32_t>(n);
 }

@@ -144,9 +144,10 @@ TEST(WukMonsterItem, SavingTrimsEachRankTableToItsOwnDefault) {
   ScopedStateAndAttributeTables tables(1, 1);
   m.StateRanks = {0, 0};
   m.StateRankCount = 2;
-  m.SaveToBytes();
+  const Bytes first = m.SaveToBytes();
   EXPECT_EQ(m.StateRankCount, 1);
-  EXPECT_EQ(m.AttributeRankCount, 1);
+  EXPECT_EQ(m.AttributeRankCount, 0);  // cut to {2}, the default: nothing left
+  EXPECT_EQ(m.SaveToBytes(), first);
 }
 
 TEST(WukMonster, MissingEnemyRaisesTheTableMessage) {

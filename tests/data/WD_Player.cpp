@@ -227,14 +227,16 @@ TEST(WukPlayerItem, SavingTrimsRankTables) {
   EXPECT_TRUE(b.AttributeRanks.empty());
   EXPECT_EQ(a.StateRankCount, 3);  // the writer trims the record itself
 
-  // Never longer than the state table.
+  // Never longer than the state table, and no trailing default after the
+  // cut either: a second save gives the same bytes as the first.
   ScopedStateAndAttributeTables tables(2, 8);
   TWukPlayerItem c(1);
   c.SetStateRankCount(4);
   c.StateRanks = {0, 2, 0, 1};
-  c.SaveToBytes();
-  EXPECT_EQ(c.StateRanks, (std::vector<uint8_t>{0, 2}));
-  EXPECT_EQ(c.StateRankCount, 2);
+  const Bytes first = c.SaveToBytes();
+  EXPECT_EQ(c.StateRanks, (std::vector<uint8_t>{0}));
+  EXPECT_EQ(c.StateRankCount, 1);
+  EXPECT_EQ(c.SaveToBytes(), first);
 }
 
 TEST(WukPlayerItem, EveryTruncationRaisesTheReadError) {
