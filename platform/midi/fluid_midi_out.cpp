@@ -59,9 +59,7 @@ class SynthMidiOut : public MidiOut, public MixerSource {
       Close();
       throw MidiOutError("The soundfont cannot be loaded: " + sf);
     }
-    // Linear interpolation: cheaper than the default by a third, and the
-    // music of the games is General MIDI at modest polyphony.
-    fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR);
+    ApplyQuality();
     left_.assign(Mixer::kMaxChunk, 0.0f);
     right_.assign(Mixer::kMaxChunk, 0.0f);
     pending_ = false;
@@ -117,12 +115,15 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     static const uint8_t kGmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
     if (size == sizeof kGmOn && std::memcmp(data, kGmOn, size) == 0) {
       fluid_synth_system_reset(synth_);
-      return;
+    } else {
+      size_t n = size - 1;
+      if (data[size - 1] == 0xF7) --n;
+      fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), static_cast<int>(n), nullptr,
+                        nullptr, nullptr, 0);
     }
-    size_t n = size - 1;
-    if (data[size - 1] == 0xF7) --n;
-    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), static_cast<int>(n), nullptr, nullptr,
-                      nullptr, 0);
+    // A reset (the one every song starts with, or one a song sends) puts the
+    // synthesizer's own defaults back.
+    ApplyQuality();
   }
 
   void Reset() override {
@@ -177,6 +178,16 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   }
 
  private:
+  // Linear interpolation on every channel (cheaper than the default by a
+  // third; the music of the games is General MIDI at modest polyphony),
+  // the polyphony limit, and no reverb or chorus.
+  void ApplyQuality() {
+    fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR);
+    fluid_synth_set_polyphony(synth_, std::clamp(quality_.polyphony, 16, 4096));
+    fluid_synth_reverb_on(synth_, -1, 0);
+    fluid_synth_chorus_on(synth_, -1, 0);
+  }
+
   AudioDevice& device_;
   std::string soundfont_;
   fluid_settings_t* settings_ = nullptr;

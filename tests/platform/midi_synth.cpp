@@ -70,6 +70,35 @@ TEST(MidiSynth, HalfRateSynthesisKeepsPitchLevelAndLength) {
   EXPECT_NEAR(rms(sound[1]), rms(sound[0]), 0.1 * rms(sound[0]));
 }
 
+// A song starts with a General MIDI reset (a system reset in the
+// synthesizer), and songs may bring other resets: the synthesis quality holds
+// after each, so a note sounds exactly as on a synthesizer never reset.
+TEST(MidiSynth, QualityHoldsAfterEveryReset) {
+  if (platform::FindGeneralMidiSoundfont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  const std::vector<std::vector<uint8_t>> resets = {
+      {},                                                                  // none
+      {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7},                                // General MIDI on
+      {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7},  // GS reset
+      {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7},              // XG system on
+  };
+  for (bool half : {false, true}) {
+    std::vector<std::vector<int16_t>> sound;
+    for (const auto& reset : resets) {
+      platform::HeadlessAudioDevice dev;
+      platform::SynthQuality q;
+      q.halfRate = half;
+      auto out = platform::CreateSynthMidiOut(dev, "", q);
+      out->Open();
+      if (!reset.empty()) out->LongMsg(reset.data(), reset.size());
+      out->ShortMsg(0xC0 | 0 << 8);               // piano: rich in overtones
+      out->ShortMsg(0x90 | 84 << 8 | 110 << 16);  // high, so the interpolation shows
+      sound.push_back(dev.Render(4410));
+    }
+    for (size_t i = 1; i < sound.size(); ++i)
+      EXPECT_EQ(sound[i], sound[0]) << "reset " << i << (half ? " at half rate" : "");
+  }
+}
+
 TEST(MidiSynth, NoSoundfontOrNoDeviceFailsToOpen) {
   platform::HeadlessAudioDevice dev;
   dev.SetFailOpen(true);
