@@ -119,7 +119,7 @@ void TWukDataBase::LoadFromFile(const std::string& Path) {
 }
 
 void TWukDataBase::ReadDataBase(TStream& Stream) {
-  if (ReadVarString(Stream) != kDataBaseSignature) throw EReadError(kInvalidSignatureText);
+  CheckSignature(Stream, kDataBaseSignature);
   Part parts[kPartCount];
   Parts(parts);
   while (Stream.Position() < Stream.Size()) {

@@ -1,10 +1,10 @@
 #include "data/RuntimeData.h"
 
-#include <fstream>
 #include <memory>
 #include <mutex>
 
 #include "data/HelperUtils.h"
+#include "media/Streams.h"
 #include "platform/fs/ini_file.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/fs/user_registry.h"
@@ -99,10 +99,4 @@ std::string FindAssetFile(const std::string& name, const std::string& folder,
   return result;
 }
 
-bool IsRiffFile(const std::string& path) {
-  if (!platform::FileExists(path)) return false;
-  std::ifstream in(path, std::ios::binary);
-  char tag[4];
-  if (!in.read(tag, 4)) return false;
-  return tag[0] == 'R' && tag[1] == 'I' && tag[2] == 'F' && tag[3] == 'F';
-}
+bool IsRiffFile(const std::string& path) { return FileHasSignature(path, kRiffSignature); }

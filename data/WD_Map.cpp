@@ -55,7 +55,7 @@ void TWukBaseMapUnit::LoadMap(int32_t id) {
 
 void TWukBaseMapUnit::LoadUnitFromStream(TStream& stream) {
   Clear();
-  if (ReadVarString(stream) != kMapSignature) throw EReadError(kInvalidSignatureText);
+  CheckSignature(stream, kMapSignature);
   LoadFromStream(stream);
 }
 

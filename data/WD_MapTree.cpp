@@ -114,7 +114,7 @@ void TWukMapTree::LoadMapTree() {
 }
 
 void TWukMapTree::LoadMapTreeFromStream(TStream& Stream) {
-  if (ReadVarString(Stream) != kTreeSignature) throw EReadError(kInvalidSignatureText);
+  CheckSignature(Stream, kTreeSignature);
   DisplayOrder.clear();
   LoadFromStream(Stream);
   const int32_t n = ReadVarInt(Stream);

@@ -8,6 +8,7 @@
 #include "media/GameErrors.h"
 #include "media/MP3Player.h"
 #include "media/MidiPlay.h"
+#include "media/Streams.h"
 #include "media/WavePlayer.h"
 #include "platform/audio/audio_device.h"
 #include "platform/clock/clock.h"
@@ -18,15 +19,6 @@ namespace {
 platform::Clock& SystemClock() {
   static platform::SteadyClock clock;
   return clock;
-}
-
-// The first four bytes of a file; false when it is missing or shorter.
-bool ReadMagic(const std::string& path, char magic[4]) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  size_t n = std::fread(magic, 1, 4, f);
-  std::fclose(f);
-  return n == 4;
 }
 
 // A name from game data as a full path of this system (letter case matched
@@ -88,14 +80,14 @@ void TAudioSonvel::FreeWave() {
 bool TAudioSonvel::PlayMusic(const std::string& name) {
   StopMusic();
   const std::string path = ExpandName(name);
-  char magic[4];
-  if (!ReadMagic(path, magic)) return false;
-  if (std::memcmp(magic, "MThd", 4) == 0 && midi_) {
+  uint8_t magic[4];
+  if (!platform::ReadFileHead(path, magic, 4)) return false;
+  if (HasSignature(magic, 4, kMidiSignature) && midi_) {
     midi_->LoadFromFile(path);
     midi_->Play();
     return true;
   }
-  if (std::memcmp(magic, "RIFF", 4) == 0 && wave_) {
+  if (HasSignature(magic, 4, kRiffSignature) && wave_) {
     wave_->Music().LoadFromFile(path);
     wave_->Music().Play(100, 100, 50, true);
     return true;

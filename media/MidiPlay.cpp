@@ -1,13 +1,13 @@
 #include "media/MidiPlay.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <queue>
 
 #include "media/DelphiMath.h"
 #include "media/DirectSound.h"
 #include "media/GameErrors.h"
+#include "media/Streams.h"
 #include "platform/clock/clock.h"
 #include "platform/midi/midi_out.h"
 
@@ -22,17 +22,12 @@ namespace {
 const uint8_t kGmSystemOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
 
 struct Track {
-  const uint8_t* p = nullptr;
-  size_t remaining = 0;
+  TMemoryView in;  // the track's bytes after its header
   uint8_t running = 0;
   int64_t nextTick = 0;
 };
 
-uint8_t ReadByte(Track& t) {
-  if (t.remaining == 0) throw EInvalidMidiFile();
-  --t.remaining;
-  return *t.p++;
-}
+uint8_t ReadByte(Track& t) { return t.in.ReadByte(); }
 
 // At most four bytes (28 bits), as the file format allows.
 uint32_t ReadVarLen(Track& t) {
@@ -45,11 +40,9 @@ uint32_t ReadVarLen(Track& t) {
   throw EInvalidMidiFile();
 }
 
-void ReadBlock(Track& t, size_t n, std::vector<uint8_t>& into) {
-  if (n > t.remaining) throw EInvalidMidiFile();
-  into.insert(into.end(), t.p, t.p + n);
-  t.p += n;
-  t.remaining -= n;
+void ReadBlock(Track& t, uint32_t n, std::vector<uint8_t>& into) {
+  const uint8_t* p = t.in.Take(n);
+  into.insert(into.end(), p, p + n);
 }
 
 TMidiEvent ReadEvent(Track& t) {
@@ -84,21 +77,15 @@ TMidiEvent ReadEvent(Track& t) {
     if (status < 0xC0 || status > 0xDF) msg |= static_cast<uint32_t>(ReadByte(t)) << 16;
     e.shortMsg = msg;
   }
-  if (t.remaining > 0) t.nextTick += ReadVarLen(t);
+  if (t.in.Remaining() > 0) t.nextTick += ReadVarLen(t);
   return e;
 }
-
-uint32_t BE32(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-uint16_t BE16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
 void BuildEventList(TMidiSong& song, std::vector<Track>& tracks) {
   using Key = std::pair<int64_t, size_t>;  // (next tick, track number): equal ticks keep track order
   std::priority_queue<Key, std::vector<Key>, std::greater<Key>> heap;
   for (size_t i = 0; i < tracks.size(); ++i)
-    if (tracks[i].remaining > 0) heap.push({tracks[i].nextTick, i});
+    if (tracks[i].in.Remaining() > 0) heap.push({tracks[i].nextTick, i});
   while (!heap.empty()) {
     size_t ti = heap.top().second;
     heap.pop();
@@ -117,44 +104,47 @@ void BuildEventList(TMidiSong& song, std::vector<Track>& tracks) {
       song.loopTick = tick;
       song.loopIndex = song.events.FirstAtOrAfter(tick);
     }
-    if (t.remaining > 0) heap.push({t.nextTick, ti});
+    if (t.in.Remaining() > 0) heap.push({t.nextTick, ti});
   }
   if (song.events.Count() == 0) throw EInvalidMidiFile();
   song.endTick = song.events.Items(song.events.Count() - 1)->tick;
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw EGameError("文件 " + path + " 无法打开");
-  std::vector<uint8_t> bytes;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-  std::fclose(f);
-  return bytes;
+}  // namespace
+
+namespace {
+
+// The header and the track chunks; a file that ends inside them is a read
+// error.
+void ReadTrackChunks(TMemoryView& in, TMidiSong& song, std::vector<Track>& tracks) {
+  const uint8_t* magic = in.Take(4);
+  if (!HasSignature(magic, 4, kMidiSignature) || in.ReadU32BE() != 6) throw EInvalidMidiFile();
+  in.Skip(2);  // the format: every track is merged alike
+  const uint16_t trackCount = in.ReadU16BE();
+  const uint16_t division = in.ReadU16BE();
+  // Division 0 would never advance; SMPTE time codes are not supported.
+  if (division == 0 || (division & 0x8000) != 0) throw EInvalidMidiFile();
+  song.division = division;
+  tracks = std::vector<Track>(trackCount);
+  for (Track& t : tracks) {
+    const uint8_t* id = in.Take(4);
+    if (std::memcmp(id, "MTrk", 4) != 0) throw EInvalidMidiFile();
+    const uint32_t len = in.ReadU32BE();
+    t.in.Reset(in.Take(len), len);
+    t.nextTick = ReadVarLen(t);
+  }
 }
 
 }  // namespace
 
 TMidiSong ParseMidiFile(const uint8_t* data, size_t size) {
   TMidiSong song;
-  if (size < 14 || std::memcmp(data, "MThd", 4) != 0 || BE32(data + 4) != 6) throw EInvalidMidiFile();
-  const uint16_t trackCount = BE16(data + 10);
-  const uint16_t division = BE16(data + 12);
-  // Division 0 would never advance; SMPTE time codes are not supported.
-  if (division == 0 || (division & 0x8000) != 0) throw EInvalidMidiFile();
-  song.division = division;
-  std::vector<Track> tracks(trackCount);
-  size_t pos = 14;
-  for (Track& t : tracks) {
-    if (pos + 8 > size || std::memcmp(data + pos, "MTrk", 4) != 0) throw EInvalidMidiFile();
-    const uint32_t len = BE32(data + pos + 4);
-    pos += 8;
-    if (len > size - pos) throw EInvalidMidiFile();
-    t.p = data + pos;
-    t.remaining = len;
-    pos += len;
-    t.nextTick = ReadVarLen(t);
+  TMemoryView in(data, static_cast<int64_t>(size));
+  std::vector<Track> tracks;
+  try {
+    ReadTrackChunks(in, song, tracks);
+  } catch (const EReadError&) {
+    throw EInvalidMidiFile();
   }
   try {
     song.sysEx.push_back(TMidiSysEx{std::vector<uint8_t>(std::begin(kGmSystemOn), std::end(kGmSystemOn))});

@@ -1,10 +1,5 @@
 #include "media/NimbalBitmap.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <memory>
-
 #include "media/GameErrors.h"
 
 void TBitmap::SetSize(int32_t width, int32_t height) {
@@ -46,30 +41,4 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   }
   format_ = format;
   pixels_ = std::move(out);
-}
-
-namespace {
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-}  // namespace
-
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw EFOpenError(path);
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) throw EFOpenError(path);
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  if (std::ferror(f.get())) throw EReadError();
-  return bytes;
-}
-
-void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
-  if (!f) throw EFOpenError(path);
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
-    throw EFOpenError(path);
 }

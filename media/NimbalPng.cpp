@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "media/GameErrors.h"
+#include "media/Streams.h"
 
 namespace {
 
@@ -69,9 +70,9 @@ struct Chunk {
   uint32_t length;
 };
 
-Chunk ReadChunkHeader(TByteReader& in) {
-  const uint32_t length = in.U32BE();
-  const uint32_t type = in.U32BE();
+Chunk ReadChunkHeader(TMemoryView& in) {
+  const uint32_t length = in.ReadU32BE();
+  const uint32_t type = in.ReadU32BE();
   // A length past the end of the stream is a damaged file, not a read to try.
   if (length > in.Remaining()) throw EInvalidGraphic(kInvalidPngText);
   const uint8_t* data = in.Take(length);
@@ -81,7 +82,7 @@ Chunk ReadChunkHeader(TByteReader& in) {
 }  // namespace
 
 void ReadPng(TBitmap& bitmap, const uint8_t* data, size_t size) {
-  TByteReader in(data, size);
+  TMemoryView in(data, static_cast<int64_t>(size));
   if (size < 8 || std::memcmp(data, kSignature, 8) != 0) throw EInvalidGraphic(kInvalidPngText);
   in.Skip(8);
   Inflater inflater;

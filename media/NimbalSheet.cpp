@@ -11,6 +11,7 @@
 #include "media/NimbalBmp.h"
 #include "media/NimbalPng.h"
 #include "media/NimbalXyz.h"
+#include "media/Streams.h"
 #include "platform/fs/path_resolver.h"
 
 // ---- colour controls -------------------------------------------------------
@@ -359,10 +360,9 @@ void LoadImageFile(TBitmap& bitmap, const std::string& fileName) {
 
 void LoadImageBytes(TBitmap& bitmap, const uint8_t* data, size_t size) {
   if (size < 4) throw EReadError();
-  const uint8_t* b = data;
-  if (b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') ReadPng(bitmap, b, size);
-  else if (b[0] == 'X' && b[1] == 'Y' && b[2] == 'Z' && b[3] == '1') ReadXyz(bitmap, b, size);
-  else ReadBmp(bitmap, b, size);
+  if (HasSignature(data, size, kPngSignature)) ReadPng(bitmap, data, size);
+  else if (HasSignature(data, size, kXyzSignature)) ReadXyz(bitmap, data, size);
+  else ReadBmp(bitmap, data, size);
   if (bitmap.Empty()) throw EInvalidGraphic(kBlankBitmapText);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "media/GameErrors.h"
+#include "media/Streams.h"
 
 namespace {
 
@@ -23,11 +24,11 @@ struct Inflater {
 }  // namespace
 
 void ReadXyz(TBitmap& bitmap, const uint8_t* data, size_t size) {
-  TByteReader in(data, size);
+  TMemoryView in(data, static_cast<int64_t>(size));
   const uint8_t* magic = in.Take(4);
-  if (std::memcmp(magic, "XYZ1", 4) != 0) throw EInvalidGraphic(kInvalidXyzText);
-  const int32_t width = in.U16LE();
-  const int32_t height = in.U16LE();
+  if (!HasSignature(magic, 4, kXyzSignature)) throw EInvalidGraphic(kInvalidXyzText);
+  const int32_t width = in.ReadU16LE();
+  const int32_t height = in.ReadU16LE();
   // Larger than any picture of a game: a damaged header, not a reason to
   // allocate gigabytes.
   if ((width != 0 && height != 0) && !PictureSizeAllowed(width, height))
@@ -38,7 +39,7 @@ void ReadXyz(TBitmap& bitmap, const uint8_t* data, size_t size) {
   Inflater inflater;
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
   std::vector<uint8_t> buffer(pixels + 768, 0);
-  inflater.z.next_in = const_cast<Bytef*>(in.Here());
+  inflater.z.next_in = const_cast<Bytef*>(in.Memory() + in.Position());
   inflater.z.avail_in = static_cast<uInt>(in.Remaining());
   inflater.z.next_out = buffer.data();
   inflater.z.avail_out = static_cast<uInt>(buffer.size());

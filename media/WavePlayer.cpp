@@ -1,12 +1,12 @@
 #include "media/WavePlayer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "media/DelphiMath.h"
 #include "media/DirectSound.h"
 #include "media/GameErrors.h"
+#include "media/Streams.h"
 #include "platform/audio/audio_device.h"
 #include "platform/clock/clock.h"
 #include "platform/events/main_thread.h"
@@ -14,59 +14,40 @@
 
 namespace {
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-int16_t S16(const uint8_t* p) { return static_cast<int16_t>(U16(p)); }
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+int16_t S16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 
-bool PlausibleTag(const uint8_t* data, size_t size, size_t pos) {
-  if (pos + 8 > size) return false;
+bool PlausibleTag(const TMemoryView& in, uint64_t pos) {
+  if (pos + 8 > static_cast<uint64_t>(in.Size())) return false;
+  const uint8_t* tag = in.Memory() + pos;
   for (int i = 0; i < 4; ++i)
-    if (data[pos + i] < 0x20 || data[pos + i] > 0x7E) return false;
+    if (tag[i] < 0x20 || tag[i] > 0x7E) return false;
   return true;
 }
 
 // Where the chunk after one at `payload` with `n` bytes starts. An odd-sized
 // chunk is followed by a pad byte; files from writers that leave it out are
 // still read when the padded position does not hold a chunk header.
-uint64_t NextChunk(const uint8_t* data, size_t size, uint64_t payload, uint32_t n) {
+uint64_t NextChunk(const TMemoryView& in, uint64_t payload, uint32_t n) {
   uint64_t next = payload + n;
-  if ((n & 1) != 0 && !PlausibleTag(data, size, static_cast<size_t>(next + 1)) &&
-      PlausibleTag(data, size, static_cast<size_t>(next)))
-    return next;
+  if ((n & 1) != 0 && !PlausibleTag(in, next + 1) && PlausibleTag(in, next)) return next;
   return next + (n & 1);
 }
 
-// Finds the chunk `tag` from `pos` on; returns the position of its payload
-// and its size.
-size_t FindChunk(const uint8_t* data, size_t size, uint64_t pos, const char* tag, uint32_t& chunkSize) {
+// Finds the chunk `tag` from the view's position on and leaves the view on
+// its payload; returns the payload's size. A file that ends first is a read
+// error.
+uint32_t FindChunk(TMemoryView& in, const char* tag) {
   for (;;) {
-    if (pos + 8 > size) throw EInvalidWaveFile();
-    uint32_t n = U32(data + pos + 4);
-    if (std::memcmp(data + pos, tag, 4) == 0) {
-      chunkSize = n;
-      return static_cast<size_t>(pos + 8);
-    }
-    if (pos + 8 + n > size) throw EInvalidWaveFile();
-    pos = NextChunk(data, size, pos + 8, n);
+    const uint8_t* id = in.Take(4);
+    const uint32_t n = in.ReadU32LE();
+    if (std::memcmp(id, tag, 4) == 0) return n;
+    in.CheckAvailable(n);
+    in.SetPosition(static_cast<int64_t>(NextChunk(in, static_cast<uint64_t>(in.Position()), n)));
   }
 }
 
 constexpr int kAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
                                  768, 614, 512, 409, 307, 230, 230, 230};
-
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw EGameError("文件 " + path + " 无法打开");
-  std::vector<uint8_t> bytes;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-  std::fclose(f);
-  return bytes;
-}
 
 }  // namespace
 
@@ -118,22 +99,27 @@ std::vector<int16_t> DecodeMsAdpcm(const uint8_t* data, size_t size, int channel
   return out;
 }
 
-TWaveData DecodeWaveFile(const uint8_t* data, size_t size) {
-  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+namespace {
+
+TWaveData ParseWaveFile(const uint8_t* data, size_t size) {
+  TMemoryView in(data, static_cast<int64_t>(size));
+  const uint8_t* riff = in.Take(12);
+  if (!HasSignature(riff, 12, kRiffSignature) || std::memcmp(riff + 8, "WAVE", 4) != 0)
     throw EInvalidWaveFile();
-  uint32_t fmtSize = 0;
-  size_t fmt = FindChunk(data, size, 12, "fmt ", fmtSize);
-  if (fmtSize < 16 || fmt + fmtSize > size) throw EInvalidWaveFile();
-  const uint8_t* f = data + fmt;
-  const uint16_t tag = U16(f), channels = U16(f + 2), blockAlign = U16(f + 12), bits = U16(f + 14);
-  const uint32_t rate = U32(f + 4);
+  const uint32_t fmtSize = FindChunk(in, "fmt ");
+  if (fmtSize < 16) throw EInvalidWaveFile();
+  const int64_t fmt = in.Position();
+  TMemoryView f(in.Take(fmtSize), fmtSize);
+  const uint16_t tag = f.ReadU16LE(), channels = f.ReadU16LE();
+  const uint32_t rate = f.ReadU32LE();
+  f.Skip(4);  // bytes per second, recomputed below
+  const uint16_t blockAlign = f.ReadU16LE(), bits = f.ReadU16LE();
   if (tag != 1 && tag != 2) throw EInvalidWaveFile();
   if (channels < 1 || channels > 2 || rate < 100 || rate > 100000) throw EInvalidWaveFile();
 
-  uint32_t dataSize = 0;
-  size_t dpos = FindChunk(data, size, NextChunk(data, size, fmt, fmtSize), "data", dataSize);
-  if (static_cast<uint64_t>(dpos) + dataSize > size) throw EInvalidWaveFile();
-  const uint8_t* d = data + dpos;
+  in.SetPosition(static_cast<int64_t>(NextChunk(in, static_cast<uint64_t>(fmt), fmtSize)));
+  const uint32_t dataSize = FindChunk(in, "data");
+  const uint8_t* d = in.Take(dataSize);
 
   TWaveData w;
   w.pcm = std::make_shared<platform::PcmSound>();
@@ -150,13 +136,17 @@ TWaveData DecodeWaveFile(const uint8_t* data, size_t size) {
     }
   } else {
     if (fmtSize < 22 || bits != 4 || blockAlign < 7 * channels) throw EInvalidWaveFile();
-    const int samplesPerBlock = U16(f + 18);
-    const size_t numCoef = U16(f + 20);
+    f.SetPosition(18);
+    const int samplesPerBlock = f.ReadU16LE();
+    const size_t numCoef = f.ReadU16LE();
     if (numCoef == 0 || 22 + numCoef * 4 > fmtSize) throw EInvalidWaveFile();
     const int maxPerBlock = 2 + (blockAlign - 7 * channels) * 2 / channels;
     if (samplesPerBlock < 2 || samplesPerBlock > maxPerBlock) throw EInvalidWaveFile();
     std::vector<std::pair<int16_t, int16_t>> coefs(numCoef);
-    for (size_t i = 0; i < numCoef; ++i) coefs[i] = {S16(f + 22 + 4 * i), S16(f + 24 + 4 * i)};
+    for (auto& c : coefs) {
+      const int16_t c1 = f.ReadI16LE();
+      c = {c1, f.ReadI16LE()};
+    }
     w.pcm->samples = DecodeMsAdpcm(d, dataSize, channels, blockAlign, samplesPerBlock, coefs);
   }
   if (w.pcm->samples.empty()) throw EInvalidWaveFile();
@@ -168,6 +158,17 @@ TWaveData DecodeWaveFile(const uint8_t* data, size_t size) {
   w.format.blockAlign = static_cast<uint16_t>(channels * outBits / 8);
   w.format.avgBytesPerSec = rate * w.format.blockAlign;
   return w;
+}
+
+}  // namespace
+
+TWaveData DecodeWaveFile(const uint8_t* data, size_t size) {
+  // A file shorter than its chunks claim is not a WAVE file.
+  try {
+    return ParseWaveFile(data, size);
+  } catch (const EReadError&) {
+    throw EInvalidWaveFile();
+  }
 }
 
 // ---------------------------------------------------------------------------

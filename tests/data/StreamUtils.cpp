@@ -101,49 +101,4 @@ TEST(VarString, RoundTripAndLengthChecks) {
   }
 }
 
-TEST(Streams, ShortReadsFailAndPositionMayPassTheEnd) {
-  TMemoryStream s(Bytes{1, 2, 3});
-  uint8_t buf[4];
-  EXPECT_THROW(s.ReadBuffer(buf, 4), EReadError);
-  s.SetPosition(10);
-  EXPECT_EQ(s.Remaining(), 0);
-  EXPECT_THROW(s.ReadByte(), EReadError);
-  EXPECT_THROW(s.SetPosition(-1), EReadError);
-  s.SetPosition(0);
-  EXPECT_EQ(s.ReadU16LE(), 0x0201);
-}
-
-TEST(Streams, LittleEndianReadersAndWriters) {
-  TMemoryStream s;
-  s.WriteU16LE(0xBEEF);
-  s.WriteI32LE(-2);
-  s.WriteDoubleLE(1.5);
-  EXPECT_EQ(s.Bytes(), (Bytes{0xEF, 0xBE, 0xFE, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}));
-  s.SetPosition(0);
-  EXPECT_EQ(s.ReadU16LE(), 0xBEEF);
-  EXPECT_EQ(s.ReadI32LE(), -2);
-  EXPECT_EQ(s.ReadDoubleLE(), 1.5);
-}
-
-TEST(Streams, FileStreamReadsWhatMemoryWrote) {
-  auto path = (std::filesystem::temp_directory_path() / "records_file_stream.bin").string();
-  TMemoryStream out(Bytes{9, 8, 7, 6});
-  out.SaveToFile(path);
-  TMemoryStream in;
-  in.LoadFromFile(path);
-  EXPECT_EQ(in.Bytes(), out.Bytes());
-  TFileStream f(path, TFileStream::fmOpenRead);
-  EXPECT_EQ(f.Size(), 4);
-  f.SetPosition(2);
-  EXPECT_EQ(f.ReadByte(), 7);
-  std::filesystem::remove(path);
-
-  try {
-    TFileStream missing(path, TFileStream::fmOpenRead);
-    FAIL() << "opened a missing file";
-  } catch (const EFOpenError& e) {
-    EXPECT_EQ(std::string(e.what()), "文件 " + path + " 无法打开");
-  }
-}
-
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "data/RuntimeData.h"
 #include "media/NimbalPng.h"
+#include "media/Streams.h"
 #include "platform/codepage/code_page.h"
 #include "platform/font/glyph_source.h"
 

@@ -21,6 +21,7 @@
 #include "media/NimbalPng.h"
 #include "media/NimbalSheet.h"
 #include "media/NimbalXyz.h"
+#include "media/Streams.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "media/NimbalSheet.h"
+#include "media/Streams.h"
 
 namespace {
 

@@ -1,0 +1,50 @@
+// Opening, reading and writing files: the one place the program touches
+// them (replacing a file whole is platform/fs/atomic_write.h).
+//
+// Reading opens regular files only: a folder, a pipe or a device named like
+// a game file is refused at once and never waited on. Results are flags; the
+// streams above raise the program's own errors.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// An open file, closed with the object. Reads and writes take their offset,
+// so the file has no position of its own.
+class FileHandle {
+ public:
+  enum class Mode { kRead, kCreate };
+
+  FileHandle() = default;
+  ~FileHandle();
+  FileHandle(FileHandle&& other) noexcept;
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  // kRead opens an existing regular file; kCreate creates a file or empties
+  // an existing one. False when that cannot be done.
+  bool Open(const std::string& path, Mode mode);
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // The size in bytes, or -1 when it cannot be told.
+  int64_t Size() const;
+  // Up to count bytes at offset; the number read (0 at or past the end), or
+  // -1 on a read failure.
+  int64_t ReadAt(int64_t offset, void* buffer, int64_t count) const;
+  // All count bytes at offset; false when any of them could not be written.
+  bool WriteAt(int64_t offset, const void* buffer, int64_t count);
+  // False when closing reports a failure of an earlier write.
+  bool Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// The first count bytes of a regular file; false when it cannot be opened or
+// is shorter.
+bool ReadFileHead(const std::string& path, void* buffer, int64_t count);
+
+}  // namespace platform
