@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,43 +20,59 @@ struct FaceChoice {
   std::string family;
 };
 
+// Owners of the font libraries' handles.
+struct PatternFree {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct LangSetFree {
+  void operator()(FcLangSet* p) const { FcLangSetDestroy(p); }
+};
+struct LibraryFree {
+  void operator()(FT_Library p) const { FT_Done_FreeType(p); }
+};
+struct FaceFree {
+  void operator()(FT_Face p) const { FT_Done_Face(p); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, PatternFree>;
+using LangSetPtr = std::unique_ptr<FcLangSet, LangSetFree>;
+using LibraryPtr = std::unique_ptr<FT_LibraryRec_, LibraryFree>;
+using FacePtr = std::unique_ptr<FT_FaceRec_, FaceFree>;
+
 const char* LanguageOf(int codePage) { return codePage == 932 ? "ja" : "zh-cn"; }
 
 // The face fontconfig gives for the family at 12 pixels, when it really is
 // that family (fontconfig always answers with something).
 bool MatchFamily(const char* family, bool generic, int codePage, FaceChoice& choice) {
   if (!FcInit()) return false;
-  FcPattern* pattern = FcPatternCreate();
-  if (!pattern) return false;
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, 12.0);
-  FcLangSet* langs = FcLangSetCreate();
-  FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>(LanguageOf(codePage)));
-  FcPatternAddLangSet(pattern, FC_LANG, langs);
-  FcLangSetDestroy(langs);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  PatternPtr pattern(FcPatternCreate());
+  LangSetPtr langs(FcLangSetCreate());
+  if (!pattern || !langs) return false;
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, 12.0);
+  FcLangSetAdd(langs.get(), reinterpret_cast<const FcChar8*>(LanguageOf(codePage)));
+  FcPatternAddLangSet(pattern.get(), FC_LANG, langs.get());  // the pattern keeps a copy
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
+  PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
   if (!match) return false;
   bool ok = false;
   FcChar8* file = nullptr;
   FcChar8* got = nullptr;
   int index = 0;
-  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-      FcPatternGetString(match, FC_FAMILY, 0, &got) == FcResultMatch) {
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) == FcResultMatch &&
+      FcPatternGetString(match.get(), FC_FAMILY, 0, &got) == FcResultMatch) {
+    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
     // A generic request takes any face that covers the language.
     bool covers = true;
     FcLangSet* have = nullptr;
-    if (FcPatternGetLangSet(match, FC_LANG, 0, &have) == FcResultMatch)
+    if (FcPatternGetLangSet(match.get(), FC_LANG, 0, &have) == FcResultMatch)
       covers = FcLangSetHasLang(have, reinterpret_cast<const FcChar8*>(LanguageOf(codePage))) !=
                FcLangDifferentLang;
     bool named = false;
     for (int i = 0; !generic && !named; ++i) {
       FcChar8* name = nullptr;
-      if (FcPatternGetString(match, FC_FAMILY, i, &name) != FcResultMatch) break;
+      if (FcPatternGetString(match.get(), FC_FAMILY, i, &name) != FcResultMatch) break;
       named = FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0;
     }
     ok = generic ? covers : named;
@@ -65,7 +82,6 @@ bool MatchFamily(const char* family, bool generic, int codePage, FaceChoice& cho
       choice.family = reinterpret_cast<const char*>(got);
     }
   }
-  FcPatternDestroy(match);
   return ok;
 }
 
@@ -82,12 +98,9 @@ bool ChooseFace(int codePage, GlyphFace face, FaceChoice& choice) {
 
 class FontGlyphSource : public GlyphSource {
  public:
-  FontGlyphSource() { ready_ = FT_Init_FreeType(&library_) == 0; }
-  ~FontGlyphSource() override {
-    for (auto& perCp : faces_)
-      for (Face& f : perCp)
-        if (f.face) FT_Done_Face(f.face);
-    if (ready_) FT_Done_FreeType(library_);
+  FontGlyphSource() {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) == 0) library_.reset(library);
   }
 
   GlyphMask Render(const uint8_t* bytes, size_t count, int codePage, GlyphFace face) override {
@@ -96,9 +109,9 @@ class FontGlyphSource : public GlyphSource {
     if (u == 0) return mask;
     Face& f = FaceFor(codePage, face);
     if (!f.face) return mask;
-    const FT_UInt gi = FT_Get_Char_Index(f.face, u);
+    const FT_UInt gi = FT_Get_Char_Index(f.face.get(), u);
     if (gi == 0) return mask;
-    if (FT_Load_Glyph(f.face, gi, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) != 0)
+    if (FT_Load_Glyph(f.face.get(), gi, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) != 0)
       return mask;
     const FT_GlyphSlot slot = f.face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
@@ -153,19 +166,21 @@ class FontGlyphSource : public GlyphSource {
  private:
   struct Face {
     bool tried = false;
-    FT_Face face = nullptr;
+    FacePtr face;
     int baseline = 10;
     std::string family;
   };
 
   Face& FaceFor(int codePage, GlyphFace which) {
     Face& f = faces_[codePage == 932 ? 1 : 0][which == GlyphFace::Mincho ? 1 : 0];
-    if (f.tried || !ready_) return f;
+    if (f.tried || !library_) return f;
     f.tried = true;
     FaceChoice choice;
     if (!ChooseFace(codePage, which, choice)) return f;
-    FT_Face face = nullptr;
-    if (FT_New_Face(library_, choice.file.c_str(), choice.index, &face) != 0) return f;
+    FT_Face raw = nullptr;
+    if (FT_New_Face(library_.get(), choice.file.c_str(), choice.index, &raw) != 0) return f;
+    FacePtr owned(raw);
+    const FT_Face face = raw;
     if (FT_Set_Pixel_Sizes(face, 0, 12) != 0) {
       // A bitmap face without a 12-pixel strike: the strike nearest to it.
       int best = -1, bestDiff = 1 << 30;
@@ -174,10 +189,7 @@ class FontGlyphSource : public GlyphSource {
         const int diff = d < 0 ? -d : d;
         if (diff < bestDiff) best = i, bestDiff = diff;
       }
-      if (best < 0 || FT_Select_Size(face, best) != 0) {
-        FT_Done_Face(face);
-        return f;
-      }
+      if (best < 0 || FT_Select_Size(face, best) != 0) return f;
     }
     // The baseline within the 12-pixel cell: where a full-height ideograph
     // ("国") starts at the top row, as in the game's own face; else as the
@@ -193,15 +205,14 @@ class FontGlyphSource : public GlyphSource {
       baseline = face->glyph->bitmap_top;
     if (baseline < 8) baseline = 8;
     if (baseline > 11) baseline = 11;
-    f.face = face;
+    f.face = std::move(owned);
     f.baseline = baseline;
     f.family = choice.family;
     return f;
   }
 
-  FT_Library library_ = nullptr;
-  bool ready_ = false;
-  Face faces_[2][2];
+  LibraryPtr library_;
+  Face faces_[2][2];  // after the library, so freed before it
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -32,6 +33,17 @@ namespace {
 
 void QuietLog(int, const char*, void*) {}
 
+// Owners of the synthesizer's handles. A synthesizer frees the soundfonts
+// loaded into it, and must go before the settings it was made with.
+struct SettingsFree {
+  void operator()(fluid_settings_t* p) const { delete_fluid_settings(p); }
+};
+struct SynthFree {
+  void operator()(fluid_synth_t* p) const { delete_fluid_synth(p); }
+};
+using SettingsPtr = std::unique_ptr<fluid_settings_t, SettingsFree>;
+using SynthPtr = std::unique_ptr<fluid_synth_t, SynthFree>;
+
 class SynthMidiOut : public MidiOut, public MixerSource {
  public:
   SynthMidiOut(AudioDevice& device, std::string soundfont, SynthQuality quality)
@@ -45,17 +57,17 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     if (!device_.Open()) throw MidiOutError("No sound output device is available.");
     for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
       fluid_set_log_function(level, &QuietLog, nullptr);
-    settings_ = new_fluid_settings();
+    settings_.reset(new_fluid_settings());
     if (!settings_) throw MidiOutError("The MIDI synthesizer cannot be started.");
     const int outRate = device_.GetMixer().OutputRate();
     halve_ = quality_.halfRate && outRate >= 32000;
-    fluid_settings_setnum(settings_, "synth.sample-rate", halve_ ? outRate / 2.0 : outRate);
-    fluid_settings_setint(settings_, "synth.polyphony", std::clamp(quality_.polyphony, 16, 4096));
-    fluid_settings_setint(settings_, "synth.chorus.active", 0);
-    fluid_settings_setint(settings_, "synth.reverb.active", 0);
-    fluid_settings_setnum(settings_, "synth.gain", 0.4);
-    synth_ = new_fluid_synth(settings_);
-    if (!synth_ || fluid_synth_sfload(synth_, sf.c_str(), 1) == FLUID_FAILED) {
+    fluid_settings_setnum(settings_.get(), "synth.sample-rate", halve_ ? outRate / 2.0 : outRate);
+    fluid_settings_setint(settings_.get(), "synth.polyphony", std::clamp(quality_.polyphony, 16, 4096));
+    fluid_settings_setint(settings_.get(), "synth.chorus.active", 0);
+    fluid_settings_setint(settings_.get(), "synth.reverb.active", 0);
+    fluid_settings_setnum(settings_.get(), "synth.gain", 0.4);
+    synth_.reset(new_fluid_synth(settings_.get()));
+    if (!synth_ || fluid_synth_sfload(synth_.get(), sf.c_str(), 1) == FLUID_FAILED) {
       Close();
       throw MidiOutError("The soundfont cannot be loaded: " + sf);
     }
@@ -70,10 +82,8 @@ class SynthMidiOut : public MidiOut, public MixerSource {
 
   void Close() override {
     if (synth_) device_.GetMixer().RemoveSource(this);
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
-    synth_ = nullptr;
-    settings_ = nullptr;
+    synth_.reset();
+    settings_.reset();
   }
 
   bool IsOpen() const override { return synth_ != nullptr; }
@@ -84,26 +94,26 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     int ch = status & 0x0F;
     switch (status & 0xF0) {
       case 0x80:
-        fluid_synth_noteoff(synth_, ch, d1);
+        fluid_synth_noteoff(synth_.get(), ch, d1);
         break;
       case 0x90:
-        if (d2 == 0) fluid_synth_noteoff(synth_, ch, d1);
-        else fluid_synth_noteon(synth_, ch, d1, d2);
+        if (d2 == 0) fluid_synth_noteoff(synth_.get(), ch, d1);
+        else fluid_synth_noteon(synth_.get(), ch, d1, d2);
         break;
       case 0xA0:
-        fluid_synth_key_pressure(synth_, ch, d1, d2);
+        fluid_synth_key_pressure(synth_.get(), ch, d1, d2);
         break;
       case 0xB0:
-        fluid_synth_cc(synth_, ch, d1, d2);
+        fluid_synth_cc(synth_.get(), ch, d1, d2);
         break;
       case 0xC0:
-        fluid_synth_program_change(synth_, ch, d1);
+        fluid_synth_program_change(synth_.get(), ch, d1);
         break;
       case 0xD0:
-        fluid_synth_channel_pressure(synth_, ch, d1);
+        fluid_synth_channel_pressure(synth_.get(), ch, d1);
         break;
       case 0xE0:
-        fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7));
+        fluid_synth_pitch_bend(synth_.get(), ch, d1 | (d2 << 7));
         break;
       default:
         break;
@@ -114,11 +124,11 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     if (!synth_ || size < 2 || data[0] != 0xF0) return;
     static const uint8_t kGmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
     if (size == sizeof kGmOn && std::memcmp(data, kGmOn, size) == 0) {
-      fluid_synth_system_reset(synth_);
+      fluid_synth_system_reset(synth_.get());
     } else {
       size_t n = size - 1;
       if (data[size - 1] == 0xF7) --n;
-      fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), static_cast<int>(n), nullptr,
+      fluid_synth_sysex(synth_.get(), reinterpret_cast<const char*>(data + 1), static_cast<int>(n), nullptr,
                         nullptr, nullptr, 0);
     }
     // A reset (the one every song starts with, or one a song sends) puts the
@@ -128,14 +138,14 @@ class SynthMidiOut : public MidiOut, public MixerSource {
 
   void Reset() override {
     if (!synth_) return;
-    for (int ch = 0; ch < 16; ++ch) fluid_synth_cc(synth_, ch, 64, 0);
-    fluid_synth_all_notes_off(synth_, -1);
+    for (int ch = 0; ch < 16; ++ch) fluid_synth_cc(synth_.get(), ch, 64, 0);
+    fluid_synth_all_notes_off(synth_.get(), -1);
   }
 
   void MixInto(float* stereo, int frames) override {
     if (!synth_ || frames > Mixer::kMaxChunk || frames <= 0) return;
     if (!halve_) {
-      fluid_synth_write_float(synth_, frames, left_.data(), 0, 1, right_.data(), 0, 1);
+      fluid_synth_write_float(synth_.get(), frames, left_.data(), 0, 1, right_.data(), 0, 1);
       for (int i = 0; i < frames; ++i) {
         stereo[i * 2] += left_[i];
         stereo[i * 2 + 1] += right_[i];
@@ -157,7 +167,7 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     }
     const int made = (frames - i + 1) / 2;
     if (made == 0) return;
-    fluid_synth_write_float(synth_, made, left_.data(), 0, 1, right_.data(), 0, 1);
+    fluid_synth_write_float(synth_.get(), made, left_.data(), 0, 1, right_.data(), 0, 1);
     for (int k = 0; k < made; ++k) {
       const float l = left_[k], r = right_[k];
       stereo[i * 2] += (9.0f * (histL_[1] + histL_[2]) - histL_[0] - l) * (1.0f / 16.0f);
@@ -182,16 +192,16 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   // third; the music of the games is General MIDI at modest polyphony),
   // the polyphony limit, and no reverb or chorus.
   void ApplyQuality() {
-    fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR);
-    fluid_synth_set_polyphony(synth_, std::clamp(quality_.polyphony, 16, 4096));
-    fluid_synth_reverb_on(synth_, -1, 0);
-    fluid_synth_chorus_on(synth_, -1, 0);
+    fluid_synth_set_interp_method(synth_.get(), -1, FLUID_INTERP_LINEAR);
+    fluid_synth_set_polyphony(synth_.get(), std::clamp(quality_.polyphony, 16, 4096));
+    fluid_synth_reverb_on(synth_.get(), -1, 0);
+    fluid_synth_chorus_on(synth_.get(), -1, 0);
   }
 
   AudioDevice& device_;
   std::string soundfont_;
-  fluid_settings_t* settings_ = nullptr;
-  fluid_synth_t* synth_ = nullptr;
+  SettingsPtr settings_;  // declared first: freed after the synthesizer
+  SynthPtr synth_;
   SynthQuality quality_;
   bool halve_ = false;
   std::vector<float> left_, right_;

@@ -1,6 +1,7 @@
 // The display on SDL: one window, one renderer, one streaming RGB565 texture.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/video/display.h"
@@ -10,6 +11,20 @@ struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace platform {
+
+// Owners of the window, the renderer and its textures.
+struct SdlWindowFree {
+  void operator()(SDL_Window* p) const;
+};
+struct SdlRendererFree {
+  void operator()(SDL_Renderer* p) const;
+};
+struct SdlTextureFree {
+  void operator()(SDL_Texture* p) const;
+};
+using SdlWindowPtr = std::unique_ptr<SDL_Window, SdlWindowFree>;
+using SdlRendererPtr = std::unique_ptr<SDL_Renderer, SdlRendererFree>;
+using SdlTexturePtr = std::unique_ptr<SDL_Texture, SdlTextureFree>;
 
 class SdlDisplay : public Display {
  public:
@@ -37,16 +52,17 @@ class SdlDisplay : public Display {
   bool SameAsShown(const uint16_t* pixels, int width, int height, int pitchBytes) const;
   void Remember(const uint16_t* pixels, int width, int height, int pitchBytes);
 
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  // Declared in the order of making, so each goes before what it was made from.
+  SdlWindowPtr window_;
+  SdlRendererPtr renderer_;
+  SdlTexturePtr texture_;
   int textureW_ = 0, textureH_ = 0;
   // What the window shows now; an unchanged board is not drawn again.
   std::vector<uint16_t> shown_;
   ViewRect shownViewport_;
   bool dirty_ = true;
-  SDL_Texture* movieTexture_ = nullptr;
-  SDL_Texture* backdrop_ = nullptr;  // the last board, for drawing under a movie
+  SdlTexturePtr movieTexture_;
+  SdlTexturePtr backdrop_;  // the last board, for drawing under a movie
   int movieW_ = 0, movieH_ = 0;
 };
 
