@@ -151,9 +151,14 @@ class TNimbalDraw {
   // Frame waits completed since Create.
   int64_t FramesWaited() const { return framesWaited_; }
   bool ErrorShown() const { return errorShown_; }
-  platform::Host& HostServices() { return host_; }
 
  private:
+  // The movie player plays on the component's display, clock and audio; the
+  // host is not handed out further, so that the code above reaches its
+  // services only through the component.
+  friend class TNimbalMovie;
+  platform::Host& HostServices() { return host_; }
+
   void ApplyScreenMode();
   void LayoutWindow();
   void FullScreenViewport();
