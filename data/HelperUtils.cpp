@@ -1,5 +1,8 @@
 #include "data/HelperUtils.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/fs/ini_file.h"
 #include "platform/fs/user_folders.h"
 
@@ -40,3 +43,10 @@ std::string DocumentsFolder() {
 }
 
 bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool ForceDirectories(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  return std::filesystem::is_directory(path, ec);
+}

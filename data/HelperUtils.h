@@ -38,6 +38,10 @@ std::string AddTrailingBackslash(const std::string& path);
 // known.
 std::string DocumentsFolder();
 
+// Makes the folder and every missing folder above it; true when it exists
+// afterwards.
+bool ForceDirectories(const std::string& path);
+
 // Lo when Value < Lo, else Hi when Value > Hi, else Value: the low bound wins
 // when Lo > Hi.
 using delphi::Clamp;

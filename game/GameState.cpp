@@ -1,9 +1,25 @@
 #include "game/GameState.h"
 
+#include "game/SaveData.h"
+#include "game/WGD_PartyInfo.h"
+#include "game/WGD_System.h"
 #include "media/DelphiMath.h"
 
 // Defined here, where the object types are complete, so that the header can
 // hold them through forward declarations.
+TGameState::TGameState(TGameFlags& flags, TSceneLinks& links) : Flags(flags), Links(links) {}
 TGameState::~TGameState() = default;
 
-void TGameState::AdvanceFrameCounter() { frameCounter_ = delphi::AddW(frameCounter_, 1); }
+uint8_t TGameState::SceneIndex() const { return System ? System->SceneIndex : sceneIndex_; }
+
+void TGameState::SetSceneIndex(uint8_t index) {
+  if (System) System->SceneIndex = index;
+  else sceneIndex_ = index;
+}
+
+int32_t TGameState::FrameCounter() const { return System ? System->FrameCounter : frameCounter_; }
+
+void TGameState::AdvanceFrameCounter() {
+  int32_t& counter = System ? System->FrameCounter : frameCounter_;
+  counter = delphi::AddW(counter, 1);
+}

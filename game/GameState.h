@@ -16,14 +16,19 @@
 
 #include "game/GameFlags.h"
 
+class TGameAudio;
 class TNimbalDraw;
 class TMultiInput;
+class TWukgPartyActors;
+class TWukgPartyInfo;
+class TWukgSaveHeader;
+class TWukgSystem;
 class TWukMap;
 class TWukMapTree;
 struct TSceneLinks;
 
 struct TGameState {
-  TGameState(TGameFlags& flags, TSceneLinks& links) : Flags(flags), Links(links) {}
+  TGameState(TGameFlags& flags, TSceneLinks& links);
   TGameState(const TGameState&) = delete;
   TGameState& operator=(const TGameState&) = delete;
   ~TGameState();
@@ -39,22 +44,33 @@ struct TGameState {
   // and the input object. Null where a test runs without them.
   TNimbalDraw* Draw = nullptr;
   TMultiInput* Input = nullptr;
+  // The audio calls; null: the flat audio interface (tests record them).
+  TGameAudio* Audio = nullptr;
 
   // The loaded map file and the map tree (owned by the main form).
   TWukMap* MapFile = nullptr;
   TWukMapTree* MapTree = nullptr;
 
   // The current scene (0 field ... 8 debug, see game/SceneLink.h) and the
-  // main loop's frame counter. Every reader and writer goes through these;
-  // they belong to the system record.
-  uint8_t SceneIndex() const { return sceneIndex_; }
-  void SetSceneIndex(uint8_t index) { sceneIndex_ = index; }
-  int32_t FrameCounter() const { return frameCounter_; }
+  // main loop's frame counter. Every reader and writer goes through these.
+  // They are the system record's (chunks 1 and 11 of its save); a state that
+  // has no system record yet keeps its own.
+  uint8_t SceneIndex() const;
+  void SetSceneIndex(uint8_t index);
+  int32_t FrameCounter() const;
   // One more frame; wraps round like a 32-bit sum.
   void AdvanceFrameCounter();
 
+  // What the party info and the save header read of the actors; set when
+  // the actors join (null: members have no name, face, level or HP).
+  TWukgPartyActors* PartyActors = nullptr;
+
   // The game-state objects, in the root's order of creation, join below as
-  // their units land (each a std::unique_ptr, created by the root).
+  // their units land (each a std::unique_ptr, created by the root; see
+  // game/SaveData.h for how an object joins).
+  std::unique_ptr<TWukgSaveHeader> Header;    // 1, chunk 100
+  std::unique_ptr<TWukgSystem> System;        // 2, chunk 101
+  std::unique_ptr<TWukgPartyInfo> PartyInfo;  // 10, chunk 109
 
  private:
   uint8_t sceneIndex_ = 0;

@@ -1,0 +1,484 @@
+#include "game/SaveData.h"
+
+#include <cstdio>
+
+#include "data/DataBaseObj.h"
+#include "data/HelperUtils.h"
+#include "data/RuntimeData.h"
+#include "data/StreamUtils.h"
+#include "data/WD_MapTree.h"
+#include "game/GameState.h"
+#include "game/WGD_PartyInfo.h"
+#include "game/WGD_System.h"
+#include "platform/clock/local_time.h"
+#include "platform/fs/atomic_write.h"
+#include "platform/fs/path_resolver.h"
+
+const char* const kSaveSignature = "WukSaveData";
+const char* const kNoStartPositionText = "没有设置队伍的初期位置。";
+
+namespace {
+
+const char* const kCannotCreateFolderText = "Unable to create directory";
+
+// ---------------------------------------------------------------------------
+// The chunk table
+
+template <auto Member>
+void ResetRecord(TGameState& state) {
+  (state.*Member)->Clear();
+}
+template <auto Member>
+void LoadRecord(TGameState& state, TStream& payload) {
+  (state.*Member)->LoadFromStream(payload);
+}
+template <auto Member>
+void SaveRecord(TGameState& state, TStream& payload) {
+  (state.*Member)->SaveToStream(payload);
+}
+template <auto Member>
+void CheckRecord(TGameState& state, TStream& payload) {
+  CheckRecordStream(*(state.*Member), payload);
+}
+template <auto Member>
+void CheckList(TGameState& state, TStream& payload) {
+  CheckListStream(*(state.*Member), payload);
+}
+
+// A chunk whose object is a record (TCatalogBaseItem) held by the state.
+template <auto Member>
+constexpr TSaveChunk RecordChunk(int32_t id, const char* name) {
+  return TSaveChunk{id, name, &ResetRecord<Member>, &LoadRecord<Member>, &SaveRecord<Member>,
+                    &CheckRecord<Member>};
+}
+// A chunk whose object is a list (TCatalog) held by the state; Reset empties
+// it unless the object gives its own.
+template <auto Member>
+constexpr TSaveChunk ListChunk(int32_t id, const char* name) {
+  return TSaveChunk{id, name, &ResetRecord<Member>, &LoadRecord<Member>, &SaveRecord<Member>, &CheckList<Member>};
+}
+// A chunk whose object has not joined: kept verbatim.
+constexpr TSaveChunk KeptChunk(int32_t id, const char* name) {
+  return TSaveChunk{id, name, nullptr, nullptr, nullptr, nullptr};
+}
+
+const std::array<TSaveChunk, kSaveChunkCount> kChunks = {
+    RecordChunk<&TGameState::Header>(100, "save header"),
+    RecordChunk<&TGameState::System>(101, "system record"),
+    KeptChunk(102, "screen effects"),
+    KeptChunk(103, "pictures"),
+    KeptChunk(104, "party character"),
+    KeptChunk(105, "boat"),
+    KeptChunk(106, "ship"),
+    KeptChunk(107, "airship"),
+    KeptChunk(108, "actors"),
+    RecordChunk<&TGameState::PartyInfo>(109, "party info"),
+    KeptChunk(110, "teleport list"),
+    KeptChunk(111, "live map"),
+    KeptChunk(112, "panorama"),
+    KeptChunk(113, "main interpreter"),
+    KeptChunk(114, "common events"),
+};
+
+size_t ChunkIndex(int32_t id) { return static_cast<size_t>(id - kFirstSaveChunk); }
+
+// A record that describes no field: the walk of a kept chunk checks only
+// its framing.
+class TAnyRecord : public TCatalogBaseItem {
+ public:
+  void DescribeField(int32_t, TCatalogVarData&, bool) override {}
+};
+
+// The payload [start, start + length) of bytes the caller holds, clamped to
+// the bytes there are, as the record reader views a nested payload.
+TMemoryView Payload(TStream& stream, int64_t start, int64_t length, TMemoryStream& copy) {
+  int64_t avail = stream.Size() - start;
+  if (avail < 0) avail = 0;
+  const int64_t n = length < avail ? length : avail;
+  if (const uint8_t* mem = stream.Memory()) return TMemoryView(mem + start, n);
+  stream.SetPosition(start);
+  copy.CopyFrom(stream, n);
+  return TMemoryView(copy.Memory(), n);
+}
+
+const std::vector<uint8_t> kEmptyRecord = {0};
+
+}  // namespace
+
+const std::array<TSaveChunk, kSaveChunkCount>& SaveChunks() { return kChunks; }
+
+// ---------------------------------------------------------------------------
+// Checking a payload without reading it into anything
+
+void CheckRecordStream(TCatalogBaseItem& Shape, TStream& Stream) {
+  TCatalogVarData desc;
+  for (;;) {
+    const int32_t id = ReadVarInt(Stream);
+    if (id == 0) return;
+    const int32_t length = ReadVarInt(Stream);
+    if (length < 0) throw EStreamReadError();
+    const int64_t start = Stream.Position();
+    desc.Kind = fkNone;
+    Shape.DescribeField(id, desc, true);
+    switch (desc.Kind) {
+      case fkInteger:
+        ReadVarInt(Stream);
+        break;
+      case fkFixed:
+        if (length == desc.Size) Stream.CheckAvailable(length);
+        break;
+      case fkBlock:
+      case fkString:
+        Stream.CheckAvailable(length);
+        break;
+      case fkBoolean:
+        if (length == 1) Stream.CheckAvailable(1);
+        break;
+      case fkDouble:
+        if (length == 8) Stream.CheckAvailable(8);
+        break;
+      case fkRecord: {
+        TMemoryStream copy;
+        TMemoryView view = Payload(Stream, start, length, copy);
+        CheckRecordStream(*static_cast<TCatalogBaseItem*>(desc.Data), view);
+        break;
+      }
+      case fkList: {
+        TMemoryStream copy;
+        TMemoryView view = Payload(Stream, start, length, copy);
+        CheckListStream(*static_cast<TCatalog*>(desc.Data), view);
+        break;
+      }
+      default:
+        break;
+    }
+    Stream.SetPosition(start + length);
+  }
+}
+
+void CheckListStream(TCatalog& List, TStream& Stream) {
+  const int32_t count = ReadVarInt(Stream);
+  // Every item takes two bytes at least (its id and its record's end), so a
+  // count the stream cannot hold fails at once.
+  if (count < 0 || count > Stream.Remaining() / 2 + 1) throw EStreamReadError();
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t id = ReadVarInt(Stream);
+    std::unique_ptr<TCatalogItem> scratch = List.ItemClass()(id);
+    scratch->LoadFromStream(Stream);
+  }
+}
+
+std::vector<TSaveFileChunk> SplitSaveFile(const uint8_t* Data, size_t Size) {
+  TMemoryView s(Data, static_cast<int64_t>(Size));
+  if (ReadVarString(s) != kSaveSignature) throw EStreamReadError(kInvalidSignatureText);
+  std::vector<TSaveFileChunk> chunks;
+  while (s.Position() < s.Size()) {
+    const int32_t id = ReadVarInt(s);
+    const int32_t length = ReadVarLength(s);
+    chunks.push_back(TSaveFileChunk{id, s.Position(), length});
+    s.SetPosition(s.Position() + length);
+  }
+  return chunks;
+}
+
+// ---------------------------------------------------------------------------
+// TWukgSaveHeader
+
+TWukgSaveHeader::TWukgSaveHeader(TGameState& State) : Clock(&platform::LocalDateTimeNow), state_(State) {
+  Clear();
+}
+
+void TWukgSaveHeader::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
+  if (ID >= 21 && ID <= 28) {
+    const size_t i = static_cast<size_t>(ID - 21) / 2;
+    if (ID % 2 == 1) DefineString(Desc, FaceNames[i], true);
+    else DefineInteger(Desc, FaceIndices[i], 0);
+    return;
+  }
+  switch (ID) {
+    case 1:
+      DefineDouble(Desc, SaveTime, 0.0);
+      break;
+    case 11:
+      DefineString(Desc, LeaderName, true);
+      break;
+    case 12:
+      DefineInteger(Desc, LeaderLevel, 0);
+      break;
+    case 13:
+      DefineInteger(Desc, LeaderHp, 0);
+      break;
+  }
+}
+
+void TWukgSaveHeader::Clear() {
+  SaveTime = 0.0;
+  LeaderName.clear();
+  LeaderLevel = 0;
+  LeaderHp = 0;
+  for (std::string& name : FaceNames) name.clear();
+  FaceIndices = {};
+}
+
+void TWukgSaveHeader::SaveToStream(TStream& Stream) {
+  Clear();
+  SaveTime = Clock ? Clock() : 0.0;
+  const TWukgPartyInfo* party = state_.PartyInfo.get();
+  const TWukgPartyActors* actors = state_.PartyActors;
+  if (party && actors && party->MemberCount() > 0) {
+    const int32_t leader = party->MemberId(0);
+    LeaderName = actors->ActorName(leader);
+    LeaderLevel = actors->Level(leader);
+    LeaderHp = actors->Hp(leader);
+    for (int32_t i = 0; i < party->MemberCount() && i < 4; ++i) {
+      FaceNames[static_cast<size_t>(i)] = actors->FaceName(party->MemberId(i));
+      FaceIndices[static_cast<size_t>(i)] = actors->FaceIndex(party->MemberId(i));
+    }
+  }
+  WriteRecord(Stream);
+}
+
+std::string TWukgSaveHeader::FaceName(int32_t I) const {
+  return I >= 0 && I < 4 ? FaceNames[static_cast<size_t>(I)] : std::string();
+}
+
+int32_t TWukgSaveHeader::FaceIndex(int32_t I) const { return I >= 0 && I < 4 ? FaceIndices[static_cast<size_t>(I)] : 0; }
+
+// ---------------------------------------------------------------------------
+// TWukgSaveData
+
+TWukgSaveData::TWukgSaveData(TGameState& State)
+    : WriteFile([](const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
+        return platform::WriteFileAtomic(path, bytes, why);
+      }),
+      state_(State) {
+  state_.Header = std::make_unique<TWukgSaveHeader>(state_);
+  state_.System = std::make_unique<TWukgSystem>(state_);
+  state_.PartyInfo = std::make_unique<TWukgPartyInfo>(state_);
+  Clear();
+}
+
+TWukgSaveData::~TWukgSaveData() {
+  state_.PartyInfo.reset();
+  state_.System.reset();
+  state_.Header.reset();
+}
+
+void TWukgSaveData::Clear() {
+  for (const TSaveChunk& chunk : kChunks) {
+    if (chunk.Joined()) chunk.Reset(state_);
+    else kept_[ChunkIndex(chunk.Id)] = kEmptyRecord;
+  }
+}
+
+void TWukgSaveData::NewGame() {
+  Clear();
+  if (!state_.MapTree || state_.MapTree->StartMapId(0) == 0) throw EGameError(kNoStartPositionText);
+}
+
+const std::vector<uint8_t>& TWukgSaveData::KeptChunk(int32_t Id) const {
+  static const std::vector<uint8_t> none;
+  if (Id < kFirstSaveChunk || Id > kLastSaveChunk || kChunks[ChunkIndex(Id)].Joined()) return none;
+  return kept_[ChunkIndex(Id)];
+}
+
+// ---- files ----
+
+std::string TWukgSaveData::SaveFolder() const {
+  if (state_.Flags.ExeReadOnly)
+    return AddTrailingBackslash(AddTrailingBackslash(DocumentsFolder()) + state_.Flags.GameFolderName);
+  return GameFolder;
+}
+
+std::string TWukgSaveData::GetFileName(int32_t Slot) {
+  const std::string folder = SaveFolder();
+  if (!ForceDirectories(folder)) throw EGameError(std::string(kCannotCreateFolderText) + " " + folder);
+  char name[32];
+  std::snprintf(name, sizeof name, "Save%.2d.wks", Slot);
+  return platform::ResolveIn(folder, name);
+}
+
+bool TWukgSaveData::Save(int32_t Slot, std::string* Why) {
+  try {
+    return SaveToFile(GetFileName(Slot), Why);
+  } catch (const std::exception& e) {
+    if (Why) *Why = e.what();
+    return false;
+  }
+}
+
+bool TWukgSaveData::SaveGame(int32_t Slot, std::string* Why) {
+  TWukgSystem& system = *state_.System;
+  const int32_t count = system.SaveCount, last = system.LastSaveSlot;
+  system.LastSaveSlot = Slot;
+  system.SaveCount = count < INT32_MAX ? count + 1 : count;
+  if (Save(Slot, Why)) return true;
+  system.SaveCount = count;
+  system.LastSaveSlot = last;
+  return false;
+}
+
+bool TWukgSaveData::SaveToFile(const std::string& FileName, std::string* Why) {
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = SaveToBytes();
+  } catch (const std::exception& e) {
+    if (Why) *Why = e.what();
+    return false;
+  }
+  return WriteFile(FileName, bytes, Why);
+}
+
+TLoadResult TWukgSaveData::Load(int32_t Slot) {
+  std::string path;
+  try {
+    path = GetFileName(Slot);
+  } catch (const std::exception&) {
+    return TLoadResult::Missing;
+  }
+  if (!platform::FileExists(path)) return TLoadResult::Missing;
+  try {
+    TMemoryStream file;
+    file.LoadFromFile(path);
+    LoadFromBytes(file.Memory(), file.Bytes().size());
+  } catch (const std::exception&) {
+    return TLoadResult::Damaged;
+  }
+  return TLoadResult::Loaded;
+}
+
+bool TWukgSaveData::LoadHeader(int32_t Slot) {
+  state_.Header->Clear();
+  try {
+    const std::string path = GetFileName(Slot);
+    if (!platform::FileExists(path)) return false;
+    TMemoryStream file;
+    file.LoadFromFile(path);
+    LoadHeaderFromBytes(file.Memory(), file.Bytes().size());
+  } catch (const std::exception&) {
+    state_.Header->Clear();
+    return false;
+  }
+  return true;
+}
+
+// ---- streams ----
+
+void TWukgSaveData::SaveToStream(TStream& Stream) {
+  WriteVarString(Stream, kSaveSignature);
+  TMemoryStream payload;
+  for (const TSaveChunk& chunk : kChunks) {
+    payload.Clear();
+    if (chunk.Joined()) chunk.Save(state_, payload);
+    else payload.Write(kept_[ChunkIndex(chunk.Id)].data(), static_cast<int64_t>(kept_[ChunkIndex(chunk.Id)].size()));
+    WriteVarInt(Stream, static_cast<uint32_t>(chunk.Id));
+    WriteVarInt(Stream, static_cast<uint32_t>(payload.Size()));
+    Stream.Write(payload.Memory(), payload.Size());
+  }
+}
+
+std::vector<uint8_t> TWukgSaveData::SaveToBytes() {
+  TMemoryStream s;
+  SaveToStream(s);
+  return std::move(s.Bytes());
+}
+
+std::vector<uint8_t> TWukgSaveData::Snapshot() {
+  TMemoryStream s;
+  WriteVarString(s, kSaveSignature);
+  TMemoryStream payload;
+  for (const TSaveChunk& chunk : kChunks) {
+    payload.Clear();
+    if (chunk.Id == kFirstSaveChunk) state_.Header->WriteRecord(payload);
+    else if (chunk.Joined()) chunk.Save(state_, payload);
+    else payload.Write(kept_[ChunkIndex(chunk.Id)].data(), static_cast<int64_t>(kept_[ChunkIndex(chunk.Id)].size()));
+    WriteVarInt(s, static_cast<uint32_t>(chunk.Id));
+    WriteVarInt(s, static_cast<uint32_t>(payload.Size()));
+    s.Write(payload.Memory(), payload.Size());
+  }
+  return std::move(s.Bytes());
+}
+
+void TWukgSaveData::LoadFromBytes(const uint8_t* Data, size_t Size) {
+  // 1. The whole file is checked before anything live changes: its framing,
+  // chunks 100 to 114 each once in ascending order (or none at all: a file
+  // of the signature alone), and every payload. Other ids are skipped.
+  const std::vector<TSaveFileChunk> all = SplitSaveFile(Data, Size);
+  std::vector<TSaveFileChunk> chunks;
+  for (const TSaveFileChunk& c : all) {
+    if (c.Id < kFirstSaveChunk || c.Id > kLastSaveChunk) continue;
+    if (c.Id != kFirstSaveChunk + static_cast<int32_t>(chunks.size())) throw EStreamReadError();
+    chunks.push_back(c);
+  }
+  if (!chunks.empty() && chunks.size() != kSaveChunkCount) throw EStreamReadError();
+  for (const TSaveFileChunk& c : chunks) {
+    TMemoryView payload(Data + c.Offset, c.Length);
+    const TSaveChunk& chunk = kChunks[ChunkIndex(c.Id)];
+    if (chunk.Joined()) {
+      chunk.Check(state_, payload);
+    } else {
+      TAnyRecord any;
+      CheckRecordStream(any, payload);
+    }
+  }
+
+  // 2. Then the live state is replaced. Reading a checked payload can still
+  // fail where an object loads a picture or binds to data the file names; the
+  // state it had before then comes back.
+  const std::vector<uint8_t> before = Snapshot();
+  try {
+    Clear();
+    LoadChunks(Data, chunks);
+    AfterLoad();
+  } catch (const std::exception&) {
+    try {
+      Clear();
+      LoadChunks(before.data(), SplitSaveFile(before.data(), before.size()));
+      AfterLoad();
+    } catch (const std::exception&) {
+      Clear();
+    }
+    throw;
+  }
+}
+
+void TWukgSaveData::LoadChunks(const uint8_t* Data, const std::vector<TSaveFileChunk>& Chunks) {
+  for (const TSaveFileChunk& c : Chunks) {
+    if (c.Id < kFirstSaveChunk || c.Id > kLastSaveChunk) continue;
+    const TSaveChunk& chunk = kChunks[ChunkIndex(c.Id)];
+    if (chunk.Joined()) {
+      TMemoryView payload(Data + c.Offset, c.Length);
+      chunk.Load(state_, payload);
+    } else {
+      kept_[ChunkIndex(c.Id)].assign(Data + c.Offset, Data + c.Offset + c.Length);
+    }
+  }
+}
+
+void TWukgSaveData::AfterLoad() {
+  // Once the whole file is read: the screen effects rebuild the weather
+  // palette for the loaded weather and re-attach the running map animation
+  // to its graphic and target character (when they join).
+}
+
+void TWukgSaveData::LoadHeaderFromBytes(const uint8_t* Data, size_t Size) {
+  // Only chunk 100 is read; a chunk before it is passed over unread.
+  TMemoryView s(Data, static_cast<int64_t>(Size));
+  if (ReadVarString(s) != kSaveSignature) throw EStreamReadError(kInvalidSignatureText);
+  state_.Header->Clear();
+  while (s.Position() < s.Size()) {
+    const int32_t id = ReadVarInt(s);
+    const int32_t length = ReadVarLength(s);
+    if (id == kFirstSaveChunk) {
+      TMemoryView payload(Data + s.Position(), length);
+      try {
+        state_.Header->LoadFromStream(payload);
+      } catch (const std::exception&) {
+        state_.Header->Clear();
+        throw;
+      }
+      return;
+    }
+    s.SetPosition(s.Position() + length);
+  }
+}
