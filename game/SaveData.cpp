@@ -8,6 +8,7 @@
 #include "data/StreamUtils.h"
 #include "data/WD_MapTree.h"
 #include "game/GameState.h"
+#include "game/SceneLink.h"
 #include "game/WGD_PartyInfo.h"
 #include "game/WGD_System.h"
 #include "platform/clock/local_time.h"
@@ -48,14 +49,15 @@ void CheckList(TGameState& state, TStream& payload) {
 // A chunk whose object is a record (TCatalogBaseItem) held by the state.
 template <auto Member>
 constexpr TSaveChunk RecordChunk(int32_t id, const char* name) {
-  return TSaveChunk{id, name, &ResetRecord<Member>, &LoadRecord<Member>, &SaveRecord<Member>,
-                    &CheckRecord<Member>};
+  return TSaveChunk{
+      id, name, &ResetRecord<Member>, &LoadRecord<Member>, &SaveRecord<Member>, &CheckRecord<Member>};
 }
 // A chunk whose object is a list (TCatalog) held by the state; Reset empties
 // it unless the object gives its own.
 template <auto Member>
 constexpr TSaveChunk ListChunk(int32_t id, const char* name) {
-  return TSaveChunk{id, name, &ResetRecord<Member>, &LoadRecord<Member>, &SaveRecord<Member>, &CheckList<Member>};
+  return TSaveChunk{
+      id, name, &ResetRecord<Member>, &LoadRecord<Member>, &SaveRecord<Member>, &CheckList<Member>};
 }
 // A chunk whose object has not joined: kept verbatim.
 constexpr TSaveChunk KeptChunk(int32_t id, const char* name) {
@@ -116,7 +118,7 @@ void CheckRecordStream(TCatalogBaseItem& Shape, TStream& Stream) {
     const int32_t id = ReadVarInt(Stream);
     if (id == 0) return;
     const int32_t length = ReadVarInt(Stream);
-    if (length < 0) throw EStreamReadError();
+    if (length < 0) throw EReadError();
     const int64_t start = Stream.Position();
     desc.Kind = fkNone;
     Shape.DescribeField(id, desc, true);
@@ -160,7 +162,7 @@ void CheckListStream(TCatalog& List, TStream& Stream) {
   const int32_t count = ReadVarInt(Stream);
   // Every item takes two bytes at least (its id and its record's end), so a
   // count the stream cannot hold fails at once.
-  if (count < 0 || count > Stream.Remaining() / 2 + 1) throw EStreamReadError();
+  if (count < 0 || count > Stream.Remaining() / 2 + 1) throw EReadError();
   for (int32_t i = 0; i < count; ++i) {
     const int32_t id = ReadVarInt(Stream);
     std::unique_ptr<TCatalogItem> scratch = List.ItemClass()(id);
@@ -170,7 +172,7 @@ void CheckListStream(TCatalog& List, TStream& Stream) {
 
 std::vector<TSaveFileChunk> SplitSaveFile(const uint8_t* Data, size_t Size) {
   TMemoryView s(Data, static_cast<int64_t>(Size));
-  if (ReadVarString(s) != kSaveSignature) throw EStreamReadError(kInvalidSignatureText);
+  if (ReadVarString(s) != kSaveSignature) throw EReadError(kInvalidSignatureText);
   std::vector<TSaveFileChunk> chunks;
   while (s.Position() < s.Size()) {
     const int32_t id = ReadVarInt(s);
@@ -242,7 +244,9 @@ std::string TWukgSaveHeader::FaceName(int32_t I) const {
   return I >= 0 && I < 4 ? FaceNames[static_cast<size_t>(I)] : std::string();
 }
 
-int32_t TWukgSaveHeader::FaceIndex(int32_t I) const { return I >= 0 && I < 4 ? FaceIndices[static_cast<size_t>(I)] : 0; }
+int32_t TWukgSaveHeader::FaceIndex(int32_t I) const {
+  return I >= 0 && I < 4 ? FaceIndices[static_cast<size_t>(I)] : 0;
+}
 
 // ---------------------------------------------------------------------------
 // TWukgSaveData
@@ -273,7 +277,14 @@ void TWukgSaveData::Clear() {
 
 void TWukgSaveData::NewGame() {
   Clear();
-  if (!state_.MapTree || state_.MapTree->StartMapId(0) == 0) throw EGameError(kNoStartPositionText);
+  const TWukMapTree* tree = state_.MapTree;
+  if (!tree || tree->StartMapId(0) == 0) throw EGameError(kNoStartPositionText);
+  // The title calls this while the screen is black: the transfer runs no
+  // transition of its own.
+  if (TFieldSceneLink* field = state_.Links.Field) {
+    field->RequestTeleport(tree->StartMapId(0), tree->StartX(0), tree->StartY(0), 0);
+    field->PerformTeleport();
+  }
 }
 
 const std::vector<uint8_t>& TWukgSaveData::KeptChunk(int32_t Id) const {
@@ -370,7 +381,9 @@ void TWukgSaveData::SaveToStream(TStream& Stream) {
   for (const TSaveChunk& chunk : kChunks) {
     payload.Clear();
     if (chunk.Joined()) chunk.Save(state_, payload);
-    else payload.Write(kept_[ChunkIndex(chunk.Id)].data(), static_cast<int64_t>(kept_[ChunkIndex(chunk.Id)].size()));
+    else
+      payload.Write(kept_[ChunkIndex(chunk.Id)].data(),
+                    static_cast<int64_t>(kept_[ChunkIndex(chunk.Id)].size()));
     WriteVarInt(Stream, static_cast<uint32_t>(chunk.Id));
     WriteVarInt(Stream, static_cast<uint32_t>(payload.Size()));
     Stream.Write(payload.Memory(), payload.Size());
@@ -391,7 +404,9 @@ std::vector<uint8_t> TWukgSaveData::Snapshot() {
     payload.Clear();
     if (chunk.Id == kFirstSaveChunk) state_.Header->WriteRecord(payload);
     else if (chunk.Joined()) chunk.Save(state_, payload);
-    else payload.Write(kept_[ChunkIndex(chunk.Id)].data(), static_cast<int64_t>(kept_[ChunkIndex(chunk.Id)].size()));
+    else
+      payload.Write(kept_[ChunkIndex(chunk.Id)].data(),
+                    static_cast<int64_t>(kept_[ChunkIndex(chunk.Id)].size()));
     WriteVarInt(s, static_cast<uint32_t>(chunk.Id));
     WriteVarInt(s, static_cast<uint32_t>(payload.Size()));
     s.Write(payload.Memory(), payload.Size());
@@ -407,10 +422,10 @@ void TWukgSaveData::LoadFromBytes(const uint8_t* Data, size_t Size) {
   std::vector<TSaveFileChunk> chunks;
   for (const TSaveFileChunk& c : all) {
     if (c.Id < kFirstSaveChunk || c.Id > kLastSaveChunk) continue;
-    if (c.Id != kFirstSaveChunk + static_cast<int32_t>(chunks.size())) throw EStreamReadError();
+    if (c.Id != kFirstSaveChunk + static_cast<int32_t>(chunks.size())) throw EReadError();
     chunks.push_back(c);
   }
-  if (!chunks.empty() && chunks.size() != kSaveChunkCount) throw EStreamReadError();
+  if (!chunks.empty() && chunks.size() != kSaveChunkCount) throw EReadError();
   for (const TSaveFileChunk& c : chunks) {
     TMemoryView payload(Data + c.Offset, c.Length);
     const TSaveChunk& chunk = kChunks[ChunkIndex(c.Id)];
@@ -464,7 +479,7 @@ void TWukgSaveData::AfterLoad() {
 void TWukgSaveData::LoadHeaderFromBytes(const uint8_t* Data, size_t Size) {
   // Only chunk 100 is read; a chunk before it is passed over unread.
   TMemoryView s(Data, static_cast<int64_t>(Size));
-  if (ReadVarString(s) != kSaveSignature) throw EStreamReadError(kInvalidSignatureText);
+  if (ReadVarString(s) != kSaveSignature) throw EReadError(kInvalidSignatureText);
   state_.Header->Clear();
   while (s.Position() < s.Size()) {
     const int32_t id = ReadVarInt(s);

@@ -85,10 +85,10 @@ class TWukgSaveHeader : public TCatalogBaseItem {
  public:
   explicit TWukgSaveHeader(TGameState& State);
 
-  double SaveTime;  // 1  day count since 1899-12-30, local time; 0: no save
-  std::string LeaderName;  // 11 String, omitted when empty
-  int32_t LeaderLevel;     // 12 Integer, 0
-  int32_t LeaderHp;        // 13 Integer, 0
+  double SaveTime;                       // 1  day count since 1899-12-30, local time; 0: no save
+  std::string LeaderName;                // 11 String, omitted when empty
+  int32_t LeaderLevel;                   // 12 Integer, 0
+  int32_t LeaderHp;                      // 13 Integer, 0
   std::array<std::string, 4> FaceNames;  // 21, 23, 25, 27 String, omitted when empty
   std::array<int32_t, 4> FaceIndices;    // 22, 24, 26, 28 Integer, 0
 

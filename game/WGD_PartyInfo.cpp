@@ -6,8 +6,8 @@
 #include "data/DataBaseObj.h"
 #include "data/RuntimeData.h"
 #include "game/GameState.h"
-#include "media/DelphiMath.h"
 #include "game/WGD_System.h"
+#include "media/DelphiMath.h"
 #include "media/NimbalDraw.h"
 
 namespace {
@@ -316,7 +316,9 @@ int32_t TWukgPartyInfo::EquippedCount(int32_t ItemId) const {
   return n;
 }
 
-bool TWukgPartyInfo::HasItem(int32_t ItemId) const { return ItemCount(ItemId) > 0 || EquippedCount(ItemId) > 0; }
+bool TWukgPartyInfo::HasItem(int32_t ItemId) const {
+  return ItemCount(ItemId) > 0 || EquippedCount(ItemId) > 0;
+}
 
 bool TWukgPartyInfo::CanUseItem(int32_t ItemId) const {
   if (ItemId == 0) return false;
@@ -352,8 +354,8 @@ bool TWukgPartyInfo::CanUseInMenu(int32_t ItemId) const {
   const bool byClass = DbSystem && DbSystem->ClassBasedEquipment != 0;
   bool someoneMay = false;
   for (int32_t id : members_) {
-    const bool allowed =
-        byClass ? item.UsableByClass((actors ? actors->ClassId(id) : 0) + 1) != 0 : item.UsableByActor(id) != 0;
+    const bool allowed = byClass ? item.UsableByClass((actors ? actors->ClassId(id) : 0) + 1) != 0
+                                 : item.UsableByActor(id) != 0;
     if (allowed && (!actors || actors->CanAct(id))) {
       someoneMay = true;
       break;

@@ -61,13 +61,15 @@ TWukgSystem::TWukgSystem(TGameState& State) : state_(State) {
 // Record
 
 void TWukgSystem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
-  static TWukMusic TWukgSystem::* const kMusic[12] = {
-      &TWukgSystem::TitleMusicOverride,  &TWukgSystem::BattleMusicOverride,  &TWukgSystem::VictoryMusicOverride,
-      &TWukgSystem::InnMusicOverride,    &TWukgSystem::CurrentMusic,         &TWukgSystem::VehicleReturnMusic,
-      &TWukgSystem::BattleReturnMusic,   &TWukgSystem::MemorisedMusic,       &TWukgSystem::BoatMusicOverride,
-      &TWukgSystem::ShipMusicOverride,   &TWukgSystem::AirshipMusicOverride, &TWukgSystem::GameOverMusicOverride,
+  static TWukMusic TWukgSystem::*const kMusic[12] = {
+      &TWukgSystem::TitleMusicOverride,   &TWukgSystem::BattleMusicOverride,
+      &TWukgSystem::VictoryMusicOverride, &TWukgSystem::InnMusicOverride,
+      &TWukgSystem::CurrentMusic,         &TWukgSystem::VehicleReturnMusic,
+      &TWukgSystem::BattleReturnMusic,    &TWukgSystem::MemorisedMusic,
+      &TWukgSystem::BoatMusicOverride,    &TWukgSystem::ShipMusicOverride,
+      &TWukgSystem::AirshipMusicOverride, &TWukgSystem::GameOverMusicOverride,
   };
-  static TWukSound TWukgSystem::* const kSound[12] = {
+  static TWukSound TWukgSystem::*const kSound[12] = {
       &TWukgSystem::CursorSoundOverride,      &TWukgSystem::DecisionSoundOverride,
       &TWukgSystem::CancelSoundOverride,      &TWukgSystem::BuzzerSoundOverride,
       &TWukgSystem::BattleStartSoundOverride, &TWukgSystem::EscapeSoundOverride,
@@ -75,12 +77,12 @@ void TWukgSystem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
       &TWukgSystem::ActorDamageSoundOverride, &TWukgSystem::EvasionSoundOverride,
       &TWukgSystem::EnemyDeathSoundOverride,  &TWukgSystem::ItemUseSoundOverride,
   };
-  static uint8_t TWukgSystem::* const kTransition[6] = {
+  static uint8_t TWukgSystem::*const kTransition[6] = {
       &TWukgSystem::TeleportEraseOverride,    &TWukgSystem::TeleportShowOverride,
       &TWukgSystem::BattleStartEraseOverride, &TWukgSystem::BattleStartShowOverride,
       &TWukgSystem::BattleEndEraseOverride,   &TWukgSystem::BattleEndShowOverride,
   };
-  static uint8_t TWukgSystem::* const kPermission[4] = {
+  static uint8_t TWukgSystem::*const kPermission[4] = {
       &TWukgSystem::TeleportAllowed,
       &TWukgSystem::EscapeAllowed,
       &TWukgSystem::SaveAllowed,
@@ -116,7 +118,8 @@ void TWukgSystem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
       DefineInteger(Desc, VariableCount, 0);
       break;
     case 34:
-      DefineBlock(Desc, Variables, static_cast<int32_t>(std::min<int64_t>(int64_t{VariableCount} * 4, INT32_MAX)));
+      DefineBlock(Desc, Variables,
+                  static_cast<int32_t>(std::min<int64_t>(int64_t{VariableCount} * 4, INT32_MAX)));
       break;
     case 41:
       DefineInteger(Desc, MessageTransparent, 0);
@@ -184,15 +187,16 @@ void TWukgSystem::Clear() {
   EventMessage = 0;
   MusicStopped = 0;
   for (TWukMusic* m : {&CurrentMusic, &VehicleReturnMusic, &BattleReturnMusic, &MemorisedMusic}) m->Clear();
-  for (TWukMusic* m : {&TitleMusicOverride, &BattleMusicOverride, &VictoryMusicOverride, &InnMusicOverride,
-                       &BoatMusicOverride, &ShipMusicOverride, &AirshipMusicOverride, &GameOverMusicOverride}) {
+  for (TWukMusic* m :
+       {&TitleMusicOverride, &BattleMusicOverride, &VictoryMusicOverride, &InnMusicOverride,
+        &BoatMusicOverride, &ShipMusicOverride, &AirshipMusicOverride, &GameOverMusicOverride}) {
     m->Clear();
     m->Name.clear();
   }
-  for (TWukSound* s : {&CursorSoundOverride, &DecisionSoundOverride, &CancelSoundOverride, &BuzzerSoundOverride,
-                       &BattleStartSoundOverride, &EscapeSoundOverride, &NoAnimationSoundOverride,
-                       &EnemyDamageSoundOverride, &ActorDamageSoundOverride, &EvasionSoundOverride,
-                       &EnemyDeathSoundOverride, &ItemUseSoundOverride}) {
+  for (TWukSound* s :
+       {&CursorSoundOverride, &DecisionSoundOverride, &CancelSoundOverride, &BuzzerSoundOverride,
+        &BattleStartSoundOverride, &EscapeSoundOverride, &NoAnimationSoundOverride, &EnemyDamageSoundOverride,
+        &ActorDamageSoundOverride, &EvasionSoundOverride, &EnemyDeathSoundOverride, &ItemUseSoundOverride}) {
     s->Clear();
     s->Name.clear();
   }
@@ -247,7 +251,8 @@ void TWukgSystem::SetSwitchCount(int32_t N) {
 int32_t TWukgSystem::Variable(int32_t Id) const {
   if (Id < 1 || Id > VariableCount || static_cast<size_t>(Id) * 4 > Variables.size()) return 0;
   const uint8_t* p = &Variables[(static_cast<size_t>(Id) - 1) * 4];
-  return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+  return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
+                              uint32_t{p[3]} << 24);
 }
 
 void TWukgSystem::SetVariable(int32_t Id, int32_t Value) {
@@ -369,9 +374,11 @@ void TWukgSystem::PreloadSystemSounds() {
   }
 }
 
-void TWukgSystem::SetSystemSound(int Slot, TWukSound& Override, const TWukSound& DbSound, const TWukSound& Sound) {
+void TWukgSystem::SetSystemSound(int Slot, TWukSound& Override, const TWukSound& DbSound,
+                                 const TWukSound& Sound) {
   TGameAudio& audio = Audio(state_);
-  const std::string before = locked_[Slot].empty() ? SoundPath(Effective(Override, DbSound).Name) : locked_[Slot];
+  const std::string before =
+      locked_[Slot].empty() ? SoundPath(Effective(Override, DbSound).Name) : locked_[Slot];
   audio.UnlockSound(before.c_str());
   StoreOverride(Override, DbSound, Sound);
   locked_[Slot] = SoundPath(Effective(Override, DbSound).Name);
@@ -381,28 +388,28 @@ void TWukgSystem::SetSystemSound(int Slot, TWukSound& Override, const TWukSound&
 // ---------------------------------------------------------------------------
 // Slots with a database fallback
 
-#define WUKG_MUSIC_SLOT(Slot)                                                                            \
+#define WUKG_MUSIC_SLOT(Slot) \
   const TWukMusic& TWukgSystem::Slot() const { return Effective(Slot##Override, DbSystemOrDefaults().Slot); }
-#define WUKG_MUSIC_SETTER(Slot)                                    \
-  void TWukgSystem::Set##Slot(const TWukMusic& Music) {            \
+#define WUKG_MUSIC_SETTER(Slot)                                      \
+  void TWukgSystem::Set##Slot(const TWukMusic& Music) {              \
     StoreOverride(Slot##Override, DbSystemOrDefaults().Slot, Music); \
   }
-#define WUKG_SOUND_SLOT(Slot)                                                                            \
+#define WUKG_SOUND_SLOT(Slot) \
   const TWukSound& TWukgSystem::Slot() const { return Effective(Slot##Override, DbSystemOrDefaults().Slot); }
-#define WUKG_SOUND_SETTER(Slot)                                    \
-  void TWukgSystem::Set##Slot(const TWukSound& Sound) {            \
+#define WUKG_SOUND_SETTER(Slot)                                      \
+  void TWukgSystem::Set##Slot(const TWukSound& Sound) {              \
     StoreOverride(Slot##Override, DbSystemOrDefaults().Slot, Sound); \
   }
-#define WUKG_LOCKED_SOUND_SETTER(Slot, Index)                                    \
-  void TWukgSystem::Set##Slot(const TWukSound& Sound) {                          \
-    SetSystemSound(Index, Slot##Override, DbSystemOrDefaults().Slot, Sound);     \
+#define WUKG_LOCKED_SOUND_SETTER(Slot, Index)                                \
+  void TWukgSystem::Set##Slot(const TWukSound& Sound) {                      \
+    SetSystemSound(Index, Slot##Override, DbSystemOrDefaults().Slot, Sound); \
   }
-#define WUKG_TRANSITION_SLOT(Slot, Override)                                                  \
-  uint8_t TWukgSystem::Slot##Transition() const {                                             \
-    return EffectiveTransition(Override, DbSystemOrDefaults().Slot##Transition);              \
-  }                                                                                           \
-  void TWukgSystem::Set##Slot##Transition(uint8_t Type) {                                     \
-    StoreTransition(Override, DbSystemOrDefaults().Slot##Transition, Type);                   \
+#define WUKG_TRANSITION_SLOT(Slot, Override)                                     \
+  uint8_t TWukgSystem::Slot##Transition() const {                                \
+    return EffectiveTransition(Override, DbSystemOrDefaults().Slot##Transition); \
+  }                                                                              \
+  void TWukgSystem::Set##Slot##Transition(uint8_t Type) {                        \
+    StoreTransition(Override, DbSystemOrDefaults().Slot##Transition, Type);      \
   }
 
 WUKG_MUSIC_SLOT(TitleMusic)

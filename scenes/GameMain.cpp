@@ -6,6 +6,7 @@
 #include "data/WD_Map.h"
 #include "data/WD_MapTree.h"
 #include "game/GameState.h"
+#include "game/SaveData.h"
 #include "media/DelphiMath.h"
 #include "media/GameErrors.h"
 #include "media/GameRandom.h"
@@ -109,6 +110,7 @@ void TFormWukGameMain::FormShow() {
   state_->Input = input_.get();
   state_->MapFile = map_.get();
   state_->MapTree = mapTree_.get();
+  root_ = std::make_unique<TWukgSaveData>(*state_);
   // Then, in this order, as they come: the message pool and the message
   // window, and the nine scenes in index order (Scenes[0..8]), each put into
   // its link as it is made.
@@ -142,6 +144,7 @@ void TFormWukGameMain::FormDestroy() {
   mapTree_.reset();
   DataBase = nullptr;
   dataBase_.reset();
+  root_.reset();
   state_.reset();
   for (TSceneHooks& s : Scenes) s = TSceneHooks{};
   links_ = TSceneLinks{};
@@ -181,8 +184,8 @@ void TFormWukGameMain::ResetGame() {
   board.Clear();
   board.Brightness = 0;
   draw_->Present();
-  // Here the game state is cleared, the message pool emptied and the message
-  // window hidden at once.
+  root_->Clear();
+  // Here the message pool is emptied and the message window hidden at once.
   // The debug scene (8) keeps its page, cursor and mode.
   for (int i = 0; i < sceneDebug; ++i)
     if (Scenes[i].Reset) Scenes[i].Reset();

@@ -27,6 +27,7 @@ class TWukMapTree;
 class TWukMap;
 class TWukDataBase;
 struct TGameState;
+class TWukgSaveData;
 
 // The main form of the run.
 class TFormWukGameMain;
@@ -92,6 +93,8 @@ class TFormWukGameMain {
   // The game in play, from FormShow to FormDestroy.
   TGameState& State() { return *state_; }
   TGameState* StateIfCreated() { return state_.get(); }
+  // Its root: creates, clears, saves and loads the game-state objects.
+  TWukgSaveData& Root() { return *root_; }
 
   TBattleTestArgs BattleTest;
 
@@ -106,6 +109,7 @@ class TFormWukGameMain {
   TGameFlags flags_;
   TSceneLinks links_;
   std::unique_ptr<TGameState> state_;
+  std::unique_ptr<TWukgSaveData> root_;
   std::string caption_;
   bool destroyed_ = false;
 };
