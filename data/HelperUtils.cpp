@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/clock/local_time.h"
+#include "platform/fs/atomic_write.h"
 #include "platform/fs/ini_file.h"
+#include "platform/fs/path_resolver.h"
 #include "platform/fs/user_folders.h"
 
 std::string ExeFolder() { return platform::ExecutableFolder(); }
@@ -50,3 +53,15 @@ bool ForceDirectories(const std::string& path) {
   std::filesystem::create_directories(path, ec);
   return std::filesystem::is_directory(path, ec);
 }
+
+bool FileExists(const std::string& path) { return platform::FileExists(path); }
+
+std::string FileInFolder(const std::string& folder, const std::string& name) {
+  return platform::ResolveIn(folder, name);
+}
+
+bool ReplaceFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
+  return platform::WriteFileAtomic(path, bytes, why);
+}
+
+double NowDateTime() { return platform::LocalDateTimeNow(); }

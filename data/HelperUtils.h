@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "media/DelphiMath.h"
 
@@ -41,6 +42,24 @@ std::string DocumentsFolder();
 // Makes the folder and every missing folder above it; true when it exists
 // afterwards.
 bool ForceDirectories(const std::string& path);
+
+// A regular file is there.
+bool FileExists(const std::string& path);
+
+// Folder + Name, or the existing entry of the folder whose name matches Name
+// without regard to the case of ASCII letters (files copied from elsewhere
+// keep the case their system gave them).
+std::string FileInFolder(const std::string& folder, const std::string& name);
+
+// Replaces the file so that it is always whole, the old bytes or the new:
+// a temporary file beside it, flushed, renamed over it, the folder flushed.
+// False (the old file as it was, no temporary left) with a short reason in
+// *why when that cannot be done.
+bool ReplaceFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why);
+
+// The local date and time as a day count since 30 December 1899 with the
+// time of day as the fraction.
+double NowDateTime();
 
 // Lo when Value < Lo, else Hi when Value > Hi, else Value: the low bound wins
 // when Lo > Hi.

@@ -11,9 +11,6 @@
 #include "game/SceneLink.h"
 #include "game/WGD_PartyInfo.h"
 #include "game/WGD_System.h"
-#include "platform/clock/local_time.h"
-#include "platform/fs/atomic_write.h"
-#include "platform/fs/path_resolver.h"
 
 const char* const kSaveSignature = "WukSaveData";
 const char* const kNoStartPositionText = "没有设置队伍的初期位置。";
@@ -186,9 +183,7 @@ std::vector<TSaveFileChunk> SplitSaveFile(const uint8_t* Data, size_t Size) {
 // ---------------------------------------------------------------------------
 // TWukgSaveHeader
 
-TWukgSaveHeader::TWukgSaveHeader(TGameState& State) : Clock(&platform::LocalDateTimeNow), state_(State) {
-  Clear();
-}
+TWukgSaveHeader::TWukgSaveHeader(TGameState& State) : Clock(&NowDateTime), state_(State) { Clear(); }
 
 void TWukgSaveHeader::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   if (ID >= 21 && ID <= 28) {
@@ -253,7 +248,7 @@ int32_t TWukgSaveHeader::FaceIndex(int32_t I) const {
 
 TWukgSaveData::TWukgSaveData(TGameState& State)
     : WriteFile([](const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
-        return platform::WriteFileAtomic(path, bytes, why);
+        return ReplaceFileAtomic(path, bytes, why);
       }),
       state_(State) {
   state_.Header = std::make_unique<TWukgSaveHeader>(state_);
@@ -306,7 +301,7 @@ std::string TWukgSaveData::GetFileName(int32_t Slot) {
   if (!ForceDirectories(folder)) throw EGameError(std::string(kCannotCreateFolderText) + " " + folder);
   char name[32];
   std::snprintf(name, sizeof name, "Save%.2d.wks", Slot);
-  return platform::ResolveIn(folder, name);
+  return FileInFolder(folder, name);
 }
 
 bool TWukgSaveData::Save(int32_t Slot, std::string* Why) {
@@ -347,7 +342,7 @@ TLoadResult TWukgSaveData::Load(int32_t Slot) {
   } catch (const std::exception&) {
     return TLoadResult::Missing;
   }
-  if (!platform::FileExists(path)) return TLoadResult::Missing;
+  if (!FileExists(path)) return TLoadResult::Missing;
   try {
     TMemoryStream file;
     file.LoadFromFile(path);
@@ -362,7 +357,7 @@ bool TWukgSaveData::LoadHeader(int32_t Slot) {
   state_.Header->Clear();
   try {
     const std::string path = GetFileName(Slot);
-    if (!platform::FileExists(path)) return false;
+    if (!FileExists(path)) return false;
     TMemoryStream file;
     file.LoadFromFile(path);
     LoadHeaderFromBytes(file.Memory(), file.Bytes().size());

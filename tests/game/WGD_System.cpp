@@ -44,8 +44,9 @@ class SystemTest : public ::testing::Test {
   }
   TTempGameFolder folder_{"system"};
   // An 8-bit picture in the game folder; pixel (x, y) holds f(x, y).
-  void WritePicture(const std::string& file, int w, int h,
-                    const std::function<int(int, int)>& f = [](int, int) { return 1; }) {
+  void WritePicture(
+      const std::string& file, int w, int h,
+      const std::function<int(int, int)>& f = [](int, int) { return 1; }) {
     std::filesystem::create_directories((folder_.Path / file).parent_path());
     TBitmap b;
     b.SetPixelFormat(TPixelFormat::pf8bit);
@@ -124,16 +125,16 @@ TEST_F(SystemTest, MusicSlotsFallBackOnTheDatabase) {
   const MusicSlot slots[] = {
       {"battle", &TWukgSystem::BattleMusic, &TWukgSystem::SetBattleMusic, &TWukgSystem::BattleMusicOverride,
        &TWukSystem::BattleMusic},
-      {"victory", &TWukgSystem::VictoryMusic, &TWukgSystem::SetVictoryMusic, &TWukgSystem::VictoryMusicOverride,
-       &TWukSystem::VictoryMusic},
+      {"victory", &TWukgSystem::VictoryMusic, &TWukgSystem::SetVictoryMusic,
+       &TWukgSystem::VictoryMusicOverride, &TWukSystem::VictoryMusic},
       {"inn", &TWukgSystem::InnMusic, &TWukgSystem::SetInnMusic, &TWukgSystem::InnMusicOverride,
        &TWukSystem::InnMusic},
       {"boat", &TWukgSystem::BoatMusic, &TWukgSystem::SetBoatMusic, &TWukgSystem::BoatMusicOverride,
        &TWukSystem::BoatMusic},
       {"ship", &TWukgSystem::ShipMusic, &TWukgSystem::SetShipMusic, &TWukgSystem::ShipMusicOverride,
        &TWukSystem::ShipMusic},
-      {"airship", &TWukgSystem::AirshipMusic, &TWukgSystem::SetAirshipMusic, &TWukgSystem::AirshipMusicOverride,
-       &TWukSystem::AirshipMusic},
+      {"airship", &TWukgSystem::AirshipMusic, &TWukgSystem::SetAirshipMusic,
+       &TWukgSystem::AirshipMusicOverride, &TWukSystem::AirshipMusic},
       {"game over", &TWukgSystem::GameOverMusic, &TWukgSystem::SetGameOverMusic,
        &TWukgSystem::GameOverMusicOverride, &TWukSystem::GameOverMusic},
       {"title", &TWukgSystem::TitleMusic, nullptr, &TWukgSystem::TitleMusicOverride, &TWukSystem::TitleMusic},
@@ -167,11 +168,11 @@ struct SoundSlot {
 
 TEST_F(SystemTest, SoundSlotsFallBackOnTheDatabase) {
 #define SLOT(Name) \
-  {#Name, &TWukgSystem::Name, &TWukgSystem::Set##Name, &TWukgSystem::Name##Override, &TWukSystem::Name}
+  { #Name, &TWukgSystem::Name, &TWukgSystem::Set##Name, &TWukgSystem::Name##Override, &TWukSystem::Name }
   const SoundSlot slots[] = {
-      SLOT(CursorSound),      SLOT(DecisionSound),   SLOT(CancelSound),     SLOT(BuzzerSound),
-      SLOT(BattleStartSound), SLOT(EscapeSound),     SLOT(NoAnimationSound), SLOT(EnemyDamageSound),
-      SLOT(ActorDamageSound), SLOT(EvasionSound),    SLOT(EnemyDeathSound), SLOT(ItemUseSound),
+      SLOT(CursorSound),      SLOT(DecisionSound), SLOT(CancelSound),      SLOT(BuzzerSound),
+      SLOT(BattleStartSound), SLOT(EscapeSound),   SLOT(NoAnimationSound), SLOT(EnemyDamageSound),
+      SLOT(ActorDamageSound), SLOT(EvasionSound),  SLOT(EnemyDeathSound),  SLOT(ItemUseSound),
   };
 #undef SLOT
   TWukgSystem sys(g_.State);
@@ -195,13 +196,13 @@ TEST_F(SystemTest, TransitionsEqualToTheDatabaseAreStoredAs255) {
     uint8_t TWukgSystem::*override;
     uint8_t TWukSystem::*database;
   };
-#define SLOT(Name)                                                                       \
-  Slot {                                                                                 \
-    &TWukgSystem::Name##Transition, &TWukgSystem::Set##Name##Transition,                 \
-        &TWukgSystem::Name##Override, &TWukSystem::Name##Transition                      \
+#define SLOT(Name)                                                                                     \
+  Slot {                                                                                               \
+    &TWukgSystem::Name##Transition, &TWukgSystem::Set##Name##Transition, &TWukgSystem::Name##Override, \
+        &TWukSystem::Name##Transition                                                                  \
   }
-  const Slot slots[] = {SLOT(TeleportErase),    SLOT(TeleportShow), SLOT(BattleStartErase),
-                        SLOT(BattleStartShow),  SLOT(BattleEndErase), SLOT(BattleEndShow)};
+  const Slot slots[] = {SLOT(TeleportErase),   SLOT(TeleportShow),   SLOT(BattleStartErase),
+                        SLOT(BattleStartShow), SLOT(BattleEndErase), SLOT(BattleEndShow)};
 #undef SLOT
   TWukgSystem sys(g_.State);
   for (const Slot& s : slots) {
@@ -272,7 +273,8 @@ TEST_F(SystemTest, SystemSoundsStayLockedOnceWhateverTheResets) {
   audio_.Calls.clear();
   audio_.Calls = {"LockSound(Tick)", "LockSound(Decide)", "LockSound(Cancel)", "LockSound(Buzzer)"};
   for (int i = 0; i < 6; ++i) sys.Clear();
-  const std::map<std::string, int> expected = {{"Cursor", 1}, {"Decide", 1}, {"Cancel", 1}, {"Buzzer", 1}, {"Tick", 0}};
+  const std::map<std::string, int> expected = {
+      {"Cursor", 1}, {"Decide", 1}, {"Cancel", 1}, {"Buzzer", 1}, {"Tick", 0}};
   EXPECT_EQ(LockBalance(audio_), expected);
 }
 
