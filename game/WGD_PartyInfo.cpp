@@ -380,14 +380,13 @@ bool TWukgPartyInfo::CanUseInBattle(int32_t ItemId) const {
 // ---------------------------------------------------------------------------
 // Gold, timers and tallies
 
+// Sums in 64 bits, so a huge amount saturates instead of wrapping.
 void TWukgPartyInfo::AddGold(int32_t N) {
-  gold_ = static_cast<int32_t>(std::min<int64_t>(kMaxGold, int64_t{gold_} + N));
-  gold_ = std::max(gold_, 0);
+  gold_ = static_cast<int32_t>(std::clamp<int64_t>(int64_t{gold_} + N, 0, kMaxGold));
 }
 
 void TWukgPartyInfo::SubtractGold(int32_t N) {
-  gold_ = static_cast<int32_t>(std::max<int64_t>(0, int64_t{gold_} - N));
-  gold_ = std::min(gold_, kMaxGold);
+  gold_ = static_cast<int32_t>(std::clamp<int64_t>(int64_t{gold_} - N, 0, kMaxGold));
 }
 
 void TWukgPartyInfo::SetTimer(int32_t Which, int32_t Seconds) {
