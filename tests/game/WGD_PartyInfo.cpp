@@ -43,7 +43,9 @@ struct FakeActors : TWukgPartyActors {
   int32_t Agility(int32_t id) const override { return A(id).agility; }
   std::string FaceName(int32_t id) const override { return A(id).face; }
   int32_t FaceIndex(int32_t id) const override { return A(id).faceIndex; }
-  int32_t Equipment(int32_t id, int32_t slot) const override { return A(id).equipment[static_cast<size_t>(slot)]; }
+  int32_t Equipment(int32_t id, int32_t slot) const override {
+    return A(id).equipment[static_cast<size_t>(slot)];
+  }
   int32_t ClassId(int32_t id) const override { return A(id).classId; }
   bool CanAct(int32_t id) const override { return A(id).canAct; }
 };
@@ -309,8 +311,8 @@ TEST_F(PartyTest, CanUseItemByScene) {
     uint8_t scene;
     const char* usable;  // items 1..10
   };
-  for (const Case& c : {Case{1, "1101000100"}, Case{2, "1011101101"}, Case{0, "0000000000"},
-                        Case{6, "0000000000"}}) {
+  for (const Case& c :
+       {Case{1, "1101000100"}, Case{2, "1011101101"}, Case{0, "0000000000"}, Case{6, "0000000000"}}) {
     g_.State.SetSceneIndex(c.scene);
     std::string got;
     for (int32_t id = 1; id <= 10; ++id) got += p.CanUseItem(id) ? '1' : '0';
