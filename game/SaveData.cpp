@@ -411,8 +411,9 @@ std::vector<uint8_t> TWukgSaveData::Snapshot() {
 
 void TWukgSaveData::LoadFromBytes(const uint8_t* Data, size_t Size) {
   // 1. The whole file is checked before anything live changes: its framing,
-  // chunks 100 to 114 each once in ascending order (or none at all: a file
-  // of the signature alone), and every payload. Other ids are skipped.
+  // chunks 100 to 114 each once in ascending order (every save holds all of
+  // them: a file cut at a chunk's end is damaged too), and every payload.
+  // Other ids are skipped.
   const std::vector<TSaveFileChunk> all = SplitSaveFile(Data, Size);
   std::vector<TSaveFileChunk> chunks;
   for (const TSaveFileChunk& c : all) {
@@ -420,7 +421,7 @@ void TWukgSaveData::LoadFromBytes(const uint8_t* Data, size_t Size) {
     if (c.Id != kFirstSaveChunk + static_cast<int32_t>(chunks.size())) throw EReadError();
     chunks.push_back(c);
   }
-  if (!chunks.empty() && chunks.size() != kSaveChunkCount) throw EReadError();
+  if (chunks.size() != kSaveChunkCount) throw EReadError();
   for (const TSaveFileChunk& c : chunks) {
     TMemoryView payload(Data + c.Offset, c.Length);
     const TSaveChunk& chunk = kChunks[ChunkIndex(c.Id)];

@@ -194,7 +194,7 @@ class TWukgSaveData {
   void SaveToStream(TStream& Stream);
   std::vector<uint8_t> SaveToBytes();
   // A whole save file: checked first; on damage EReadError and nothing
-  // changed. A file of the signature alone gives the cleared state.
+  // changed. Every chunk 100 to 114 must be there, once each, in order.
   void LoadFromBytes(const uint8_t* Data, size_t Size);
   // Chunk 100 of a save file into the header (EReadError on damage up to it).
   void LoadHeaderFromBytes(const uint8_t* Data, size_t Size);

@@ -11,44 +11,12 @@
 #include "media/NimbalBitmap.h"
 #include "media/NimbalPng.h"
 #include "media/Streams.h"
+#include "tests/support/FakePartyActors.h"
 #include "tests/support/GameStateFixture.h"
 #include "tests/support/RecordingAudio.h"
 #include "tests/support/TempGameFolder.h"
 
 namespace {
-
-// Actors with values a test sets per id; unset values are 0 and every actor
-// can act.
-struct FakeActors : TWukgPartyActors {
-  struct Actor {
-    std::string name, face;
-    int32_t faceIndex = 0, level = 0, hp = 0, maxHp = 0, sp = 0, maxSp = 0, agility = 0, classId = 0;
-    std::array<int32_t, 5> equipment{};
-    bool canAct = true;
-  };
-  int32_t count = 8;
-  std::map<int32_t, Actor> actors;
-  const Actor& A(int32_t id) const {
-    static const Actor none;
-    auto it = actors.find(id);
-    return it == actors.end() ? none : it->second;
-  }
-  int32_t ActorCount() const override { return count; }
-  std::string ActorName(int32_t id) const override { return A(id).name; }
-  int32_t Level(int32_t id) const override { return A(id).level; }
-  int32_t Hp(int32_t id) const override { return A(id).hp; }
-  int32_t MaxHp(int32_t id) const override { return A(id).maxHp; }
-  int32_t Sp(int32_t id) const override { return A(id).sp; }
-  int32_t MaxSp(int32_t id) const override { return A(id).maxSp; }
-  int32_t Agility(int32_t id) const override { return A(id).agility; }
-  std::string FaceName(int32_t id) const override { return A(id).face; }
-  int32_t FaceIndex(int32_t id) const override { return A(id).faceIndex; }
-  int32_t Equipment(int32_t id, int32_t slot) const override {
-    return A(id).equipment[static_cast<size_t>(slot)];
-  }
-  int32_t ClassId(int32_t id) const override { return A(id).classId; }
-  bool CanAct(int32_t id) const override { return A(id).canAct; }
-};
 
 class PartyTest : public ::testing::Test {
  protected:
@@ -70,7 +38,7 @@ class PartyTest : public ::testing::Test {
   TWukDataBase db_;
   TGameStateFixture g_;
   TRecordingAudio audio_;
-  FakeActors actors_;
+  TFakePartyActors actors_;
   std::unique_ptr<TWukgPartyInfo> party_;
 };
 
