@@ -195,8 +195,8 @@ TEST_F(SaveTest, LoadHeaderReadsChunk100AloneAndTouchesNothingElse) {
   const Bytes live = Live();
   const std::vector<TSaveFileChunk> chunks = SplitSaveFile(good.data(), good.size());
   const Bytes headerChunk(good.begin() + 12, good.begin() + chunks[1].Offset - 2);
-  const Bytes partyChunk = Chunk(109, Bytes(good.begin() + chunks[9].Offset,
-                                            good.begin() + chunks[9].Offset + chunks[9].Length));
+  const Bytes partyChunk =
+      Chunk(109, Bytes(good.begin() + chunks[9].Offset, good.begin() + chunks[9].Offset + chunks[9].Length));
   struct Case {
     const char* what;
     bool exists;
@@ -211,9 +211,12 @@ TEST_F(SaveTest, LoadHeaderReadsChunk100AloneAndTouchesNothingElse) {
       {"signature only: an empty slot", true, Signature(), true, ""},
       {"cut after chunk 100", true, Concat({Signature(), headerChunk}), true, "Rin"},
       {"cut inside chunk 100", true, Bytes(good.begin(), good.begin() + 20), false, ""},
-      {"chunk 100 without its end", true, Concat({Signature(), Chunk(100, {11, 3, 'R', 'i', 'n'})}), false, ""},
-      {"a string past chunk 100's payload", true, Concat({Signature(), Chunk(100, {11, 9, 'R', 0})}), false, ""},
-      {"a chunk before 100 is passed over", true, Concat({Signature(), partyChunk, headerChunk}), true, "Rin"},
+      {"chunk 100 without its end", true, Concat({Signature(), Chunk(100, {11, 3, 'R', 'i', 'n'})}), false,
+       ""},
+      {"a string past chunk 100's payload", true, Concat({Signature(), Chunk(100, {11, 9, 'R', 0})}), false,
+       ""},
+      {"a chunk before 100 is passed over", true, Concat({Signature(), partyChunk, headerChunk}), true,
+       "Rin"},
       {"a length past the end before 100", true, Concat({Signature(), {109, 0x7F, 1, 2}}), false, ""},
       {"a whole save", true, good, true, "Rin"},
   };
@@ -254,7 +257,8 @@ TEST_F(SaveTest, DamagedFilesAreReportedAndChangeNothing) {
     return ids;
   };
   auto editChunk = [&](int32_t id, Bytes payload) {
-    return Rebuild(good, [id, payload](const TSaveFileChunk& c, Bytes p) { return c.Id == id ? payload : p; });
+    return Rebuild(good,
+                   [id, payload](const TSaveFileChunk& c, Bytes p) { return c.Id == id ? payload : p; });
   };
   std::vector<int32_t> swapped = allBut(0);
   std::swap(swapped[1], swapped[2]);
@@ -263,8 +267,8 @@ TEST_F(SaveTest, DamagedFilesAreReportedAndChangeNothing) {
   Bytes halfSystem = editChunk(101, {});
   {
     const auto chunks = SplitSaveFile(good.data(), good.size());
-    halfSystem = editChunk(101, Bytes(good.begin() + chunks[1].Offset,
-                                      good.begin() + chunks[1].Offset + chunks[1].Length / 2));
+    halfSystem = editChunk(
+        101, Bytes(good.begin() + chunks[1].Offset, good.begin() + chunks[1].Offset + chunks[1].Length / 2));
   }
   struct Case {
     const char* what;

@@ -39,4 +39,3 @@ struct TFakePartyActors : TWukgPartyActors {
   int32_t ClassId(int32_t id) const override { return A(id).classId; }
   bool CanAct(int32_t id) const override { return A(id).canAct; }
 };
-
