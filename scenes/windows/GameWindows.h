@@ -1,0 +1,153 @@
+// The windows of the game: the window framework every window derives from,
+// the message window and its pool, and the small windows several scenes
+// share (gold, help).
+//
+// A window is a rectangle on the 320x240 screen painted with the system skin.
+// It shows a grid of items in one or more columns with a blinking cursor
+// that the cursor keys move, scrolls one row at a time with a short slide,
+// and opens and closes by unfolding from its horizontal centre line. Its
+// pictures are 8-bit sheets drawn onto the screen board every frame; text is
+// rendered into them only when the contents change.
+//
+// Owners set Columns, call Setup (or SetupAndRefresh), set ItemCount and the
+// other contents and Refresh; then Update once a frame and Draw from the
+// scene's draw; Close animates the window away, Hide removes it at once.
+//
+// Geometry of item Index (item and content rectangles share x and size:
+// ItemWidth + 8 wide, CursorHeight high):
+//   item rectangle (window): left = (Index mod Columns) x ColumnWidth +
+//     LeftMargin - 4, top = (Index div Columns - TopRow) x RowHeight +
+//     TopMargin;
+//   content rectangle (contents ring): the same left, top = ((Index div
+//     Columns) mod (VisibleRows + 1)) x RowHeight + TopMargin.
+// An item's contents are drawn 4 pixels right of the content rectangle's
+// left, i.e. 8 pixels in from the column's edge.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/SceneLink.h"
+#include "media/NimbalRect.h"
+#include "media/NimbalSheet.h"
+
+struct TGameState;
+class TWukSystemGraphic;
+
+class TWukWindow {
+ public:
+  // The state gives the skin and the sounds (its system record), the scene
+  // index, the input and the screen board.
+  explicit TWukWindow(TGameState& state);
+  virtual ~TWukWindow();
+  TWukWindow(const TWukWindow&) = delete;
+  TWukWindow& operator=(const TWukWindow&) = delete;
+
+  // Places and paints the window: geometry from the rectangle (rows of 16,
+  // or 15 in the battle's small windows), cursor and top row 0, the item
+  // count VisibleRows, the skin's window picture. Animate starts the 7-frame
+  // opening; a window in the first frame of its closing is reopened.
+  void Setup(int32_t x, int32_t y, int32_t width, int32_t height, bool animate = false);
+  void SetupAndRefresh(int32_t x, int32_t y, int32_t width, int32_t height, bool animate = false);
+  // From Setup until Hide, the closing included.
+  bool IsVisible() const { return ComposedSheet.Width() > 0; }
+  // Visible, fully opened and not closing.
+  bool IsOpen() const { return IsVisible() && ClosePhase == 0 && OpenPhase == 8; }
+
+  TRect ItemRect(int32_t index) const;
+  TRect ContentRect(int32_t index) const;
+  // Puts item index (and, with withCursor, the cursor when shown) into the
+  // composed picture again.
+  void RedrawItem(int32_t index, bool withCursor);
+  // Cursor held to 0..ItemCount - 1; the view follows it.
+  void SetCursor(int32_t index);
+  void SetTopRow(int32_t row);
+  // Hiding the cursor also deactivates the window.
+  void ShowCursor(bool show);
+  // An active window takes the cursor keys; activating shows the cursor.
+  void SetActive(bool active);
+
+  // The row below (or above) the view is drawn into the ring slot that has
+  // just left it, and the contents start to slide.
+  void ScrollDown();
+  void ScrollUp();
+  // The cursor keys of the repeat set (down, left, right, up).
+  void MoveCursor();
+  // The composed picture from the ring while the contents slide.
+  void Compose();
+
+  // Draws one item into the contents sheet at (x, y); nothing in the base.
+  virtual void DrawItem(int32_t x, int32_t y, int32_t index);
+  // Single-column key handling for windows with CustomCursor set.
+  virtual void CustomCursorKeys();
+  // The picture anew: frame, every visible item, no cursor.
+  virtual void Refresh();
+  // Removes the window at once; its pixels are freed.
+  virtual void Hide();
+  // Starts the 7-frame closing; the window hides itself at its end.
+  virtual void Close();
+  // Once a frame: the opening and closing phases, the cursor keys, the
+  // blinking and the slide.
+  virtual void Update();
+  // Onto the screen board, when visible.
+  virtual void Draw();
+  // Renders text into the contents sheet at (x, y); immediately also puts it
+  // into the composed picture while the list is not scrolled (TopRow 0).
+  void DrawText(int32_t x, int32_t y, const std::string& text, int32_t color, bool immediately);
+
+  int32_t Columns = 1;
+  // The window as drawn (frame, visible contents, cursor); transparent.
+  TNimbalSheet ComposedSheet;
+  // The clean window picture (background and frame).
+  TNimbalSheet FrameSheet;
+  // The ring of item rows: width x (height + one row); transparent.
+  TNimbalSheet ContentsSheet;
+  int32_t X = 0, Y = 0, Width = 0, Height = 0;
+  int32_t ColumnWidth = 0;
+  int32_t RowHeight = 16;
+  int32_t VisibleRows = 0;
+  int32_t LeftMargin = 8;
+  int32_t TopMargin = 8;
+  int32_t ItemWidth = 0;
+  int32_t CursorHeight = 16;
+  int32_t ItemCount = 0;
+  int32_t Cursor = 0;
+  int32_t TopRow = 0;
+  // Vertical slide, -RowHeight..RowHeight; 0 at rest.
+  int32_t ScrollOffset = 0;
+  bool CursorShown = false;
+  bool Active = false;
+  int32_t BlinkCounter = 0;
+  // 0 closed, 1..7 opening, 8 open.
+  int32_t OpenPhase = 0;
+  // 0 not closing, 1..7 closing.
+  int32_t ClosePhase = 0;
+  // Updates so far; the scroll arrows blink by it.
+  int32_t FrameCounter = 0;
+  // The translucent background (opacity 160) of the field's and the
+  // battle's windows when the database asks for them.
+  TNimbalSheet BackSheet;
+  // Top and spacing of lines that derived windows place themselves.
+  int32_t TextTop = 8;
+  int32_t LineHeight = 16;
+  // The message-window transparency option, taken at Setup: no background.
+  int32_t NoBack = 0;
+  bool CustomCursor = false;
+
+ protected:
+  TGameState& State() { return state_; }
+  const TGameState& State() const { return state_; }
+  TWukSystemGraphic& Skin();
+  // The current scene is the battle and the database wants small windows.
+  bool SmallBattleWindows() const;
+  // The database wants translucent windows and the scene is the field or
+  // the battle.
+  bool TranslucentMode() const;
+  // The input's repeat and pressed sets (0 without an input object).
+  uint32_t RepeatedKeys() const;
+  uint32_t TriggeredKeys() const;
+
+ private:
+  TGameState& state_;
+};
