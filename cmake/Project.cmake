@@ -12,6 +12,10 @@ target_compile_options(ordwyn_options INTERFACE -fmacro-prefix-map=${PROJECT_SOU
 target_include_directories(ordwyn_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_link_libraries(ordwyn_options INTERFACE Threads::Threads)
 
+if(ORDWYN_WERROR)
+  target_compile_options(ordwyn_options INTERFACE -Werror)
+endif()
+
 if(ORDWYN_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_compile_options(ordwyn_options INTERFACE ${_san})

@@ -138,7 +138,7 @@ std::unique_ptr<Mp3Decoding> Mp3Decoding::Start(const std::string& path, int max
     return d;
   }
   Mp3Decoding* self = d.get();
-  d->thread_ = std::thread([self, hd, pcm, got, limit, channels] {
+  d->thread_ = std::thread([self, hd, pcm, got, channels] {
     DecodeInto(hd->h, pcm->samples, got, pcm->samples.size(), &self->stop_, &pcm->ready, channels);
     // What the scan counted but the decoder did not give stays silent.
     pcm->ready.store(INT64_MAX, std::memory_order_release);

@@ -63,8 +63,9 @@ TEST(Dungeon, EventsPartyAndTheirNeighboursGetFloor) {
         if (border) {
           for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y)
-              if ((x == 0 || y == 0 || x == w - 1 || y == h - 1) && !(x == 0 && y == 10))
+              if ((x == 0 || y == 0 || x == w - 1 || y == h - 1) && !(x == 0 && y == 10)) {
                 ASSERT_FALSE(IsFloor(l, x, y)) << kind << " " << seed << " " << x << "," << y;
+              }
         }
       }
     }

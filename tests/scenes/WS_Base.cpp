@@ -327,7 +327,9 @@ TEST_F(SceneBaseTest, EveryTypeShowsAndErasesFrameByFrameAsItsTableSays) {
         // The picture is whole at the end, but for the wave, whose last
         // frame still shifts rows by up to two pixels.
         EXPECT_EQ(BoardPixels(screen()), model[40]);
-        if (gold.type != 18) EXPECT_EQ(model[40], scenePic);
+        if (gold.type != 18) {
+          EXPECT_EQ(model[40], scenePic);
+        }
         EXPECT_EQ(screen().Brightness, 100);
       } else {
         EXPECT_EQ(BoardPixels(screen()), black);

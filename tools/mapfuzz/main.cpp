@@ -2,6 +2,7 @@
 // reader (even: map file, odd: map tree); the rest is the file. A map that
 // reads and is small enough is also run through the dungeon generator and
 // the autotiler, which must stay inside the grid whatever the file says.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,8 +61,10 @@ std::vector<uint8_t> Seed(bool tree) {
     m.Events.GetOrCreate(1)->X = 2;
     m.SaveUnitToStream(s);
   }
-  std::vector<uint8_t> bytes(1, tree ? 1 : 0);
-  bytes.insert(bytes.end(), s.Bytes().begin(), s.Bytes().end());
+  // The first byte picks the reader, the rest is the file.
+  std::vector<uint8_t> bytes(s.Bytes().size() + 1);
+  bytes[0] = tree ? 1 : 0;
+  std::copy(s.Bytes().begin(), s.Bytes().end(), bytes.begin() + 1);
   return bytes;
 }
 
