@@ -227,7 +227,9 @@ TEST_F(SaveTest, LoadHeaderReadsChunk100AloneAndTouchesNothingElse) {
     if (c.exists) WriteFile(path, c.file);
     EXPECT_EQ(Root().LoadHeader(4), c.result);
     EXPECT_EQ(g_.State.Header->LeaderName, c.leader);
-    if (!c.result) EXPECT_EQ(g_.State.Header->SaveTime, 0.0);
+    if (!c.result) {
+      EXPECT_EQ(g_.State.Header->SaveTime, 0.0);
+    }
     // Nothing but the header changed (the header is rewritten by Live()).
     EXPECT_EQ(Live(), live);
   }
