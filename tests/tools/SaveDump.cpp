@@ -1,0 +1,120 @@
+// savedump on saves written by the game-state root: the header and chunk
+// list, one chunk's fields, and what it says of damaged files.
+#include "tools/savedump/SaveDump.h"
+
+#include <gtest/gtest.h>
+
+#include "data/DataBaseObj.h"
+#include "game/SaveData.h"
+#include "game/WGD_PartyInfo.h"
+#include "game/WGD_System.h"
+#include "media/Streams.h"
+#include "platform/codepage/code_page.h"
+#include "tests/support/FakePartyActors.h"
+#include "tests/support/GameStateFixture.h"
+#include "tests/support/TempGameFolder.h"
+
+namespace {
+
+class SaveDump : public ::testing::Test {
+ protected:
+  SaveDump() {
+    DbPlayer->SetCount(4);
+    DbSystem->PartyCount = 0;
+    DbSystem->Party.clear();
+    actors_.actors[2] = {.name = "\xC0\xEE", .face = "Faces", .faceIndex = 3, .level = 12, .hp = 87};  // 李
+    g_.State.PartyActors = &actors_;
+    root_ = std::make_unique<TWukgSaveData>(g_.State);
+    g_.State.Header->Clock = [] { return 45678.25; };
+    g_.State.PartyInfo->AddMember(2);
+    g_.State.PartyInfo->AddItem(3, 4);
+    g_.State.PartyInfo->AddGold(250);
+    g_.State.System->SetSwitch(2, 1);
+    file_ = folder_ / "Save01.wks";
+    bytes_ = root_->SaveToBytes();
+    WriteWholeFile(file_, bytes_);
+  }
+  ~SaveDump() override { platform::SetCodePage(936); }
+
+  int Run(std::vector<std::string> args) {
+    out.clear();
+    err.clear();
+    return RunSaveDump(args, out, err);
+  }
+
+  TTempGameFolder folder_{"savedump"};
+  TWukDataBase db_;
+  TGameStateFixture g_;
+  TFakePartyActors actors_;
+  std::unique_ptr<TWukgSaveData> root_;
+  std::string file_;
+  std::vector<uint8_t> bytes_;
+  std::string out, err;
+};
+
+TEST_F(SaveDump, ListsTheHeaderAndTheChunks) {
+  ASSERT_EQ(Run({file_}), 0) << err;
+  const std::string head = file_ + ": " + std::to_string(bytes_.size()) +
+                           " bytes\n"
+                           "time 2025-01-21 06:00:00 (45678.25)\n"
+                           "leader \"李\" level 12 hp 87\n"
+                           "face 1 \"Faces\" 3\n"
+                           "chunk 100 save header: ";
+  EXPECT_EQ(out.substr(0, head.size()), head);
+  EXPECT_NE(out.find("\nchunk 109 party info: 25 bytes\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nchunk 114 common events: 1 bytes\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("damaged"), std::string::npos);
+
+  ASSERT_EQ(Run({"--raw", file_}), 0);
+  EXPECT_NE(out.find("leader \"\xC0\xEE\""), std::string::npos);
+}
+
+TEST_F(SaveDump, ShowsOneChunksFieldsAsStored) {
+  ASSERT_EQ(Run({file_, "109"}), 0) << err;
+  EXPECT_EQ(out,
+            "chunk 109: 25 bytes\n"
+            "  1 Integer 1\n"
+            "  2 Block (2) 02 00\n"
+            "  11 Integer 1\n"
+            "  12 Block (2) 03 00\n"
+            "  13 Block (1) 04\n"
+            "  14 Block (1) 00\n"
+            "  21 Integer 250\n");
+  ASSERT_EQ(Run({file_, "101"}), 0);
+  EXPECT_NE(out.find("\n  1 Fixed (1) 00\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n  32 Block (2) 00 01\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n  71 Record \n    1 String \"\"\n"), std::string::npos) << out;
+  // A chunk whose object the player does not have yet: its chunks as bytes.
+  ASSERT_EQ(Run({file_, "111"}), 0);
+  EXPECT_EQ(out, "chunk 111: 1 bytes\n");
+}
+
+TEST_F(SaveDump, NamesTheDamage) {
+  // Cut inside the last chunk: its length runs past the end.
+  WriteWholeFile(file_, std::vector<uint8_t>(bytes_.begin(), bytes_.end() - 1));
+  EXPECT_EQ(Run({file_}), 1);
+  EXPECT_NE(out.find("leader \"李\""), std::string::npos);  // the header still reads
+  EXPECT_NE(out.find("damaged: chunks: 数据流读入错误\n"), std::string::npos) << out;
+  // Cut after chunk 113: every chunk there is whole, but the file lacks 114.
+  WriteWholeFile(file_, std::vector<uint8_t>(bytes_.begin(), bytes_.end() - 3));
+  EXPECT_EQ(Run({file_}), 1);
+  EXPECT_NE(
+      out.find("chunk 113 main interpreter: 1 bytes\ndamaged: the file does not load: 数据流读入错误\n"),
+      std::string::npos)
+      << out;
+
+  WriteWholeFile(file_, {3, 'A', 'B', 'C'});
+  EXPECT_EQ(Run({file_}), 1);
+  EXPECT_NE(out.find("damaged: header: 指定了无效的署名。\n"), std::string::npos) << out;
+
+  EXPECT_EQ(Run({folder_ / "Save09.wks"}), 1);
+  EXPECT_NE(err.find("无法打开"), std::string::npos) << err;
+  WriteWholeFile(file_, bytes_);
+  EXPECT_EQ(Run({file_, "120"}), 1);
+  EXPECT_EQ(err, "savedump: the file has no chunk 120\n");
+  EXPECT_EQ(Run({}), 2);
+  EXPECT_EQ(Run({file_, "x"}), 2);
+  EXPECT_EQ(Run({"--cp", "1", file_}), 2);
+}
+
+}  // namespace
