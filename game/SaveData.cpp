@@ -102,6 +102,19 @@ TMemoryView Payload(TStream& stream, int64_t start, int64_t length, TMemoryStrea
 
 const std::vector<uint8_t> kEmptyRecord = {0};
 
+// A save is a few hundred kilobytes even for a large game; a file far larger
+// than any save is refused before it is read into memory.
+constexpr int64_t kMaxSaveFileBytes = int64_t{64} << 20;
+
+std::vector<uint8_t> ReadSaveFile(const std::string& path) {
+  TFileStream file(path, TFileStream::fmOpenRead);
+  const int64_t size = file.Size();
+  if (size < 0 || size > kMaxSaveFileBytes) throw EReadError();
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  file.ReadBuffer(bytes.data(), size);
+  return bytes;
+}
+
 }  // namespace
 
 const std::array<TSaveChunk, kSaveChunkCount>& SaveChunks() { return kChunks; }
@@ -344,9 +357,8 @@ TLoadResult TWukgSaveData::Load(int32_t Slot) {
   }
   if (!FileExists(path)) return TLoadResult::Missing;
   try {
-    TMemoryStream file;
-    file.LoadFromFile(path);
-    LoadFromBytes(file.Memory(), file.Bytes().size());
+    const std::vector<uint8_t> file = ReadSaveFile(path);
+    LoadFromBytes(file.data(), file.size());
   } catch (const std::exception&) {
     return TLoadResult::Damaged;
   }
@@ -358,9 +370,8 @@ bool TWukgSaveData::LoadHeader(int32_t Slot) {
   try {
     const std::string path = GetFileName(Slot);
     if (!FileExists(path)) return false;
-    TMemoryStream file;
-    file.LoadFromFile(path);
-    LoadHeaderFromBytes(file.Memory(), file.Bytes().size());
+    const std::vector<uint8_t> file = ReadSaveFile(path);
+    LoadHeaderFromBytes(file.data(), file.size());
   } catch (const std::exception&) {
     state_.Header->Clear();
     return false;

@@ -322,7 +322,7 @@ bool TWukgPartyInfo::HasItem(int32_t ItemId) const {
 
 bool TWukgPartyInfo::CanUseItem(int32_t ItemId) const {
   if (ItemId == 0) return false;
-  const uint8_t scene = state_.System ? state_.System->SceneIndex : 0;
+  const uint8_t scene = state_.SceneIndex();
   if (scene == 1) return CanUseInMenu(ItemId);
   if (scene == 2) return CanUseInBattle(ItemId);
   return false;

@@ -294,6 +294,12 @@ TEST_F(SaveTest, DamagedFilesAreReportedAndChangeNothing) {
     EXPECT_EQ(Root().Load(3), TLoadResult::Damaged);
     EXPECT_EQ(Live(), live);
   }
+  // A file far larger than any save is not read at all.
+  WriteFile(Root().GetFileName(3), good);
+  fs::resize_file(Root().GetFileName(3), uintmax_t{65} << 20);
+  EXPECT_EQ(Root().Load(3), TLoadResult::Damaged);
+  EXPECT_FALSE(Root().LoadHeader(3));
+  EXPECT_EQ(Live(), live);
   fs::remove(Root().GetFileName(3));
   EXPECT_EQ(Root().Load(3), TLoadResult::Missing);
   EXPECT_EQ(Live(), live);
