@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/Anchored.h"
 #include "data/GR_CharSet.h"
 #include "data/GR_ChipSet.h"
 #include "data/RuntimeData.h"
@@ -183,6 +184,8 @@ void BM_GenerateDungeon(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateDungeon)->ArgsProduct({{0, 1, 2, 3}, {40, 200}})->Unit(benchmark::kMillisecond);
 
+// Characters drawn through the sheet cache, against the same blits issued
+// directly (counter x_direct; the cache should add little to them).
 void BM_DrawCharacters(benchmark::State& state) {
   TheFolder();
   TWukCharSetGraphic cache;
@@ -192,18 +195,46 @@ void BM_DrawCharacters(benchmark::State& state) {
   board.SetSize(320, 240);
   const int n = static_cast<int>(state.range(0));
   int frame = 0;
-  for (auto _ : state) {
-    for (int c = 0; c < n; ++c) {
-      // Characters look their sheet up by name every frame.
-      const int index = cache.IndexOfName("WALKER" + std::to_string(c % 20));
-      cache.DepthLevel = c % 3;
-      cache.DrawFrame(board, (c * 37) % 320, (c * 23) % 240 + 16, index, c % 8, c % 4, frame % 4, c % 3);
+  // The blits DrawFrame makes for character c in the given frame.
+  auto blits = [&](int c, int f, auto&& draw) {
+    const int direction = c % 4, pattern = f % 4 == 3 ? 1 : f % 4, bush = c % 3, depth = c % 3;
+    const int x = (c * 37) % 320 - 12, y = (c * 23) % 240 + 16 - 32;
+    const int sx = (c % 8 % 4) * 72 + pattern * 24, sy = (c % 8 / 4) * 128 + direction * 32;
+    const int full = 255 - 30 * depth, half = full / 2;
+    if (bush == 0) {
+      draw(x, y, Bounds(sx, sy, 24, 32), full);
+    } else if (bush == 1) {
+      draw(x, y, Bounds(sx, sy, 24, 21), full);
+      draw(x, y + 21, Bounds(sx, sy + 21, 24, 11), half);
+    } else {
+      draw(x, y, Bounds(sx, sy, 24, 16), full);
+      draw(x, y + 16, Bounds(sx, sy + 16, 24, 16), half);
     }
-    ++frame;
-    benchmark::DoNotOptimize(board.TopScanLine());
-  }
+  };
+  anchored::Run(
+      state, "x_direct",
+      [&] {
+        for (int c = 0; c < n; ++c) {
+          // Characters look their sheet up by name every frame.
+          const int index = cache.IndexOfName("WALKER" + std::to_string(c % 20));
+          cache.DepthLevel = c % 3;
+          cache.DrawFrame(board, (c * 37) % 320, (c * 23) % 240 + 16, index, c % 8, c % 4, frame % 4, c % 3);
+        }
+        benchmark::DoNotOptimize(board.TopScanLine());
+      },
+      [&] {
+        for (int c = 0; c < n; ++c) {
+          TNimbalSheet& sheet = cache.Sheet(c % 20);
+          blits(c, frame, [&](int x, int y, const TRect& r, int opacity) {
+            sheet.SetOpacity(opacity);
+            board.Draw(x, y, sheet, r);
+          });
+        }
+        benchmark::DoNotOptimize(board.TopScanLine());
+        ++frame;
+      });
 }
-BENCHMARK(BM_DrawCharacters)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawCharacters)->Arg(10)->Arg(50)->Arg(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_IndexOfName(benchmark::State& state) {
   TheFolder();

@@ -89,7 +89,9 @@ void TWukCharSetGraphic::DrawFrame(TNimbalBoard& board, int32_t x, int32_t y, in
   const int32_t sy = (charIndex / 4) * 128 + direction * kFrameHeight;
   sheet.Transparent = Transparent;
   sheet.ColorControl.SetTone(100, 100, 100, Greyscale ? 0 : 100, false);
-  sheet.UpdateColorTable();
+  // Recomputed only when a control or the screen tone changed: most frames
+  // draw every character with the colours of the frame before.
+  sheet.RefreshColorTable();
   const int32_t full = 255 - 30 * DepthLevel;
   const int32_t half = full / 2;
   const int32_t left = x - 12, top = y - kFrameHeight;

@@ -49,6 +49,7 @@ void TNimbalColorControl::SetAll(int32_t red, int32_t green, int32_t blue, int32
   flashGreen_ = flashGreen;
   flashBlue_ = flashBlue;
   flashLevel_ = flashLevel;
+  if (owner_ != nullptr) owner_->tableStale_ = true;
   if (update && owner_ != nullptr) owner_->UpdateColorTable();
 }
 
@@ -72,6 +73,7 @@ void TNimbalSheet::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
   palette_.fill(TPaletteEntry{});
   colorTable_.fill(0);
+  tableStale_ = true;
 }
 
 void TNimbalSheet::FreePixels() {
@@ -86,6 +88,7 @@ void TNimbalSheet::SetPaletteEntry(int32_t index, uint8_t red, uint8_t green, ui
   palette_[index].Red = red;
   palette_[index].Green = green;
   palette_[index].Blue = blue;
+  tableStale_ = true;
 }
 
 void TNimbalSheet::SetOpacity(int32_t opacity) { opacity_ = delphi::Clamp(opacity, 0, 255); }
@@ -120,6 +123,8 @@ void TNimbalSheet::UpdateColorTable() {
   const int32_t tb = EffectivePercent(c1.ToneBlue(), c2.ToneBlue());
   const int32_t s = EffectivePercent(c1.Saturation(), c2.Saturation());
   const int32_t p = Brightness;
+  tableStale_ = false;
+  tableBrightness_ = p;
   // After the saturation step every channel goes its own way (tone, the two
   // flashes, brightness), so that chain is computed once for each of the 32
   // or 64 channel values and looked up for the 256 entries.

@@ -70,6 +70,12 @@ class TNimbalSheet {
   void SetPaletteEntry(int32_t index, uint8_t red, uint8_t green, uint8_t blue);
   const std::array<uint16_t, 256>& ColorTable() const { return colorTable_; }
   void UpdateColorTable();
+  // Recomputes the colour table only when a colour control, the palette or
+  // the brightness changed since it was last computed, also a change made
+  // without an immediate update.
+  void RefreshColorTable() {
+    if (tableStale_ || Brightness != tableBrightness_) UpdateColorTable();
+  }
   // Rotates the hue of entries 1..255 by the given degrees, then recomputes.
   void RotateHue(int32_t degrees);
 
@@ -120,12 +126,17 @@ class TNimbalSheet {
   int32_t Brightness = 100;
 
  private:
+  friend class TNimbalColorControl;
+
   std::vector<uint8_t> pixels_;
   std::array<TPaletteEntry, 256> palette_{};
   std::array<uint16_t, 256> colorTable_{};
   int32_t width_ = 0;
   int32_t height_ = 0;
   int32_t opacity_ = 255;
+  // What the colour table was computed from is out of date.
+  bool tableStale_ = true;
+  int32_t tableBrightness_ = 100;
 };
 
 // Reads a picture file into a bitmap by its first four bytes: PNG, XYZ, or

@@ -95,16 +95,23 @@ std::string ToSlashes(const std::string& path) {
 }
 
 bool SameNameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char ca = static_cast<unsigned char>(a[i]);
-    unsigned char cb = static_cast<unsigned char>(b[i]);
-    if (IsLeadByte(ca) && i + 1 < a.size()) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  int cp = 0;  // read at the first byte that could lead a character
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char ca = static_cast<unsigned char>(a[i]);
+    const unsigned char cb = static_cast<unsigned char>(b[i]);
+    if (ca < 0x80) {  // never a lead byte
+      if (FoldAscii(ca) != FoldAscii(cb)) return false;
+      continue;
+    }
+    if (cp == 0) cp = CodePage();
+    if (IsLeadByteIn(cp, ca) && i + 1 < n) {
       if (ca != cb || a[i + 1] != b[i + 1]) return false;
       ++i;
       continue;
     }
-    if (FoldAscii(ca) != FoldAscii(cb)) return false;
+    if (ca != cb) return false;
   }
   return true;
 }

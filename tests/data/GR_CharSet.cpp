@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "data/RuntimeData.h"
 #include "media/NimbalBoard.h"
@@ -175,4 +176,38 @@ TEST_F(CharSetTest, GreyscaleAndTransparency) {
   cache_.Clear();
   EXPECT_EQ(cache_.Count(), 0);
   EXPECT_FALSE(cache_.Transparent);
+}
+
+// The colour table is kept between draws, but every change of what it is
+// made of shows in the next draw, also one made without an immediate update.
+TEST_F(CharSetTest, EveryColourChangeShowsInTheNextDraw) {
+  const int i = cache_.Acquire("Hero");
+  TNimbalSheet& sheet = cache_.Sheet(i);
+  auto drawn = [&] {
+    board_.Clear();
+    cache_.DrawFrame(board_, 20, 40, i, 0, 2, 1, 0);
+    return board_.ScanLine(20)[20];
+  };
+  const uint16_t plain = drawn();  // index 8 of the frame picture
+  EXPECT_EQ(drawn(), plain);
+  struct Change {
+    const char* what;
+    std::function<void()> apply, undo;
+  };
+  const Change changes[] = {
+      {"screen tone", [&] { sheet.ScreenColorControl.SetTone(40, 100, 100, 100, false); },
+       [&] { sheet.ScreenColorControl.SetTone(100, 100, 100, 100, false); }},
+      {"flash", [&] { sheet.ColorControl.SetFlash(31, 31, 31, 16, false); },
+       [&] { sheet.ColorControl.SetFlash(0, 0, 0, 0, false); }},
+      {"palette", [&] { sheet.SetPaletteEntry(8, 255, 255, 255); },
+       [&] { sheet.SetPaletteEntry(8, 16, 247, 8); }},
+      {"greyscale", [&] { cache_.Greyscale = true; }, [&] { cache_.Greyscale = false; }},
+      {"board brightness", [&] { board_.Brightness = 50; }, [&] { board_.Brightness = 100; }},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    EXPECT_NE(drawn(), plain) << c.what;
+    c.undo();
+    EXPECT_EQ(drawn(), plain) << c.what;
+  }
 }
