@@ -1,26 +1,24 @@
 // Sheet blitters, colour tables and picture decoding.
 //
 // Every blit benchmark also reports "x_memcpy": its time per call as a
-// multiple of copying the whole 320x240 board with memcpy, measured in the
-// same run, so figures from different machines compare.
+// multiple of copying the whole 320x240 board with memcpy, timed in turn with
+// it in the same loop, so figures from different machines compare.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "bench/Anchored.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalPng.h"
 #include "media/NimbalSheet.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 void FillSheet(TNimbalSheet& s, int w, int h, unsigned seed) {
   std::mt19937 rng(seed);
@@ -33,39 +31,52 @@ void FillSheet(TNimbalSheet& s, int w, int h, unsigned seed) {
   s.UpdateColorTable();
 }
 
-// Nanoseconds to memcpy one 320x240 RGB565 board (best of several rounds).
-double MemcpyBoardNs() {
-  static const double ns = [] {
-    std::vector<uint16_t> a(320 * 240, 1), b(320 * 240, 2);
-    double best = 1e30;
-    for (int round = 0; round < 7; ++round) {
-      const int n = 2000;
-      const auto t0 = Clock::now();
-      for (int i = 0; i < n; ++i) {
-        std::memcpy(b.data(), a.data(), a.size() * 2);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-      }
-      best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / n);
-    }
-    return best;
-  }();
-  return ns;
+// The anchors, each compiled once on its own so that it runs the same code
+// wherever it is measured from: a memcpy of one 320x240 RGB565 board, and the
+// bare loop an opaque Draw should match (one table lookup a pixel).
+struct Anchors {
+  std::vector<uint16_t> from = std::vector<uint16_t>(320 * 240, 1), to = std::vector<uint16_t>(320 * 240, 2);
+  TNimbalSheet picture;
+  std::vector<uint16_t> board = std::vector<uint16_t>(320 * 240, 0);
+  Anchors() { FillSheet(picture, 320, 240, 11); }
+};
+
+[[gnu::noinline]] void CopyBoard(uint16_t* __restrict to, const uint16_t* __restrict from) {
+  std::memcpy(to, from, 320 * 240 * 2);
+  benchmark::DoNotOptimize(to);
 }
 
-// Runs body in the benchmark loop and reports pixels and the memcpy ratio.
+[[gnu::noinline]] void LookupLoop(uint16_t* __restrict dst, const uint8_t* __restrict src,
+                                  const uint16_t* __restrict table, int width, int height) {
+  for (int y = 0; y < height; ++y, dst += width, src += width)
+    for (int x = 0; x < width; ++x) dst[x] = table[src[x]];
+  benchmark::DoNotOptimize(dst);
+}
+
+Anchors& TheAnchors() {
+  static Anchors a;
+  return a;
+}
+
+anchored::Anchor Memcpy() {
+  return {"x_memcpy", [] { CopyBoard(TheAnchors().to.data(), TheAnchors().from.data()); }};
+}
+
+anchored::Anchor BareLoop() {
+  return {"x_bare_loop", [] {
+            Anchors& a = TheAnchors();
+            LookupLoop(a.board.data(), a.picture.ScanLine(0), a.picture.ColorTable().data(), 320, 240);
+          }};
+}
+
+// Runs body against the memcpy anchor (and the bare loop where asked) and
+// reports pixels per second.
 template <class Body>
-void Blit(benchmark::State& state, int64_t pixelsPerCall, Body body) {
-  const double reference = MemcpyBoardNs();
-  const auto t0 = Clock::now();
-  for (auto _ : state) {
-    body();
-    benchmark::ClobberMemory();
-  }
-  const double perCall = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() /
-                         static_cast<double>(state.iterations());
+void Blit(benchmark::State& state, int64_t pixelsPerCall, Body body, bool againstBareLoop = false) {
+  std::vector<anchored::Anchor> anchors = {Memcpy()};
+  if (againstBareLoop) anchors.push_back(BareLoop());
+  anchored::Run(state, body, anchors);
   state.SetItemsProcessed(state.iterations() * pixelsPerCall);
-  state.counters["x_memcpy"] = perCall / reference;
 }
 
 struct Screen {
@@ -77,48 +88,44 @@ struct Screen {
   }
 };
 
+// What one memcpy of the board costs (x_memcpy near 1 tells the anchor holds).
 void BM_MemcpyBoard(benchmark::State& state) {
   TNimbalBoard a, b;
   a.SetSize(320, 240);
   b.SetSize(320, 240);
-  Blit(state, 320 * 240, [&] { std::memcpy(b.TopScanLine(), a.TopScanLine(), 320 * 240 * 2); });
+  Blit(state, 320 * 240, [&] { CopyBoard(b.TopScanLine(), a.TopScanLine()); });
 }
-BENCHMARK(BM_MemcpyBoard);
+BENCHMARK(BM_MemcpyBoard)->UseManualTime();
 
-// The bare loop an opaque Draw should match: one table lookup a pixel.
 void BM_TableLookupLoop(benchmark::State& state) {
   Screen s;
-  const uint16_t* table = s.picture.ColorTable().data();
   Blit(state, 320 * 240, [&] {
-    for (int y = 0; y < 240; ++y) {
-      const uint8_t* src = s.picture.ScanLine(y);
-      uint16_t* dst = s.board.ScanLine(y);
-      for (int x = 0; x < 320; ++x) dst[x] = table[src[x]];
-    }
-    benchmark::DoNotOptimize(s.board.TopScanLine());
+    LookupLoop(s.board.TopScanLine(), s.picture.ScanLine(0), s.picture.ColorTable().data(), 320, 240);
   });
 }
-BENCHMARK(BM_TableLookupLoop);
+BENCHMARK(BM_TableLookupLoop)->UseManualTime();
 
+// An opaque Draw against the bare loop as well (x_bare_loop near 1).
 void BM_DrawOpaque(benchmark::State& state) {
   Screen s;
-  Blit(state, 320 * 240, [&] { s.board.Draw(0, 0, s.picture, s.picture.BoundsRect()); });
+  Blit(
+      state, 320 * 240, [&] { s.board.Draw(0, 0, s.picture, s.picture.BoundsRect()); }, true);
 }
-BENCHMARK(BM_DrawOpaque);
+BENCHMARK(BM_DrawOpaque)->UseManualTime();
 
 void BM_DrawTransparent(benchmark::State& state) {
   Screen s;
   s.picture.Transparent = true;
   Blit(state, 320 * 240, [&] { s.board.Draw(0, 0, s.picture, s.picture.BoundsRect()); });
 }
-BENCHMARK(BM_DrawTransparent);
+BENCHMARK(BM_DrawTransparent)->UseManualTime();
 
 void BM_DrawBlend128(benchmark::State& state) {
   Screen s;
   s.picture.SetOpacity(128);
   Blit(state, 320 * 240, [&] { s.board.Draw(0, 0, s.picture, s.picture.BoundsRect()); });
 }
-BENCHMARK(BM_DrawBlend128);
+BENCHMARK(BM_DrawBlend128)->UseManualTime();
 
 void BM_StretchDraw160To320(benchmark::State& state) {
   Screen s;
@@ -126,7 +133,7 @@ void BM_StretchDraw160To320(benchmark::State& state) {
   FillSheet(small, 160, 120, 2);
   Blit(state, 320 * 240, [&] { s.board.StretchDraw(Rect(0, 0, 320, 240), small, small.BoundsRect()); });
 }
-BENCHMARK(BM_StretchDraw160To320);
+BENCHMARK(BM_StretchDraw160To320)->UseManualTime();
 
 void BM_ZoomDraw(benchmark::State& state) {
   Screen s;
@@ -134,7 +141,7 @@ void BM_ZoomDraw(benchmark::State& state) {
   FillSheet(pic, 160, 120, 3);
   Blit(state, 240 * 180, [&] { s.board.ZoomDraw(160, 120, pic, pic.BoundsRect(), 80, 60, 1.5); });
 }
-BENCHMARK(BM_ZoomDraw);
+BENCHMARK(BM_ZoomDraw)->UseManualTime();
 
 void BM_RotateDraw(benchmark::State& state) {
   Screen s;
@@ -142,7 +149,7 @@ void BM_RotateDraw(benchmark::State& state) {
   Blit(state, 320 * 240,
        [&] { s.board.RotateDraw(160, 120, s.picture, s.picture.BoundsRect(), 160, 120, angle, 1.0); });
 }
-BENCHMARK(BM_RotateDraw)->Arg(37)->Arg(64);
+BENCHMARK(BM_RotateDraw)->Arg(37)->Arg(64)->UseManualTime();
 
 void BM_WaveDraw(benchmark::State& state) {
   Screen s;
@@ -152,7 +159,7 @@ void BM_WaveDraw(benchmark::State& state) {
     phase = static_cast<uint8_t>(phase + 8);
   });
 }
-BENCHMARK(BM_WaveDraw);
+BENCHMARK(BM_WaveDraw)->UseManualTime();
 
 void BM_CopyRect(benchmark::State& state) {
   Screen s;
@@ -160,7 +167,7 @@ void BM_CopyRect(benchmark::State& state) {
   other.SetSize(320, 240);
   Blit(state, 320 * 240, [&] { s.board.CopyRect(0, 0, other, Rect(0, 0, 320, 240)); });
 }
-BENCHMARK(BM_CopyRect);
+BENCHMARK(BM_CopyRect)->UseManualTime();
 
 // A field-like frame: 600 tiles of 16x16, 30 character frames of 24x32,
 // four 320x80 windows at opacity 160 and one full-screen picture at 128.
@@ -186,7 +193,7 @@ void BM_FieldFrame(benchmark::State& state) {
     s.board.Draw(0, 0, s.picture, s.picture.BoundsRect());
   });
 }
-BENCHMARK(BM_FieldFrame);
+BENCHMARK(BM_FieldFrame)->UseManualTime();
 
 // A fade frame: 100 sheets whose colour tables follow a new brightness.
 void BM_FadeColorTables(benchmark::State& state) {
