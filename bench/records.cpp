@@ -1,7 +1,12 @@
 // Record container speed: loading and writing a whole database, script
 // copies (every event start takes one), and lookups in sparse lists.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+
+#include "bench/FreshProcess.h"
 #include "data/DataBaseObj.h"
 #include "data/DataBaseObjWriter.h"
 
@@ -45,6 +50,82 @@ void BM_LoadDatabase(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(file.Size());
 }
 BENCHMARK(BM_LoadDatabase)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The database file of FillDataBase(records), written once per size.
+std::string DataBaseFile(int records) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("dbbench_" + std::to_string(::getpid()) + "_" + std::to_string(records) + ".wkd"))
+                               .string();
+  if (!std::filesystem::exists(path)) fresh::Run({"make", path, std::to_string(records)});
+  return path;
+}
+
+// Work of the fresh child processes ("make PATH RECORDS" writes the file of
+// FillDataBase(RECORDS)): "load PATH" loads the database as the
+// player does at start-up; "scan PATH" reads the file and scans its
+// variable-length integers once, the least any loader must do.
+double ChildWork(const std::vector<std::string>& args) {
+  if (args.size() == 3 && args[0] == "make") {  // "make PATH RECORDS": writes the file, untimed
+    TWukDataBase db;
+    FillDataBase(std::stoi(args[2]));
+    TMemoryStream file;
+    WriteDataBase(file);
+    file.SaveToFile(args[1]);
+    return 0;
+  }
+  if (args.size() != 2) return -1;
+  using Clock = std::chrono::steady_clock;
+  const auto t0 = Clock::now();
+  if (args[0] == "load") {
+    // Kept to the end of the process, as the player keeps it.
+    static TWukDataBase db;
+    db.LoadFromFile(args[1]);
+    benchmark::DoNotOptimize(DbPlayer->Count());
+  } else if (args[0] == "scan") {
+    const std::vector<uint8_t> bytes = ReadWholeFile(args[1]);
+    uint64_t sum = 0;
+    uint32_t value = 0;
+    for (uint8_t b : bytes) {
+      value = (value << 7) | (b & 0x7Fu);
+      if (!(b & 0x80)) sum += value, value = 0;
+    }
+    benchmark::DoNotOptimize(sum);
+  } else {
+    return -1;
+  }
+  return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+}
+
+// Loading the database in a fresh process, as the player does once at
+// start-up, against reading the same file and scanning its integers once in
+// another fresh process (x_scan; target: within 2). The two children run in
+// turn, each first in turn.
+void BM_LoadDatabaseFresh(benchmark::State& state) {
+  const std::string path = DataBaseFile(static_cast<int>(state.range(0)));
+  double load = 0, scan = 0;
+  bool loadFirst = true;
+  for (auto _ : state) {
+    double l, c;
+    if (loadFirst) {
+      l = fresh::Run({"load", path});
+      c = fresh::Run({"scan", path});
+    } else {
+      c = fresh::Run({"scan", path});
+      l = fresh::Run({"load", path});
+    }
+    loadFirst = !loadFirst;
+    if (l < 0 || c < 0) {
+      state.SkipWithError("a child process failed");
+      break;
+    }
+    load += l;
+    scan += c;
+    state.SetIterationTime(l * 1e-9);
+  }
+  if (scan > 0) state.counters["x_scan"] = load / scan;
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_LoadDatabaseFresh)->Arg(5000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_WriteDatabase(benchmark::State& state) {
   TWukDataBase db;
@@ -97,3 +178,13 @@ void BM_FindSparse(benchmark::State& state) {
 BENCHMARK(BM_FindSparse)->Arg(1000);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  int rc = 0;
+  if (fresh::ChildMain(argc, argv, ChildWork, rc)) return rc;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <typeindex>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -164,10 +165,10 @@ class TScratch {
 
 bool DoubleOmitted(double value, double def) { return std::isnan(value) || std::isnan(def) || value == def; }
 
-}  // namespace
-
-void TCatalogBaseItem::LoadFromStream(TStream& Stream) {
-  Clear();
+// The record reader, for any stream and, without a virtual call per value,
+// for memory views (every nested payload is one).
+template <class S>
+void ReadRecord(TCatalogBaseItem& record, S& Stream) {
   TCatalogVarData desc;
   for (;;) {
     int32_t id = ReadVarInt(Stream);
@@ -177,7 +178,7 @@ void TCatalogBaseItem::LoadFromStream(TStream& Stream) {
     if (length < 0) throw EReadError();
     int64_t start = Stream.Position();
     desc.Kind = fkNone;
-    DescribeField(id, desc, true);
+    record.DescribeField(id, desc, true);
     switch (desc.Kind) {
       case fkInteger:
         *static_cast<int32_t*>(desc.Data) = ReadVarInt(Stream);
@@ -193,10 +194,15 @@ void TCatalogBaseItem::LoadFromStream(TStream& Stream) {
         break;
       }
       case fkString: {
-        Stream.CheckAvailable(length);
         auto& text = *static_cast<std::string*>(desc.Data);
-        text.resize(static_cast<size_t>(length));
-        Stream.ReadBuffer(text.data(), length);
+        if constexpr (std::is_same_v<S, TMemoryView>) {
+          const char* p = reinterpret_cast<const char*>(Stream.Take(length));
+          text.assign(p, static_cast<size_t>(length));
+        } else {
+          Stream.CheckAvailable(length);
+          text.resize(static_cast<size_t>(length));
+          Stream.ReadBuffer(text.data(), length);
+        }
         break;
       }
       case fkList: {
@@ -220,6 +226,14 @@ void TCatalogBaseItem::LoadFromStream(TStream& Stream) {
     }
     Stream.SetPosition(start + length);
   }
+}
+
+}  // namespace
+
+void TCatalogBaseItem::LoadFromStream(TStream& Stream) {
+  Clear();
+  if (typeid(Stream) == typeid(TMemoryView)) ReadRecord(*this, static_cast<TMemoryView&>(Stream));
+  else ReadRecord(*this, Stream);
 }
 
 void TCatalogBaseItem::SaveToStream(TStream& Stream) {
@@ -347,17 +361,24 @@ void TCatalog::LoadFromStream(TStream& Stream) {
       if (!done) list.Clear();
     }
   } guard{*this};
-  int32_t n = ReadVarInt(Stream);
-  for (int32_t i = 0; i < n; ++i) {
-    int32_t id = ReadVarInt(Stream);
-    while (next < kept.size() && kept[next]->ID < id) ++next;
-    if (next < kept.size() && kept[next]->ID == id && (Items.empty() || Items.back()->ID < id)) {
-      Items.push_back(std::move(kept[next++]));
-      LoadItem(Count() - 1, Stream);
-    } else {
-      LoadItem(GetOrCreateIndex(id), Stream);
+  auto read = [&](auto& stream) {
+    const int32_t n = ReadVarInt(stream);
+    // Every item takes two bytes at least (its ID and an empty record), so a
+    // damaged count reserves no more than the payload could hold.
+    if (n > 0) Items.reserve(static_cast<size_t>(std::min<int64_t>(n, stream.Remaining() / 2)));
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t id = ReadVarInt(stream);
+      while (next < kept.size() && kept[next]->ID < id) ++next;
+      if (next < kept.size() && kept[next]->ID == id && (Items.empty() || Items.back()->ID < id)) {
+        Items.push_back(std::move(kept[next++]));
+        LoadItem(Count() - 1, stream);
+      } else {
+        LoadItem(GetOrCreateIndex(id), stream);
+      }
     }
-  }
+  };
+  if (typeid(Stream) == typeid(TMemoryView)) read(static_cast<TMemoryView&>(Stream));
+  else read(Stream);
   guard.done = true;
 }
 
@@ -427,6 +448,7 @@ void TCatalog::SetCount(int32_t N) {
     ++keep;
   Items.resize(keep);
   for (auto& item : Items) item->Clear();
+  if (N > static_cast<int32_t>(keep)) Items.reserve(static_cast<size_t>(N));
   for (int32_t id = static_cast<int32_t>(keep) + 1; id <= N; ++id) Items.push_back(itemClass_(id));
 }
 

@@ -112,9 +112,10 @@ void TWukDataBase::LoadFromFile(const std::string& Path) {
     LoadedSize = size;
     LoadedAge = age;
   }
-  TMemoryStream memory;
-  memory.CopyFrom(file, size);
-  memory.SetPosition(0);
+  // One read of the whole file into one buffer; the parts are read from views on it.
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  file.ReadBuffer(bytes.data(), size);
+  TMemoryView memory(bytes.data(), size);
   ReadDataBase(memory);
 }
 

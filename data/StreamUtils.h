@@ -24,6 +24,23 @@
 
 // Variable-length integers and strings.
 int32_t ReadVarInt(TStream& stream);
+// The same on a memory view, without a call per integer (the readers of the
+// data files go through views).
+inline int32_t ReadVarInt(TMemoryView& view) {
+  const int64_t at = view.Position();
+  const int64_t left = view.Size() - at;
+  const uint8_t* p = view.Memory() + (left > 0 ? at : 0);
+  uint32_t value = 0;
+  for (int64_t i = 0;;) {
+    if (i >= left) throw EReadError();
+    const uint8_t b = p[i++];
+    value = (value << 7) + (b & 0x7Fu);
+    if (!(b & 0x80)) {
+      view.SetPosition(at + i);
+      return static_cast<int32_t>(value);
+    }
+  }
+}
 // WithSize writes the count byte (1..5) first: the payload form of an
 // Integer chunk.
 void WriteVarInt(TStream& stream, uint32_t value, bool withSize = false);

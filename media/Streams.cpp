@@ -172,11 +172,6 @@ void TMemoryStream::SaveToFile(const std::string& path) const { WriteWholeFile(p
 // ---------------------------------------------------------------------------
 // TMemoryView
 
-void TMemoryView::SetPosition(int64_t pos) {
-  if (pos < 0) throw EReadError();
-  pos_ = pos;
-}
-
 int64_t TMemoryView::Read(void* buffer, int64_t count) {
   int64_t avail = size_ - pos_;
   if (count <= 0 || avail <= 0) return 0;

@@ -108,7 +108,10 @@ class TMemoryView final : public TStream {
 
   int64_t Size() const override { return size_; }
   int64_t Position() const override { return pos_; }
-  void SetPosition(int64_t pos) override;
+  void SetPosition(int64_t pos) override {
+    if (pos < 0) throw EReadError();
+    pos_ = pos;
+  }
   int64_t Read(void* buffer, int64_t count) override;
   void Write(const void* buffer, int64_t count) override;
   const uint8_t* Memory() const override { return data_; }
