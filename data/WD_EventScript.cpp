@@ -46,6 +46,33 @@ class TScriptBytes {
     text.assign(reinterpret_cast<const char*>(at_), static_cast<size_t>(n));
     at_ += n;
   }
+  // The number of whole lines from here on, counted without reading them
+  // into anything (a damaged line ends the count).
+  size_t CountLines() const {
+    const uint8_t* p = at_;
+    auto varint = [&](uint32_t& value) {
+      value = 0;
+      for (;;) {
+        if (p >= end_) return false;
+        const uint8_t b = *p++;
+        value = (value << 7) + (b & 0x7Fu);
+        if (!(b & 0x80)) return true;
+      }
+    };
+    size_t lines = 0;
+    uint32_t v = 0;
+    while (p < end_) {
+      if (!varint(v) || !varint(v) || !varint(v) || v > static_cast<uint32_t>(end_ - p)) break;
+      p += v;
+      uint32_t args = 0;
+      if (!varint(args)) break;
+      bool whole = true;
+      for (uint32_t i = 0; i < args && whole; ++i) whole = varint(v);
+      if (!whole) break;
+      ++lines;
+    }
+    return lines;
+  }
 
  private:
   TStream& stream_;
@@ -61,6 +88,7 @@ void TWukEventScriptList::LoadFromStream(TStream& Stream) {
   const uint8_t* mem = Stream.Memory();
   if (mem && Stream.Position() < Stream.Size()) {
     TScriptBytes bytes(Stream, mem);
+    lines_.reserve(bytes.CountLines());
     while (!bytes.AtEnd()) {
       TWukEventScriptLine line;
       line.Code = bytes.VarInt();
