@@ -48,7 +48,8 @@ inline double Run(const std::vector<std::string>& args) {
   close(out[1]);
   std::string text;
   char buf[256];
-  for (ssize_t n; spawned == 0 && (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  for (ssize_t n; spawned == 0 && (n = read(out[0], buf, sizeof buf)) > 0;)
+    text.append(buf, static_cast<size_t>(n));
   close(out[0]);
   if (spawned != 0) return -1;
   int status = 0;
@@ -58,8 +59,8 @@ inline double Run(const std::vector<std::string>& args) {
 
 // In a child: runs the work and prints its nanoseconds; true (with the exit
 // code in rc) when this process is a child.
-inline bool ChildMain(int argc, char** argv, const std::function<double(const std::vector<std::string>&)>& work,
-                      int& rc) {
+inline bool ChildMain(int argc, char** argv,
+                      const std::function<double(const std::vector<std::string>&)>& work, int& rc) {
   if (argc < 2 || std::string(argv[1]) != kChildFlag) return false;
   const std::vector<std::string> args(argv + 2, argv + argc);
   const double ns = work(args);

@@ -4,9 +4,11 @@
 // the real-time factor.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "bench/Anchored.h"
 #include "media/MidiPlay.h"
 #include "platform/audio/headless_audio_device.h"
 #include "platform/midi/midi_out.h"
@@ -154,13 +156,72 @@ std::vector<uint8_t> BigMidi(int events, int tracks) {
   return f;
 }
 
+// The least a MIDI loader can do: every track parsed into plain (tick,
+// message) pairs, concatenated in track order and stably sorted by tick.
+struct BareEvent {
+  int64_t tick;
+  uint32_t msg;
+};
+
+[[gnu::noinline]] size_t BareParseAndMerge(const std::vector<uint8_t>& f) {
+  std::vector<BareEvent> out;
+  out.reserve(f.size() / 2);  // an event takes two bytes at least
+  size_t pos = 14;
+  const size_t tracks = (size_t{f[10]} << 8) | f[11];
+  auto varlen = [&](size_t& p) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4 && p < f.size(); ++i) {
+      const uint8_t b = f[p++];
+      v = (v << 7) | (b & 0x7F);
+      if (!(b & 0x80)) break;
+    }
+    return v;
+  };
+  for (size_t t = 0; t < tracks && pos + 8 <= f.size(); ++t) {
+    const size_t len =
+        (size_t{f[pos + 4]} << 24) | (size_t{f[pos + 5]} << 16) | (size_t{f[pos + 6]} << 8) | f[pos + 7];
+    size_t p = pos + 8;
+    const size_t end = std::min(f.size(), p + len);
+    int64_t tick = varlen(p);
+    uint8_t running = 0;
+    while (p < end) {
+      uint8_t s = f[p++];
+      uint32_t msg = 0;
+      if (s == 0xFF) {
+        ++p;
+        p += varlen(p);
+      } else if (s >= 0xF0) {
+        p += varlen(p);
+      } else {
+        uint8_t d1;
+        if (s >= 0x80) running = s, d1 = f[p++];
+        else d1 = s;
+        msg = running | (uint32_t{d1} << 8);
+        if (running < 0xC0 || running > 0xDF) msg |= uint32_t{f[p++]} << 16;
+      }
+      out.push_back({tick, msg});
+      if (p < end) tick += varlen(p);
+    }
+    pos += 8 + len;
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const BareEvent& a, const BareEvent& b) { return a.tick < b.tick; });
+  benchmark::DoNotOptimize(out.data());
+  return out.size();
+}
+
+// Loading a file of 100,000 events over 16 or 1000 tracks, against the bare
+// parse and stable merge above (x_bare; target: within 3).
 void BM_LoadMidi100kEvents(benchmark::State& state) {
   const auto f = BigMidi(99000, static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    TMidiSong s = ParseMidiFile(f.data(), f.size());
-    benchmark::DoNotOptimize(s.events.Count());
-  }
+  anchored::Run(
+      state, "x_bare",
+      [&] {
+        TMidiSong s = ParseMidiFile(f.data(), f.size());
+        benchmark::DoNotOptimize(s.events.Count());
+      },
+      [&] { benchmark::DoNotOptimize(BareParseAndMerge(f)); });
 }
-BENCHMARK(BM_LoadMidi100kEvents)->Arg(16)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMidi100kEvents)->Arg(16)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

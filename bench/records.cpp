@@ -53,9 +53,10 @@ BENCHMARK(BM_LoadDatabase)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)
 
 // The database file of FillDataBase(records), written once per size.
 std::string DataBaseFile(int records) {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("dbbench_" + std::to_string(::getpid()) + "_" + std::to_string(records) + ".wkd"))
-                               .string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() /
+       ("dbbench_" + std::to_string(::getpid()) + "_" + std::to_string(records) + ".wkd"))
+          .string();
   if (!std::filesystem::exists(path)) fresh::Run({"make", path, std::to_string(records)});
   return path;
 }

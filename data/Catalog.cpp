@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
-#include <typeindex>
 #include <type_traits>
+#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <queue>
 
 #include "media/DelphiMath.h"
 #include "media/DirectSound.h"
@@ -40,28 +39,30 @@ uint32_t ReadVarLen(Track& t) {
   throw EInvalidMidiFile();
 }
 
-void ReadBlock(Track& t, uint32_t n, std::vector<uint8_t>& into) {
-  const uint8_t* p = t.in.Take(n);
-  into.insert(into.end(), p, p + n);
-}
-
-TMidiEvent ReadEvent(Track& t) {
+// Reads one event; a system-exclusive message's bytes (its status first)
+// go into sysExBytes.
+TMidiEvent ReadEvent(Track& t, std::vector<uint8_t>& sysExBytes) {
   TMidiEvent e;
   e.tick = t.nextTick;
   uint8_t s = ReadByte(t);
   if (s == 0xFF) {
-    uint8_t type = ReadByte(t);
-    uint32_t n = ReadVarLen(t);
-    e.data = {0xFF, type};
-    ReadBlock(t, n, e.data);
+    const uint8_t type = ReadByte(t);
+    const uint32_t n = ReadVarLen(t);
+    const uint8_t* p = t.in.Take(n);
+    e.system = 0xFF;
+    e.metaType = type;
     if (type == 0x51) {
       if (n != 3) throw EInvalidMidiFile();
-      e.tempo = (e.data[2] << 16) | (e.data[3] << 8) | e.data[4];
+      e.tempo = (p[0] << 16) | (p[1] << 8) | p[2];
     }
   } else if (s >= 0xF0) {
-    uint32_t n = ReadVarLen(t);
-    e.data = {s};
-    ReadBlock(t, n, e.data);
+    const uint32_t n = ReadVarLen(t);
+    const uint8_t* p = t.in.Take(n);
+    e.system = s;
+    if (s == 0xF0) {
+      sysExBytes.assign(1, s);
+      sysExBytes.insert(sysExBytes.end(), p, p + n);
+    }
   } else {
     uint8_t status, d1;
     if (s >= 0x80) {
@@ -81,30 +82,49 @@ TMidiEvent ReadEvent(Track& t) {
   return e;
 }
 
+// Every track is read in turn into one list, which a stable sort by tick
+// then merges: events of equal ticks keep the order of their tracks, and
+// within a track their own order, as a merge of the tracks event by event
+// would give.
 void BuildEventList(TMidiSong& song, std::vector<Track>& tracks) {
-  using Key = std::pair<int64_t, size_t>;  // (next tick, track number): equal ticks keep track order
-  std::priority_queue<Key, std::vector<Key>, std::greater<Key>> heap;
-  for (size_t i = 0; i < tracks.size(); ++i)
-    if (tracks[i].in.Remaining() > 0) heap.push({tracks[i].nextTick, i});
-  while (!heap.empty()) {
-    size_t ti = heap.top().second;
-    heap.pop();
-    if (song.events.Count() >= TMidiEventList::kCapacity) throw EInvalidMidiFile();
-    Track& t = tracks[ti];
-    TMidiEvent e = ReadEvent(t);
-    const bool loopMark = (e.shortMsg & 0xF0) == 0xB0 && ((e.shortMsg >> 8) & 0xFF) == 111;
-    const bool sysEx = !e.data.empty() && e.data[0] == 0xF0;
-    if (sysEx) {
+  // An event takes two bytes at least (a data byte and the next delta), or
+  // one when it is the last of its track.
+  int64_t bound = 0;
+  for (const Track& t : tracks) bound += t.in.Remaining() / 2 + 1;
+  std::vector<TMidiEvent> events;
+  events.reserve(static_cast<size_t>(std::min<int64_t>(bound, TMidiEventList::kCapacity)));
+  std::vector<std::vector<uint8_t>> sysExInFileOrder;
+  std::vector<uint8_t> sysExBytes;
+  for (Track& t : tracks) {
+    while (t.in.Remaining() > 0) {
+      if (events.size() >= static_cast<size_t>(TMidiEventList::kCapacity)) throw EInvalidMidiFile();
+      TMidiEvent e = ReadEvent(t, sysExBytes);
+      if (e.system == 0xF0) {
+        e.sysExIndex = static_cast<int32_t>(sysExInFileOrder.size());
+        sysExInFileOrder.push_back(std::move(sysExBytes));
+        sysExBytes.clear();
+      }
+      events.push_back(e);
+    }
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const TMidiEvent& a, const TMidiEvent& b) { return a.tick < b.tick; });
+  song.events.Reserve(static_cast<int64_t>(events.size()));
+  int64_t loopTick = -1;
+  for (TMidiEvent& e : events) {
+    // System-exclusive messages are numbered in the order they are played.
+    if (e.sysExIndex >= 0) {
+      const size_t from = static_cast<size_t>(e.sysExIndex);
       e.sysExIndex = static_cast<int32_t>(song.sysEx.size());
-      song.sysEx.push_back(TMidiSysEx{e.data});
+      song.sysEx.push_back(TMidiSysEx{std::move(sysExInFileOrder[from])});
     }
-    const int64_t tick = e.tick;
+    if ((e.shortMsg & 0xF0) == 0xB0 && ((e.shortMsg >> 8) & 0xFF) == 111) loopTick = e.tick;
     song.events.Add(std::move(e));
-    if (loopMark) {
-      song.loopTick = tick;
-      song.loopIndex = song.events.FirstAtOrAfter(tick);
-    }
-    if (t.in.Remaining() > 0) heap.push({t.nextTick, ti});
+  }
+  // The last loop mark played sets the loop point: the first event of its tick.
+  if (loopTick >= 0) {
+    song.loopTick = loopTick;
+    song.loopIndex = song.events.FirstAtOrAfter(loopTick);
   }
   if (song.events.Count() == 0) throw EInvalidMidiFile();
   song.endTick = song.events.Items(song.events.Count() - 1)->tick;
@@ -263,7 +283,7 @@ void TMidiPlayer::Play() {
   tempo_ = 500000;
   for (int i = 0; i < song_.events.Count(); ++i) {
     const TMidiEvent* e = song_.events.Items(i);
-    if (e->data.size() >= 2 && e->data[0] == 0xFF && e->data[1] == 0x51) {
+    if (e->IsTempo()) {
       tempo_ = e->tempo;
       break;
     }
@@ -413,7 +433,7 @@ void TMidiPlayer::Tick() {
       } else {
         out_.ShortMsg(e->shortMsg);
       }
-    } else if (e->data.size() >= 2 && e->data[0] == 0xFF && e->data[1] == 0x51) {
+    } else if (e->IsTempo()) {
       // The ticks already counted past the change are carried over at the
       // new tempo, so a change is exact to the microsecond instead of to
       // the millisecond.

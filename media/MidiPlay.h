@@ -25,6 +25,7 @@
 // inside the tick itself.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -38,12 +39,17 @@ class Clock;
 class MidiOut;
 }  // namespace platform
 
+// 24 bytes: a song holds up to 100000 of them. The bytes of a
+// system-exclusive message are kept in the song's list of them; those of
+// other system and meta events are not needed.
 struct TMidiEvent {
   int64_t tick = 0;
   uint32_t shortMsg = 0;  // status | data1 << 8 | data2 << 16; 0 for system and meta events
   int32_t tempo = 0;      // microseconds per quarter, for a tempo meta event
   int32_t sysExIndex = -1;
-  std::vector<uint8_t> data;  // system and meta events: their bytes, status first
+  uint8_t system = 0;    // system and meta events: the status byte (0xF0, 0xF7, 0xFF)
+  uint8_t metaType = 0;  // meta events: their type (0x51 tempo, 0x2F end of track)
+  bool IsTempo() const { return system == 0xFF && metaType == 0x51; }
 };
 
 // The merged events of a song: at most 100000; more are ignored by Add.
@@ -54,6 +60,9 @@ class TMidiEventList {
     if (Count() < kCapacity) items_.push_back(std::move(e));
   }
   int Count() const { return static_cast<int>(items_.size()); }
+  // Room for n events (at most the capacity), so that adding them does not
+  // move the list.
+  void Reserve(int64_t n) { items_.reserve(static_cast<size_t>(std::clamp<int64_t>(n, 0, kCapacity))); }
   const TMidiEvent* Items(int i) const { return i >= 0 && i < Count() ? &items_[i] : nullptr; }
   void Clear() { items_.clear(); }
   // Index of the first event whose tick is not below `tick`.

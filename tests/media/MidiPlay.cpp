@@ -172,13 +172,30 @@ TEST(MidiParse, RunningStatusSurvivesMetaAndSystemExclusive) {
   EXPECT_EQ(s.events.Items(2)->shortMsg, 0x91u | 62 << 8 | 101 << 16);
   EXPECT_EQ(s.events.Items(2)->tick, 5);
   EXPECT_EQ(s.events.Items(3)->sysExIndex, 1);
-  EXPECT_EQ(s.events.Items(3)->data, (std::vector<uint8_t>{0xF0, 0x7E, 0x00, 0xF7}));
+  EXPECT_EQ(s.sysEx[1].bytes, (std::vector<uint8_t>{0xF0, 0x7E, 0x00, 0xF7}));
   EXPECT_EQ(s.events.Items(4)->shortMsg, 0x91u | 64 << 8 | 102 << 16);
   // A program change has one data byte, under running status too.
   EXPECT_EQ(s.events.Items(5)->shortMsg, 0xC2u | 5 << 8);
   EXPECT_EQ(s.events.Items(6)->shortMsg, 0xC2u | 7 << 8);
   EXPECT_EQ(s.sysEx.size(), 2u);
   EXPECT_EQ(s.sysEx[0].bytes, (std::vector<uint8_t>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
+}
+
+TEST(MidiParse, SystemExclusiveMessagesAreNumberedInTheOrderTheyPlay) {
+  // Track 0's message comes later than track 1's: it is numbered after it.
+  Trk a, b;
+  a.D(10).B({0xF0, 2, 0x01, 0xF7}).D(0).End();
+  b.D(0).B({0xF0, 2, 0x02, 0xF7}).D(0).End();
+  auto f = Smf(480, {a, b});
+  TMidiSong s = ParseMidiFile(f.data(), f.size());
+  ASSERT_EQ(s.sysEx.size(), 3u);
+  EXPECT_EQ(s.sysEx[1].bytes, (std::vector<uint8_t>{0xF0, 0x02, 0xF7}));
+  EXPECT_EQ(s.sysEx[2].bytes, (std::vector<uint8_t>{0xF0, 0x01, 0xF7}));
+  std::vector<std::pair<int64_t, int32_t>> played;
+  for (int i = 0; i < s.events.Count(); ++i)
+    if (s.events.Items(i)->sysExIndex >= 0)
+      played.push_back({s.events.Items(i)->tick, s.events.Items(i)->sysExIndex});
+  EXPECT_EQ(played, (std::vector<std::pair<int64_t, int32_t>>{{0, 1}, {10, 2}}));
 }
 
 TEST(MidiParse, MergeKeepsTrackOrderOnEqualTicksAndMarksTheLoop) {
