@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -150,4 +151,123 @@ class TWukWindow {
 
  private:
   TGameState& state_;
+};
+
+// ---------------------------------------------------------------------------
+// The party's gold and the currency, in a small window of its own (the
+// message window's "\$", the menu).
+class TWukGoldWindow : public TWukWindow {
+ public:
+  using TWukWindow::TWukWindow;
+  // The figures are written only once the window is open.
+  void Refresh() override;
+  // Refreshes when the window has just finished opening (or stopped being
+  // open).
+  void Update() override;
+};
+
+// One line of explanation at the top of the screen.
+class TWukHelpWindow : public TWukWindow {
+ public:
+  using TWukWindow::TWukWindow;
+  // Blanks outside double-byte characters become the 3-pixel thin space
+  // (byte 1); the window is refreshed only when the line changes.
+  void SetText(const std::string& text);
+  void Refresh() override;
+  void Hide() override;
+  // The line shown.
+  std::string Text;
+};
+
+// ---------------------------------------------------------------------------
+// The message window: up to four lines typed out a character group at a
+// time, with colours, speeds, pauses and key waits given by control codes,
+// an optional face, the gold window, and at the end a choice among up to
+// four options or the input of a number.
+//
+// Control codes of the typed text (the letters in either case):
+//   \C[n] colour n (0..19, else unchanged)   \S[n] speed n (1..20, 1 fastest)
+//   \$ the gold window   \! wait for a key   \. wait 15 frames   \| wait 60
+//   \> rest of the line at once   \< no longer at once   \^ close when typed
+//   \\ one backslash     any other: the backslash and the next byte dropped
+// Substituted when a line is added: \V[n] the value of variable n, \N[n] the
+// name of actor n (0: the party's leader), \_ the thin space.
+class TWukMessageWindow : public TWukWindow, public TMessageWindowLink {
+ public:
+  explicit TWukMessageWindow(TGameState& state);
+  ~TWukMessageWindow() override;
+
+  // Placed by the message options in the field (moved away from the party
+  // when they say so), at the top without animation elsewhere; the lines and
+  // the answer settings reset.
+  void Open() override;
+  // One line of 320x32 at the top without animation, typed like speed 1.
+  void OpenSingleLine() override;
+  void AddLine(const std::string& text) override;
+  void AddChoice(const std::string& text) override;
+  int32_t LineCount() const override { return static_cast<int32_t>(Lines.size()); }
+  bool IsVisible() const override { return TWukWindow::IsVisible(); }
+  int32_t ClosePhase() const override { return TWukWindow::ClosePhase; }
+  // Opens the gold window (in the field only): at the bottom right, or the
+  // top right when the message stands at the bottom or the middle.
+  void ShowGold();
+
+  // Lines dropped, the gold window hidden, then the window.
+  void Hide() override;
+  // The gold window closes too; in a battle the window hides at once.
+  void Close() override;
+  // Types, waits and takes the answer.
+  void Update() override;
+  // The window, the face, the key prompt and the gold window.
+  void Draw() override;
+
+  // Up and down change the digit under the cursor (with wrap); left and
+  // right move between the digits.
+  void NumberInputKeys();
+
+  TWukGoldWindow GoldWindow;
+  // At most four.
+  std::vector<std::string> Lines;
+  // The line being typed (LineCount once everything is typed), the byte in
+  // it and the pixel.
+  int32_t LineIndex = 0;
+  int32_t CharPos = 0;
+  int32_t TextX = 0;
+  // 0 top, 1 middle, 2 bottom: the window's y is Position x 80.
+  int32_t Position = 0;
+  int32_t TextColor = 0;
+  // 1..20; 1 is the fastest (0 from OpenSingleLine types like 1).
+  int32_t TypeSpeed = 1;
+  // Frames to wait before typing on.
+  int32_t TypeWait = 0;
+  // "\!" was typed: typing waits for decision or cancel.
+  bool KeyWaitPending = false;
+  // "\^" was typed: the window closes as soon as everything is typed.
+  bool CloseWithoutKey = false;
+  int32_t NumberValue = 0;
+
+ private:
+  // The party's place on the screen (sprite bottom), when it stands on a map.
+  bool PartyScreenY(int32_t& y) const;
+  bool FaceShown() const;
+  bool FaceAtLeft() const;
+  // One frame of typing; false when everything was typed already.
+  bool Type(bool& instant);
+  void Answer();
+  void WriteChoice(int32_t value);
+  std::string SubstituteValues(const std::string& text) const;
+  std::string SubstituteNames(const std::string& text) const;
+  std::string ActorName(int32_t n) const;
+};
+
+// The queue of lines waiting for the message window, oldest first.
+class TWukMessagePool : public TMessagePoolLink {
+ public:
+  int32_t Count() const override { return static_cast<int32_t>(lines_.size()); }
+  void Clear() override { lines_.clear(); }
+  void Push(const std::string& line) override { lines_.push_back(line); }
+  bool Pop(std::string& line) override;
+
+ private:
+  std::deque<std::string> lines_;
 };
