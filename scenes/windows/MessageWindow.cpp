@@ -49,7 +49,8 @@ int32_t ReadBracketNumber(const std::string& text, size_t& pos) {
   if (pos >= text.size() || text[pos] != '[') return -1;
   const size_t start = pos + 1;
   const size_t close = text.find(']', start);
-  const std::string inner = text.substr(start, close == std::string::npos ? std::string::npos : close - start);
+  const std::string inner =
+      text.substr(start, close == std::string::npos ? std::string::npos : close - start);
   pos = close == std::string::npos ? text.size() : close + 1;
   return LongestIntegerPrefix(inner);
 }
@@ -322,18 +323,29 @@ bool TWukMessageWindow::Type(bool& instant) {
       } else {
         CharPos += 2;
         switch (d) {
-          case '$': ShowGold(); break;
-          case '!': KeyWaitPending = true; break;
+          case '$':
+            ShowGold();
+            break;
+          case '!':
+            KeyWaitPending = true;
+            break;
           case '.':
             if (!instant) TypeWait = 15;
             break;
           case '|':
             if (!instant) TypeWait = 60;
             break;
-          case '>': instant = true; break;
-          case '<': instant = false; break;
-          case '^': CloseWithoutKey = true; break;
-          default: break;  // dropped with its backslash
+          case '>':
+            instant = true;
+            break;
+          case '<':
+            instant = false;
+            break;
+          case '^':
+            CloseWithoutKey = true;
+            break;
+          default:
+            break;  // dropped with its backslash
         }
         // The key prompt starts visible.
         if (KeyWaitPending) FrameCounter = 0;

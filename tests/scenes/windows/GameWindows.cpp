@@ -24,6 +24,7 @@
 #include "tests/support/GoldenFrame.h"
 #include "tests/support/RecordingAudio.h"
 #include "tests/support/TempGameFolder.h"
+#include "tests/support/WindowTestState.h"
 
 namespace {
 
@@ -43,27 +44,8 @@ class TListWindow : public TWukWindow {
   std::vector<int32_t> drawn;
 };
 
-// A game state with a skin whose every 8x8 piece has an index of its own
-// (1 + column + 20 x row) and a palette in which every index differs.
-class WindowTest : public ::testing::Test {
+class WindowTest : public ::testing::Test, public TWindowTestState {
  protected:
-  WindowTest() : host(platform::CreateHeadlessHost()), draw(*host), input(host->headlessInput) {
-    draw.SetScreenMode(smWindow);
-    draw.Initialize();
-    g.State.Draw = &draw;
-    g.State.Input = &input;
-    g.State.Audio = &audio;
-    DbSystem->CursorSound.Name = "Cursor";
-    g.State.System = std::make_unique<TWukgSystem>(g.State);
-    TNimbalSheet& s = g.State.System->Skin.SystemSheet();
-    for (int i = 0; i < 256; ++i)
-      s.SetPaletteEntry(i, static_cast<uint8_t>(i * 37), static_cast<uint8_t>(255 - i),
-                        static_cast<uint8_t>(i * 11));
-    s.UpdateColorTable();
-    for (int y = 0; y < s.Height(); ++y)
-      for (int x = 0; x < s.Width(); ++x) s.ScanLine(y)[x] = static_cast<uint8_t>(1 + x / 8 + 20 * (y / 8));
-    audio.Clear();
-  }
   // The screen board after drawing only w.
   std::vector<uint16_t> DrawnAlone(TWukWindow& w) {
     draw.ScreenBoard().Clear();
@@ -95,14 +77,6 @@ class WindowTest : public ::testing::Test {
       return c.rfind("PlaySound(Cursor", 0) == 0;
     }));
   }
-
-  TTempGameFolder folder{"windows"};
-  TWukDataBase db;
-  std::unique_ptr<platform::HeadlessHost> host;
-  TNimbalDraw draw;
-  TMultiInput input;
-  TRecordingAudio audio;
-  TGameStateFixture g;
 };
 
 TEST_F(WindowTest, GeometryOfRowsColumnsAndTheRing) {
