@@ -2,6 +2,12 @@
 // and the full load end in the loaded state or in the program's own read
 // error; a rejected file leaves the live state exactly as it was, and a file
 // that loads is written back and read again to the same bytes.
+//
+// An input that starts with 0B (the signature's length) is a save file as it
+// stands. Any other input edits a played game's save, so that the fuzzer
+// reaches deep into sound files from an empty corpus: its first byte cuts the
+// file (odd: to first / 2 of every 128 bytes), then every three bytes flip
+// bits of one byte (a 16-bit offset, then the bits).
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -57,9 +63,16 @@ std::vector<uint8_t> PlayedSave() {
   return bytes;
 }
 
-}  // namespace
+std::vector<uint8_t> EditedSave(const uint8_t* data, size_t size) {
+  static const std::vector<uint8_t> seed = PlayedSave();
+  std::vector<uint8_t> file = seed;
+  if (data[0] & 1) file.resize(file.size() * (data[0] >> 1) / 128);
+  for (size_t i = 1; i + 2 < size && !file.empty(); i += 3)
+    file[(static_cast<size_t>(data[i]) | static_cast<size_t>(data[i + 1]) << 8) % file.size()] ^= data[i + 2];
+  return file;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int TestFile(const uint8_t* data, size_t size) {
   TFuzzGame& g = Game();
   try {
     g.root.LoadHeaderFromBytes(data, size);
@@ -78,11 +91,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return 0;
 }
 
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 0 && data[0] != 0x0B) {
+    const std::vector<uint8_t> file = EditedSave(data, size);
+    return TestFile(file.data(), file.size());
+  }
+  return TestFile(data, size);
+}
+
 #ifndef ORDWYN_LIBFUZZER
 #include "tools/dbfuzz/RandomDriver.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::vector<uint8_t>> seeds = {PlayedSave()};
+  // The played save as it stands, and an edit of it (uncut, a few bytes).
+  std::vector<std::vector<uint8_t>> seeds = {PlayedSave(), {0x02, 20, 0, 1, 40, 0, 0x80, 90, 0, 7}};
   return fuzzdriver::Run(argc, argv, seeds, LLVMFuzzerTestOneInput);
 }
 #endif
