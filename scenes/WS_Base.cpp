@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "game/GameState.h"
 #include "media/DelphiMath.h"
@@ -19,6 +20,12 @@ constexpr int32_t kScreenWidth = 320;
 constexpr int32_t kScreenHeight = 240;
 constexpr int32_t kTransitionFrames = 41;
 constexpr int32_t kCellCount = 4800;  // 80 x 60 cells of 4x4 pixels
+
+// A 5-6-5 colour with red, green and blue in the lanes 0, 16 and 32.
+inline uint64_t Spread(uint16_t p) {
+  return static_cast<uint64_t>(p >> 11) | (static_cast<uint64_t>((p >> 5) & 63) << 16) |
+         (static_cast<uint64_t>(p & 31) << 32);
+}
 
 // The board placed whole with its top-left corner at (x, y), clipped.
 void PlaceBoard(TNimbalBoard& screen, int32_t x, int32_t y, const TNimbalBoard& board) {
@@ -44,15 +51,20 @@ void StretchBoard(TNimbalBoard& dest, const TRect& destRect, const TNimbalBoard&
                 x1 = std::min<int64_t>(destRect.Right, dest.Width());
   const int64_t y0 = std::max<int64_t>(destRect.Top, 0),
                 y1 = std::min<int64_t>(destRect.Bottom, dest.Height());
+  // The sampled column of every destination column, worked out once.
+  std::vector<int32_t> columns;
+  columns.reserve(static_cast<size_t>(std::max<int64_t>(x1 - x0, 0)));
+  for (int64_t x = x0; x < x1; ++x) {
+    const int64_t sx = sourceRect.Left + (x - destRect.Left) * sw / dw;
+    columns.push_back(sx >= 0 && sx < source.Width() ? static_cast<int32_t>(sx) : -1);
+  }
   for (int64_t y = y0; y < y1; ++y) {
     const int64_t sy = sourceRect.Top + (y - destRect.Top) * sh / dh;
     if (sy < 0 || sy >= source.Height()) continue;
     const uint16_t* from = source.ScanLine(static_cast<int32_t>(sy));
-    uint16_t* to = dest.ScanLine(static_cast<int32_t>(y));
-    for (int64_t x = x0; x < x1; ++x) {
-      const int64_t sx = sourceRect.Left + (x - destRect.Left) * sw / dw;
-      if (sx >= 0 && sx < source.Width()) to[x] = from[sx];
-    }
+    uint16_t* to = dest.ScanLine(static_cast<int32_t>(y)) + x0;
+    for (size_t k = 0; k < columns.size(); ++k)
+      if (columns[k] >= 0) to[k] = from[columns[k]];
   }
 }
 
@@ -377,10 +389,12 @@ void TWukScene::CrossFade() {
         const uint16_t* n = NewBoard.ScanLine(y);
         uint16_t* to = screen.ScanLine(y);
         for (int32_t x = 0; x < kScreenWidth; ++x) {
-          const int32_t r = (l * (o[x] >> 11) + m * (n[x] >> 11)) >> 8;
-          const int32_t g = (l * ((o[x] >> 5) & 63) + m * ((n[x] >> 5) & 63)) >> 8;
-          const int32_t b = (l * (o[x] & 31) + m * (n[x] & 31)) >> 8;
-          to[x] = static_cast<uint16_t>((r << 11) | (g << 5) | b);
+          // The three channels blended at once, each in a 16-bit lane of
+          // its own (no lane's sum reaches 2^14).
+          const uint64_t sum =
+              static_cast<uint64_t>(l) * Spread(o[x]) + static_cast<uint64_t>(m) * Spread(n[x]);
+          const uint64_t c = sum >> 8;
+          to[x] = static_cast<uint16_t>(((c & 31) << 11) | (((c >> 16) & 63) << 5) | ((c >> 32) & 31));
         }
       }
       PresentScreen();
