@@ -20,7 +20,14 @@ class TGameAudio;
 class TNimbalDraw;
 class TMultiInput;
 class TWukgPartyActors;
+class TWukgMap;
+class TWukgPanorama;
+class TWukgParty;
 class TWukgPartyInfo;
+class TWukgPartyWalkers;
+class TWukgShip;
+class TScreenLink;
+class TScriptLink;
 class TWukgSaveHeader;
 class TWukgSystem;
 class TWukMap;
@@ -64,13 +71,28 @@ struct TGameState {
   // What the party info and the save header read of the actors; set when
   // the actors join (null: members have no name, face, level or HP).
   TWukgPartyActors* PartyActors = nullptr;
+  // What the party walker reads and does to the actors (game/WGD_Party.h);
+  // null: no sprite for the party, no terrain damage, no step states.
+  TWukgPartyWalkers* PartyWalkers = nullptr;
+  // What the live map asks of the event interpreter (game/ScriptLink.h); set
+  // when the interpreter joins (null: no script runs).
+  TScriptLink* Scripts = nullptr;
+  // The screen effects the map characters read and tell (game/ScreenLink.h);
+  // null: no shake, a neutral tone, no flash.
+  TScreenLink* ScreenLink = nullptr;
 
   // The game-state objects, in the root's order of creation, join below as
   // their units land (each a std::unique_ptr, created by the root; see
   // game/SaveData.h for how an object joins).
   std::unique_ptr<TWukgSaveHeader> Header;    // 1, chunk 100
   std::unique_ptr<TWukgSystem> System;        // 2, chunk 101
+  std::unique_ptr<TWukgParty> Party;          // 5, chunk 104
+  std::unique_ptr<TWukgShip> Boat;            // 6, chunk 105
+  std::unique_ptr<TWukgShip> Ship;            // 7, chunk 106
+  std::unique_ptr<TWukgShip> Airship;         // 8, chunk 107
   std::unique_ptr<TWukgPartyInfo> PartyInfo;  // 10, chunk 109
+  std::unique_ptr<TWukgMap> Map;              // 12, chunk 111
+  std::unique_ptr<TWukgPanorama> Panorama;    // 13, chunk 112
 
  private:
   uint8_t sceneIndex_ = 0;

@@ -9,7 +9,11 @@
 #include "data/WD_MapTree.h"
 #include "game/GameState.h"
 #include "game/SceneLink.h"
+#include "game/WGD_Map.h"
+#include "game/WGD_Panorama.h"
+#include "game/WGD_Party.h"
 #include "game/WGD_PartyInfo.h"
+#include "game/WGD_Ship.h"
 #include "game/WGD_System.h"
 
 const char* const kSaveSignature = "WukSaveData";
@@ -66,15 +70,15 @@ const std::array<TSaveChunk, kSaveChunkCount> kChunks = {
     RecordChunk<&TGameState::System>(101, "system record"),
     KeptChunk(102, "screen effects"),
     KeptChunk(103, "pictures"),
-    KeptChunk(104, "party character"),
-    KeptChunk(105, "boat"),
-    KeptChunk(106, "ship"),
-    KeptChunk(107, "airship"),
+    RecordChunk<&TGameState::Party>(104, "party character"),
+    RecordChunk<&TGameState::Boat>(105, "boat"),
+    RecordChunk<&TGameState::Ship>(106, "ship"),
+    RecordChunk<&TGameState::Airship>(107, "airship"),
     KeptChunk(108, "actors"),
     RecordChunk<&TGameState::PartyInfo>(109, "party info"),
     KeptChunk(110, "teleport list"),
-    KeptChunk(111, "live map"),
-    KeptChunk(112, "panorama"),
+    RecordChunk<&TGameState::Map>(111, "live map"),
+    RecordChunk<&TGameState::Panorama>(112, "panorama"),
     KeptChunk(113, "main interpreter"),
     KeptChunk(114, "common events"),
 };
@@ -266,12 +270,24 @@ TWukgSaveData::TWukgSaveData(TGameState& State)
       state_(State) {
   state_.Header = std::make_unique<TWukgSaveHeader>(state_);
   state_.System = std::make_unique<TWukgSystem>(state_);
+  state_.Party = std::make_unique<TWukgParty>(state_);
+  state_.Boat = std::make_unique<TWukgShip>(state_, kVehicleBoat);
+  state_.Ship = std::make_unique<TWukgShip>(state_, kVehicleShip);
+  state_.Airship = std::make_unique<TWukgShip>(state_, kVehicleAirship);
   state_.PartyInfo = std::make_unique<TWukgPartyInfo>(state_);
+  state_.Map = std::make_unique<TWukgMap>(state_);
+  state_.Panorama = std::make_unique<TWukgPanorama>(state_);
   Clear();
 }
 
 TWukgSaveData::~TWukgSaveData() {
+  state_.Panorama.reset();
+  state_.Map.reset();
   state_.PartyInfo.reset();
+  state_.Airship.reset();
+  state_.Ship.reset();
+  state_.Boat.reset();
+  state_.Party.reset();
   state_.System.reset();
   state_.Header.reset();
 }
@@ -478,6 +494,9 @@ void TWukgSaveData::LoadChunks(const uint8_t* Data, const std::vector<TSaveFileC
 }
 
 void TWukgSaveData::AfterLoad() {
+  // The live events choose their pages once more, now that the actors, the
+  // party info and the timers they test are read too.
+  if (state_.Map) state_.Map->Events.RefreshAllPages();
   // Once the whole file is read: the screen effects rebuild the weather
   // palette for the loaded weather and re-attach the running map animation
   // to its graphic and target character (when they join).
