@@ -100,45 +100,123 @@ void TWukgCharacter::Clear() {
 void TWukgCharacter::DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) {
   constexpr int32_t kAlways = 2147483647;
   switch (ID) {
-    case 1: DefineBoolean(Desc, Present, 1); break;
-    case 11: DefineInteger(Desc, MapId, kAlways); break;
-    case 12: DefineInteger(Desc, X, kAlways); break;
-    case 13: DefineInteger(Desc, Y, kAlways); break;
-    case 21: DefineFixed(Desc, MoveDirection); break;
-    case 22: DefineFixed(Desc, Facing); break;
-    case 23: DefineInteger(Desc, Pattern, 1); break;
-    case 24: DefineInteger(Desc, Transparency, 0); break;
-    case 31: DefineInteger(Desc, SubStep, 0); break;
-    case 32: DefineInteger(Desc, Frequency, 2); break;
-    case 33: DefineFixed(Desc, Layer); break;
-    case 34: DefineBoolean(Desc, OverlapForbidden, 0); break;
-    case 35: DefineFixed(Desc, AnimationType); break;
-    case 36: DefineBoolean(Desc, FacingLocked, 0); break;
-    case 37: DefineInteger(Desc, Speed, kAlways); break;
-    case 41: DefineRecord(Desc, MoveRoute); break;
-    case 42: DefineBoolean(Desc, ForcedRouteRunning, 0); break;
-    case 43: DefineInteger(Desc, ForcedRouteIndex, 0); break;
-    case 44: DefineBoolean(Desc, ForcedRouteDone, 0); break;
-    case 46: DefineBoolean(Desc, Hidden, 0); break;
-    case 47: DefineBoolean(Desc, WalkThrough, 0); break;
-    case 48: DefineBoolean(Desc, AnimationStopped, 0); break;
-    case 51: DefineBoolean(Desc, EffectiveWalkThrough, 0); break;
-    case 52: DefineInteger(Desc, RestCounter, 0); break;
-    case 53: DefineInteger(Desc, AnimationCounter, 0); break;
-    case 54: DefineInteger(Desc, RestLimit, 0); break;
-    case 61: DefineBoolean(Desc, Jumping, 0); break;
-    case 62: DefineInteger(Desc, JumpOriginX, 0); break;
-    case 63: DefineInteger(Desc, JumpOriginY, 0); break;
-    case 71: DefineBoolean(Desc, LockedByEvent, 0); break;
-    case 72: DefineBoolean(Desc, Aboard, 0); break;
-    case 73: DefineString(Desc, SpriteFile, true); break;
-    case 74: DefineInteger(Desc, SpriteIndex, 0); break;
-    case 75: DefineBoolean(Desc, UpdatedThisFrame, 0); break;
-    case 81: DefineInteger(Desc, FlashRed, 100); break;
-    case 82: DefineInteger(Desc, FlashGreen, 100); break;
-    case 83: DefineInteger(Desc, FlashBlue, 100); break;
-    case 84: DefineDouble(Desc, FlashLevel, 0.0); break;
-    case 85: DefineInteger(Desc, FlashFrames, 0); break;
+    case 1:
+      DefineBoolean(Desc, Present, 1);
+      break;
+    case 11:
+      DefineInteger(Desc, MapId, kAlways);
+      break;
+    case 12:
+      DefineInteger(Desc, X, kAlways);
+      break;
+    case 13:
+      DefineInteger(Desc, Y, kAlways);
+      break;
+    case 21:
+      DefineFixed(Desc, MoveDirection);
+      break;
+    case 22:
+      DefineFixed(Desc, Facing);
+      break;
+    case 23:
+      DefineInteger(Desc, Pattern, 1);
+      break;
+    case 24:
+      DefineInteger(Desc, Transparency, 0);
+      break;
+    case 31:
+      DefineInteger(Desc, SubStep, 0);
+      break;
+    case 32:
+      DefineInteger(Desc, Frequency, 2);
+      break;
+    case 33:
+      DefineFixed(Desc, Layer);
+      break;
+    case 34:
+      DefineBoolean(Desc, OverlapForbidden, 0);
+      break;
+    case 35:
+      DefineFixed(Desc, AnimationType);
+      break;
+    case 36:
+      DefineBoolean(Desc, FacingLocked, 0);
+      break;
+    case 37:
+      DefineInteger(Desc, Speed, kAlways);
+      break;
+    case 41:
+      DefineRecord(Desc, MoveRoute);
+      break;
+    case 42:
+      DefineBoolean(Desc, ForcedRouteRunning, 0);
+      break;
+    case 43:
+      DefineInteger(Desc, ForcedRouteIndex, 0);
+      break;
+    case 44:
+      DefineBoolean(Desc, ForcedRouteDone, 0);
+      break;
+    case 46:
+      DefineBoolean(Desc, Hidden, 0);
+      break;
+    case 47:
+      DefineBoolean(Desc, WalkThrough, 0);
+      break;
+    case 48:
+      DefineBoolean(Desc, AnimationStopped, 0);
+      break;
+    case 51:
+      DefineBoolean(Desc, EffectiveWalkThrough, 0);
+      break;
+    case 52:
+      DefineInteger(Desc, RestCounter, 0);
+      break;
+    case 53:
+      DefineInteger(Desc, AnimationCounter, 0);
+      break;
+    case 54:
+      DefineInteger(Desc, RestLimit, 0);
+      break;
+    case 61:
+      DefineBoolean(Desc, Jumping, 0);
+      break;
+    case 62:
+      DefineInteger(Desc, JumpOriginX, 0);
+      break;
+    case 63:
+      DefineInteger(Desc, JumpOriginY, 0);
+      break;
+    case 71:
+      DefineBoolean(Desc, LockedByEvent, 0);
+      break;
+    case 72:
+      DefineBoolean(Desc, Aboard, 0);
+      break;
+    case 73:
+      DefineString(Desc, SpriteFile, true);
+      break;
+    case 74:
+      DefineInteger(Desc, SpriteIndex, 0);
+      break;
+    case 75:
+      DefineBoolean(Desc, UpdatedThisFrame, 0);
+      break;
+    case 81:
+      DefineInteger(Desc, FlashRed, 100);
+      break;
+    case 82:
+      DefineInteger(Desc, FlashGreen, 100);
+      break;
+    case 83:
+      DefineInteger(Desc, FlashBlue, 100);
+      break;
+    case 84:
+      DefineDouble(Desc, FlashLevel, 0.0);
+      break;
+    case 85:
+      DefineInteger(Desc, FlashFrames, 0);
+      break;
   }
 }
 
@@ -165,7 +243,9 @@ void TWukgCharacter::KeepInRange() {
 
 TWukgMap& TWukgCharacter::Map() const { return *state_.Map; }
 
-bool TWukgCharacter::MainScriptRunning() const { return state_.Scripts && state_.Scripts->MainScriptRunning(); }
+bool TWukgCharacter::MainScriptRunning() const {
+  return state_.Scripts && state_.Scripts->MainScriptRunning();
+}
 
 TWukMoveRoute* TWukgCharacter::RouteOf(bool forced) { return forced ? &MoveRoute : nullptr; }
 
@@ -393,8 +473,8 @@ void TWukgCharacter::Update() {
 
 // ---- forced routes ----
 
-void TWukgCharacter::ForceMoveRoute(const uint8_t* commands, int32_t length, int32_t newFrequency, bool repeat,
-                                    bool skipBlocked) {
+void TWukgCharacter::ForceMoveRoute(const uint8_t* commands, int32_t length, int32_t newFrequency,
+                                    bool repeat, bool skipBlocked) {
   if (!ForcedRouteRunning) SavedFrequency = Frequency;
   LockedByEvent = 0;
   ForcedRouteIndex = 0;
@@ -647,7 +727,8 @@ void TWukgCharacter::RouteStep(int32_t& index, bool skip, uint8_t oldDirection, 
 }
 
 bool TWukgCharacter::ExecuteRouteCommand(const TWukMoveRouteItem& command, int32_t& index, bool skip,
-                                         uint8_t oldDirection, uint8_t oldFacing, const TWukMoveRoute& route) {
+                                         uint8_t oldDirection, uint8_t oldFacing,
+                                         const TWukMoveRoute& route) {
   const int32_t code = command.Code;
   // The turn commands 12-22: from the facing, then the facing follows even
   // when it is locked.
@@ -660,7 +741,14 @@ bool TWukgCharacter::ExecuteRouteCommand(const TWukMoveRouteItem& command, int32
     RestCounter = 0;
   };
   switch (code) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
       MoveDirection = static_cast<uint8_t>(code);
       RouteStep(index, skip, oldDirection, oldFacing);
       break;
@@ -680,16 +768,33 @@ bool TWukgCharacter::ExecuteRouteCommand(const TWukMoveRouteItem& command, int32
       RouteStep(index, skip, oldDirection, oldFacing);
       Facing = oldFacing;
       break;
-    case 12: case 13: case 14: case 15:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
       turn([&] { MoveDirection = static_cast<uint8_t>(code - 12); });
       break;
-    case 16: turn([&] { TurnRight(); }); break;
-    case 17: turn([&] { TurnLeft(); }); break;
-    case 18: turn([&] { TurnAround(); }); break;
-    case 19: turn([&] { TurnRandom90(); }); break;
-    case 20: turn([&] { FaceRandom(); }); break;
-    case 21: turn([&] { FaceParty(); }); break;
-    case 22: turn([&] { FaceAwayFromParty(); }); break;
+    case 16:
+      turn([&] { TurnRight(); });
+      break;
+    case 17:
+      turn([&] { TurnLeft(); });
+      break;
+    case 18:
+      turn([&] { TurnAround(); });
+      break;
+    case 19:
+      turn([&] { TurnRandom90(); });
+      break;
+    case 20:
+      turn([&] { FaceRandom(); });
+      break;
+    case 21:
+      turn([&] { FaceParty(); });
+      break;
+    case 22:
+      turn([&] { FaceAwayFromParty(); });
+      break;
     case 23:
       index += 1;
       RestLimit = RestLimitOfFrequency(Frequency) / 2 + 20;
@@ -873,8 +978,8 @@ void TWukgCharacter::Draw(TNimbalBoard& board) {
   int32_t index = sheets.IndexOfName(SpriteFile);
   if (index < 0) index = sheets.Acquire(SpriteFile);
   TNimbalSheet& sheet = sheets.Sheet(index);
-  sheet.ColorControl.SetFlash(FlashRed, FlashGreen, FlashBlue, static_cast<int32_t>(delphi::Round(FlashLevel)),
-                              false);
+  sheet.ColorControl.SetFlash(FlashRed, FlashGreen, FlashBlue,
+                              static_cast<int32_t>(delphi::Round(FlashLevel)), false);
   if (screen) screen->ApplyScreenColors(sheet.ScreenColorControl);
   else sheet.ScreenColorControl.Reset(false);
   sheets.DepthLevel = Transparency;

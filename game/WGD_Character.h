@@ -99,16 +99,16 @@ class TWukgCharacter : public TCatalogItem {
   int32_t Y;
   uint8_t MoveDirection;
   uint8_t Facing;
-  int32_t Pattern;       // 0-3 (3 is drawn as 1)
-  int32_t Transparency;  // 0-7: opacity 255 - 30 x transparency
-  int32_t SubStep;       // sub-steps still to go to reach the cell
-  int32_t Frequency;     // 1-8
+  int32_t Pattern;         // 0-3 (3 is drawn as 1)
+  int32_t Transparency;    // 0-7: opacity 255 - 30 x transparency
+  int32_t SubStep;         // sub-steps still to go to reach the cell
+  int32_t Frequency;       // 1-8
   int32_t SavedFrequency;  // before a forced route (not stored)
   uint8_t Layer;           // 0 below, 1 same level as, 2 above characters
   uint8_t OverlapForbidden;
   uint8_t AnimationType;
   uint8_t FacingLocked;
-  int32_t Speed;  // 1-6
+  int32_t Speed;            // 1-6
   TWukMoveRoute MoveRoute;  // the forced route
   uint8_t ForcedRouteRunning;
   int32_t ForcedRouteIndex;

@@ -41,11 +41,21 @@ class TWukgEventShape : public TWukgCharacter {
   explicit TWukgEventShape(int32_t id) : TWukgCharacter(ShapeState(), id) {}
   void DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) override {
     switch (ID) {
-      case 101: DefineBoolean(Desc, started_, 0); break;
-      case 102: DefineInteger(Desc, routeIndex_, 0); break;
-      case 103: DefineBoolean(Desc, startedByKey_, 0); break;
-      case 108: DefineRecord(Desc, scripter_); break;
-      default: TWukgCharacter::DescribeField(ID, Desc, Reading); break;
+      case 101:
+        DefineBoolean(Desc, started_, 0);
+        break;
+      case 102:
+        DefineInteger(Desc, routeIndex_, 0);
+        break;
+      case 103:
+        DefineBoolean(Desc, startedByKey_, 0);
+        break;
+      case 108:
+        DefineRecord(Desc, scripter_);
+        break;
+      default:
+        TWukgCharacter::DescribeField(ID, Desc, Reading);
+        break;
     }
   }
   void UpdateMovement() override {}
@@ -70,11 +80,21 @@ TWukgEventItem::TWukgEventItem(TGameState& state, int32_t id) : TWukgCharacter(s
 
 void TWukgEventItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) {
   switch (ID) {
-    case 101: DefineBoolean(Desc, Started, 0); break;
-    case 102: DefineInteger(Desc, RouteIndex, 0); break;
-    case 103: DefineBoolean(Desc, StartedByKey, 0); break;
-    case 108: DefineRecord(Desc, *Scripter); break;
-    default: TWukgCharacter::DescribeField(ID, Desc, Reading); break;
+    case 101:
+      DefineBoolean(Desc, Started, 0);
+      break;
+    case 102:
+      DefineInteger(Desc, RouteIndex, 0);
+      break;
+    case 103:
+      DefineBoolean(Desc, StartedByKey, 0);
+      break;
+    case 108:
+      DefineRecord(Desc, *Scripter);
+      break;
+    default:
+      TWukgCharacter::DescribeField(ID, Desc, Reading);
+      break;
   }
 }
 
@@ -114,19 +134,28 @@ TWukMoveRoute* TWukgEventItem::RouteOf(bool forced) {
   return page_ ? &page_->MoveRoute : nullptr;
 }
 
-int32_t* TWukgEventItem::RouteIndexOf(bool forced) { return forced ? TWukgCharacter::RouteIndexOf(true) : &RouteIndex; }
+int32_t* TWukgEventItem::RouteIndexOf(bool forced) {
+  return forced ? TWukgCharacter::RouteIndexOf(true) : &RouteIndex;
+}
 
 // ---- pages ----
 
 bool TWukgEventItem::ConditionFails(int32_t comparison, int32_t a, int32_t b) {
   switch (comparison) {
-    case 0: return !(a == b);
-    case 1: return !(a >= b);
-    case 2: return !(a <= b);
-    case 3: return !(a > b);
-    case 4: return !(a < b);
-    case 5: return !(a != b);
-    default: return false;
+    case 0:
+      return !(a == b);
+    case 1:
+      return !(a >= b);
+    case 2:
+      return !(a <= b);
+    case 3:
+      return !(a > b);
+    case 4:
+      return !(a < b);
+    case 5:
+      return !(a != b);
+    default:
+      return false;
   }
 }
 
@@ -186,9 +215,9 @@ void TWukgEventItem::RefreshPage() {
   OverlapForbidden = p.ForbidOverlap;
   AnimationType = p.AnimationType <= kAnimSpinning ? p.AnimationType : kAnimStandard;
   Speed = delphi::Clamp(p.MoveSpeed, 1, 6);
-  FacingLocked = (AnimationType == kAnimFixed || AnimationType == kAnimFixedStepping || AnimationType == kAnimNone)
-                     ? 1
-                     : 0;
+  FacingLocked =
+      (AnimationType == kAnimFixed || AnimationType == kAnimFixedStepping || AnimationType == kAnimNone) ? 1
+                                                                                                         : 0;
   if (FacingLocked) Facing = direction;
   const int32_t r = RestLimitOfFrequency(Frequency);
   if (p.MoveType == kMoveRandom) RestLimit = (Random(4) + 3) * r / 5;
@@ -309,7 +338,8 @@ void TWukgEventItem::UpdateMovement() {
     }
     case kMoveUpDown:
     case kMoveLeftRight: {
-      if (moveType == kMoveUpDown && MoveDirection != kDirUp && MoveDirection != kDirDown) MoveDirection = kDirDown;
+      if (moveType == kMoveUpDown && MoveDirection != kDirUp && MoveDirection != kDirDown)
+        MoveDirection = kDirDown;
       if (moveType == kMoveLeftRight && MoveDirection != kDirLeft && MoveDirection != kDirRight)
         MoveDirection = kDirRight;
       MoveStep(MoveDirection);

@@ -35,8 +35,19 @@ int32_t ClampScroll(int64_t v, int64_t hi) { return static_cast<int32_t>(v < 0 ?
 
 bool IsTopEdgePattern(int32_t pattern) {
   switch (pattern) {
-    case 20: case 21: case 22: case 23: case 33: case 34: case 35: case 36: case 37:
-    case 42: case 43: case 45: case 46:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 42:
+    case 43:
+    case 45:
+    case 46:
       return true;
     default:
       return false;
@@ -88,20 +99,48 @@ void TWukgMap::Clear() {
 
 void TWukgMap::DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) {
   switch (ID) {
-    case 1: DefineInteger(Desc, ScrollX, 0); break;
-    case 2: DefineInteger(Desc, ScrollY, 0); break;
-    case 3: DefineInteger(Desc, EncounterStepsOverride, -1); break;
-    case 5: DefineInteger(Desc, ChipSetOverride, 0); break;
-    case 11: DefineList(Desc, Events); break;
-    case 21: DefineFixed(Desc, LowerSubstitution); break;
-    case 22: DefineFixed(Desc, UpperSubstitution); break;
-    case 32: DefineString(Desc, PanoramaOverrideName, true); break;
-    case 33: DefineBoolean(Desc, OverrideScrollsH, 0); break;
-    case 34: DefineBoolean(Desc, OverrideScrollsV, 0); break;
-    case 35: DefineBoolean(Desc, OverrideAutoH, 0); break;
-    case 36: DefineInteger(Desc, OverrideSpeedH, 0); break;
-    case 37: DefineBoolean(Desc, OverrideAutoV, 0); break;
-    case 38: DefineInteger(Desc, OverrideSpeedV, 0); break;
+    case 1:
+      DefineInteger(Desc, ScrollX, 0);
+      break;
+    case 2:
+      DefineInteger(Desc, ScrollY, 0);
+      break;
+    case 3:
+      DefineInteger(Desc, EncounterStepsOverride, -1);
+      break;
+    case 5:
+      DefineInteger(Desc, ChipSetOverride, 0);
+      break;
+    case 11:
+      DefineList(Desc, Events);
+      break;
+    case 21:
+      DefineFixed(Desc, LowerSubstitution);
+      break;
+    case 22:
+      DefineFixed(Desc, UpperSubstitution);
+      break;
+    case 32:
+      DefineString(Desc, PanoramaOverrideName, true);
+      break;
+    case 33:
+      DefineBoolean(Desc, OverrideScrollsH, 0);
+      break;
+    case 34:
+      DefineBoolean(Desc, OverrideScrollsV, 0);
+      break;
+    case 35:
+      DefineBoolean(Desc, OverrideAutoH, 0);
+      break;
+    case 36:
+      DefineInteger(Desc, OverrideSpeedH, 0);
+      break;
+    case 37:
+      DefineBoolean(Desc, OverrideAutoV, 0);
+      break;
+    case 38:
+      DefineInteger(Desc, OverrideSpeedV, 0);
+      break;
   }
 }
 
@@ -126,7 +165,7 @@ void TWukgMap::SetupMap(bool reset) {
   DropEvents();
   if (reset) Clear();
   TWukgParty& party = *state_.Party;
-  if (party.MapId == 0) throw EGameError(kInvalidMapText);
+  if (party.MapId == 0 || state_.MapFile == nullptr) throw EGameError(kInvalidMapText);
   TWukMap& file = *state_.MapFile;
   file.LoadMap(party.MapId);
   if (file.GenerateOnEntry) file.GenerateDungeon(state_.MapTree, party.X, party.Y);
@@ -158,8 +197,8 @@ void TWukgMap::SetupMap(bool reset) {
 void TWukgMap::ApplyPanoramaSettings(const std::string& name) {
   if (!state_.Panorama) return;
   state_.Panorama->Setup(name, PanoramaUsed(), PanoramaScrollsH(), PanoramaScrollsV(), PanoramaAutoH(),
-                         PanoramaAutoV(), LoopsHorizontally(), LoopsVertically(), false, true, PanoramaSpeedH(),
-                         PanoramaSpeedV(), Width(), Height());
+                         PanoramaAutoV(), LoopsHorizontally(), LoopsVertically(), false, true,
+                         PanoramaSpeedH(), PanoramaSpeedV(), Width(), Height());
 }
 
 // ---- scrolling ----
@@ -280,12 +319,16 @@ void TWukgMap::BindChipSet(int32_t id) {
 void TWukgMap::SetChipSet(int32_t id) {
   ChipSetOverride = id;
   BindChipSet(id);
-  ChipSetGraphic().SetChipSet(chipSet_);
+  if (state_.MapFile) ChipSetGraphic().SetChipSet(chipSet_);
 }
 
-int32_t TWukgMap::LowerPassability(int32_t tile) const { return chipSet_ ? chipSet_->LowerPassabilityOfTile(tile) : 0; }
+int32_t TWukgMap::LowerPassability(int32_t tile) const {
+  return chipSet_ ? chipSet_->LowerPassabilityOfTile(tile) : 0;
+}
 
-int32_t TWukgMap::UpperPassability(int32_t tile) const { return chipSet_ ? chipSet_->UpperPassabilityOfTile(tile) : 0; }
+int32_t TWukgMap::UpperPassability(int32_t tile) const {
+  return chipSet_ ? chipSet_->UpperPassabilityOfTile(tile) : 0;
+}
 
 TWukChipSetGraphic& TWukgMap::ChipSetGraphic() const { return state_.MapFile->ChipSetGraphic(); }
 

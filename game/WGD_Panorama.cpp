@@ -118,26 +118,30 @@ void TWukgPanorama::SetPositionY(int32_t v) {
 }
 
 void TWukgPanorama::MapScrolledRight(int32_t d) {
-  if (ScrollsH) SetPositionX(static_cast<int32_t>(WrapPosition(static_cast<int64_t>(PositionX) + d,
-                                                               static_cast<int64_t>(PictureWidth) * 32)));
+  if (ScrollsH)
+    SetPositionX(static_cast<int32_t>(
+        WrapPosition(static_cast<int64_t>(PositionX) + d, static_cast<int64_t>(PictureWidth) * 32)));
   else UpdateParallax();
 }
 
 void TWukgPanorama::MapScrolledLeft(int32_t d) {
-  if (ScrollsH) SetPositionX(static_cast<int32_t>(WrapPosition(static_cast<int64_t>(PositionX) - d,
-                                                               static_cast<int64_t>(PictureWidth) * 32)));
+  if (ScrollsH)
+    SetPositionX(static_cast<int32_t>(
+        WrapPosition(static_cast<int64_t>(PositionX) - d, static_cast<int64_t>(PictureWidth) * 32)));
   else UpdateParallax();
 }
 
 void TWukgPanorama::MapScrolledDown(int32_t d) {
-  if (ScrollsV) SetPositionY(static_cast<int32_t>(WrapPosition(static_cast<int64_t>(PositionY) + d,
-                                                               static_cast<int64_t>(PictureHeight) * 32)));
+  if (ScrollsV)
+    SetPositionY(static_cast<int32_t>(
+        WrapPosition(static_cast<int64_t>(PositionY) + d, static_cast<int64_t>(PictureHeight) * 32)));
   else UpdateParallax();
 }
 
 void TWukgPanorama::MapScrolledUp(int32_t d) {
-  if (ScrollsV) SetPositionY(static_cast<int32_t>(WrapPosition(static_cast<int64_t>(PositionY) - d,
-                                                               static_cast<int64_t>(PictureHeight) * 32)));
+  if (ScrollsV)
+    SetPositionY(static_cast<int32_t>(
+        WrapPosition(static_cast<int64_t>(PositionY) - d, static_cast<int64_t>(PictureHeight) * 32)));
   else UpdateParallax();
 }
 
@@ -171,7 +175,9 @@ void TWukgPanorama::UpdateParallax() {
 
 void TWukgPanorama::DrawCell(TNimbalBoard& board, int32_t x, int32_t y, int32_t shakeX, int32_t shakeY) {
   if (!Used || PictureWidth <= 0 || PictureHeight <= 0) return;
-  const int32_t sx = WrapPosition(static_cast<int64_t>(PositionX / 32) + PictureWidth + x - shakeX, PictureWidth);
-  const int32_t sy = WrapPosition(static_cast<int64_t>(PositionY / 32) + PictureHeight + y - shakeY, PictureHeight);
+  const int32_t sx =
+      WrapPosition(static_cast<int64_t>(PositionX / 32) + PictureWidth + x - shakeX, PictureWidth);
+  const int32_t sy =
+      WrapPosition(static_cast<int64_t>(PositionY / 32) + PictureHeight + y - shakeY, PictureHeight);
   board.Draw(x, y, Sheet, Bounds(sx, sy, 16, 16));
 }

@@ -28,9 +28,7 @@ constexpr int32_t kPanSpeeds[6] = {4, 8, 16, 32, 64, 128};
 constexpr int32_t kCentreX = 2304;  // 9 cells: the party in the middle of the screen
 constexpr int32_t kCentreY = 1792;  // 7 cells
 
-int32_t Saturate(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -40,23 +38,57 @@ TWukgParty::TWukgParty(TGameState& state) : TWukgCharacter(state, 0) { TWukgPart
 
 void TWukgParty::DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) {
   switch (ID) {
-    case 101: DefineBoolean(Desc, Boarding, 0); break;
-    case 102: DefineBoolean(Desc, Riding, 0); break;
-    case 103: DefineInteger(Desc, VehicleKind, 0); break;
-    case 104: DefineBoolean(Desc, Leaving, 0); break;
-    case 105: DefineInteger(Desc, SpeedBeforeBoarding, 4); break;
-    case 108: DefineBoolean(Desc, MenuRequested, 0); break;
-    case 111: DefineBoolean(Desc, CameraFollows, 1); break;
-    case 112: DefineInteger(Desc, CameraOffsetX, kCentreX); break;
-    case 113: DefineInteger(Desc, CameraOffsetY, kCentreY); break;
-    case 114: DefineInteger(Desc, PanTargetX, kCentreX); break;
-    case 115: DefineInteger(Desc, PanTargetY, kCentreY); break;
-    case 121: DefineInteger(Desc, PanSpeed, 16); break;
-    case 124: DefineInteger(Desc, EncounterTotal, 0); break;
-    case 125: DefineBoolean(Desc, EncounterPending, 0); break;
-    case 131: DefineInteger(Desc, MapSaveCounter, 0); break;
-    case 132: DefineInteger(Desc, DataBaseSaveCounter, 0); break;
-    default: TWukgCharacter::DescribeField(ID, Desc, Reading); break;
+    case 101:
+      DefineBoolean(Desc, Boarding, 0);
+      break;
+    case 102:
+      DefineBoolean(Desc, Riding, 0);
+      break;
+    case 103:
+      DefineInteger(Desc, VehicleKind, 0);
+      break;
+    case 104:
+      DefineBoolean(Desc, Leaving, 0);
+      break;
+    case 105:
+      DefineInteger(Desc, SpeedBeforeBoarding, 4);
+      break;
+    case 108:
+      DefineBoolean(Desc, MenuRequested, 0);
+      break;
+    case 111:
+      DefineBoolean(Desc, CameraFollows, 1);
+      break;
+    case 112:
+      DefineInteger(Desc, CameraOffsetX, kCentreX);
+      break;
+    case 113:
+      DefineInteger(Desc, CameraOffsetY, kCentreY);
+      break;
+    case 114:
+      DefineInteger(Desc, PanTargetX, kCentreX);
+      break;
+    case 115:
+      DefineInteger(Desc, PanTargetY, kCentreY);
+      break;
+    case 121:
+      DefineInteger(Desc, PanSpeed, 16);
+      break;
+    case 124:
+      DefineInteger(Desc, EncounterTotal, 0);
+      break;
+    case 125:
+      DefineBoolean(Desc, EncounterPending, 0);
+      break;
+    case 131:
+      DefineInteger(Desc, MapSaveCounter, 0);
+      break;
+    case 132:
+      DefineInteger(Desc, DataBaseSaveCounter, 0);
+      break;
+    default:
+      TWukgCharacter::DescribeField(ID, Desc, Reading);
+      break;
   }
 }
 
@@ -89,7 +121,11 @@ void TWukgParty::LoadFromStream(TStream& Stream) {
   if (VehicleKind == 0) Riding = 0;
   SpeedBeforeBoarding = delphi::Clamp(SpeedBeforeBoarding, 1, 6);
   if (PanSpeed < 1) PanSpeed = 16;
-  Map().SetupMap(true);
+  // A party that has not entered any map yet (a state saved before the
+  // first transfer), or a state without a map object (a tool reading a
+  // save), has no map to set up.
+  if (MapId != 0 && state_.MapFile) Map().SetupMap(true);
+  else Map().Clear();
 }
 
 void TWukgParty::SaveToStream(TStream& Stream) {
@@ -102,10 +138,14 @@ void TWukgParty::SaveToStream(TStream& Stream) {
 
 TWukgShip* TWukgParty::Vehicle() const {
   switch (VehicleKind) {
-    case 1: return state_.Boat.get();
-    case 2: return state_.Ship.get();
-    case 3: return state_.Airship.get();
-    default: return nullptr;
+    case 1:
+      return state_.Boat.get();
+    case 2:
+      return state_.Ship.get();
+    case 3:
+      return state_.Airship.get();
+    default:
+      return nullptr;
   }
 }
 
@@ -277,11 +317,20 @@ void TWukgParty::UpdateMovement() {
   const int32_t held = state_.Input ? state_.Input->Direction : 0;
   EffectiveWalkThrough = WalkThrough || TestPlayWalk();
   switch (held) {
-    case 2: MoveStep(kDirDown); break;
-    case 4: MoveStep(kDirLeft); break;
-    case 6: MoveStep(kDirRight); break;
-    case 8: MoveStep(kDirUp); break;
-    default: break;
+    case 2:
+      MoveStep(kDirDown);
+      break;
+    case 4:
+      MoveStep(kDirLeft);
+      break;
+    case 6:
+      MoveStep(kDirRight);
+      break;
+    case 8:
+      MoveStep(kDirUp);
+      break;
+    default:
+      break;
   }
   EffectiveWalkThrough = WalkThrough;
   if (gone()) return;
@@ -340,8 +389,10 @@ void TWukgParty::Update() {
     if (map.ScrollUp(change)) CameraOffsetY = next;
   }
 
-  const bool cancel = state_.Input && (state_.Input->Triggered & TMultiInput::Bit(TMultiInput::btnCancel)) != 0;
-  if (cancel && state_.System && state_.System->MenuAllowed && !MessageWindowVisible() && !MainScriptRunning())
+  const bool cancel =
+      state_.Input && (state_.Input->Triggered & TMultiInput::Bit(TMultiInput::btnCancel)) != 0;
+  if (cancel && state_.System && state_.System->MenuAllowed && !MessageWindowVisible() &&
+      !MainScriptRunning())
     MenuRequested = 1;
 }
 
@@ -381,7 +432,8 @@ bool TWukgParty::TriggerEventsInFront(int32_t trigger, bool byKey) {
     cy = map.RoundY(delphi::AddW(cy, DirectionDy(MoveDirection)));
     if (StartEventsOn(cx, cy, trigger, byKey, true)) return true;
     // Across a counter the action key reaches the cell behind it.
-    if (trigger != kTriggerActionKey || (map.UpperPassability(map.UpperTile(cx, cy)) & 0x40) == 0) return false;
+    if (trigger != kTriggerActionKey || (map.UpperPassability(map.UpperTile(cx, cy)) & 0x40) == 0)
+      return false;
   }
   return false;
 }
@@ -514,11 +566,20 @@ bool TWukgParty::CanLandAirship() {
 void TWukgParty::StartPan(int32_t direction, int32_t cells, int32_t speedNumber) {
   const int64_t d = static_cast<int64_t>(cells) * 256;
   switch (direction) {
-    case 0: PanTargetY = Saturate(PanTargetY + d); break;
-    case 1: PanTargetX = Saturate(PanTargetX - d); break;
-    case 2: PanTargetY = Saturate(PanTargetY - d); break;
-    case 3: PanTargetX = Saturate(PanTargetX + d); break;
-    default: break;
+    case 0:
+      PanTargetY = Saturate(PanTargetY + d);
+      break;
+    case 1:
+      PanTargetX = Saturate(PanTargetX - d);
+      break;
+    case 2:
+      PanTargetY = Saturate(PanTargetY - d);
+      break;
+    case 3:
+      PanTargetX = Saturate(PanTargetX + d);
+      break;
+    default:
+      break;
   }
   PanSpeed = PanSpeedOfNumber(speedNumber);
 }
@@ -603,7 +664,8 @@ void TWukgParty::EnterMapSettings() {
   // Permissions and the battle background: the first node up from the map
   // (the root never) whose setting is not "inherit" decides.
   auto permission = [&](uint8_t TWukMapTreeItem::*mode, uint8_t& allowed) {
-    if (const TWukMapTreeItem* node = tree->DecidingNode(MapId, mode)) allowed = node->*mode == kPermissionAllowed;
+    if (const TWukMapTreeItem* node = tree->DecidingNode(MapId, mode))
+      allowed = node->*mode == kPermissionAllowed;
   };
   permission(&TWukMapTreeItem::TeleportMode, system->TeleportAllowed);
   permission(&TWukMapTreeItem::EscapeMode, system->EscapeAllowed);
@@ -648,10 +710,12 @@ void TWukgParty::StartEncounter() {
   const int32_t terrainId = TerrainId();
   std::vector<int32_t> candidates;
   for (const TWukMapTreeItem* node : *tree) {
-    const bool here = node->ID == MapId || (node->IsArea() && node->ParentId == MapId && node->AreaContains(X, Y));
+    const bool here =
+        node->ID == MapId || (node->IsArea() && node->ParentId == MapId && node->AreaContains(X, Y));
     if (!here) continue;
     for (const TWukEncountItem* encounter : node->Encounters)
-      if (DbMonGroup->ItemById(encounter->TroopId).TerrainFlag(terrainId)) candidates.push_back(encounter->TroopId);
+      if (DbMonGroup->ItemById(encounter->TroopId).TerrainFlag(terrainId))
+        candidates.push_back(encounter->TroopId);
   }
   if (candidates.empty()) return;
   TBattleSceneLink* battle = state_.Links.Battle;

@@ -5,8 +5,8 @@
 #include "data/WD_ChipSet.h"
 #include "data/WD_Map.h"
 #include "data/WD_MapTree.h"
-#include "game/GameState.h"
 #include "game/GR_System.h"
+#include "game/GameState.h"
 #include "game/ScreenLink.h"
 #include "game/WGD_Map.h"
 #include "game/WGD_Party.h"
@@ -19,12 +19,24 @@ TWukgShip::TWukgShip(TGameState& state, int32_t kind) : TWukgCharacter(state, 0)
 
 void TWukgShip::DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) {
   switch (ID) {
-    case 101: DefineInteger(Desc, Kind, 0); break;
-    case 106: DefineInteger(Desc, RiseCounter, 0); break;
-    case 107: DefineInteger(Desc, DescentCounter, 0); break;
-    case 111: DefineString(Desc, GraphicOverrideName, true); break;
-    case 112: DefineInteger(Desc, GraphicOverrideIndex, 0); break;
-    default: TWukgCharacter::DescribeField(ID, Desc, Reading); break;
+    case 101:
+      DefineInteger(Desc, Kind, 0);
+      break;
+    case 106:
+      DefineInteger(Desc, RiseCounter, 0);
+      break;
+    case 107:
+      DefineInteger(Desc, DescentCounter, 0);
+      break;
+    case 111:
+      DefineString(Desc, GraphicOverrideName, true);
+      break;
+    case 112:
+      DefineInteger(Desc, GraphicOverrideIndex, 0);
+      break;
+    default:
+      TWukgCharacter::DescribeField(ID, Desc, Reading);
+      break;
   }
 }
 
@@ -59,10 +71,14 @@ std::string TWukgShip::GraphicName() const {
   if (!GraphicOverrideName.empty()) return GraphicOverrideName;
   const TWukSystem& db = DbSystemOrDefaults();
   switch (Kind) {
-    case kVehicleBoat: return db.BoatSheet;
-    case kVehicleShip: return db.ShipSheet;
-    case kVehicleAirship: return db.AirshipSheet;
-    default: return std::string();
+    case kVehicleBoat:
+      return db.BoatSheet;
+    case kVehicleShip:
+      return db.ShipSheet;
+    case kVehicleAirship:
+      return db.AirshipSheet;
+    default:
+      return std::string();
   }
 }
 
@@ -70,10 +86,14 @@ int32_t TWukgShip::GraphicIndex() const {
   if (!GraphicOverrideName.empty()) return GraphicOverrideIndex;
   const TWukSystem& db = DbSystemOrDefaults();
   switch (Kind) {
-    case kVehicleBoat: return db.BoatIndex;
-    case kVehicleShip: return db.ShipIndex;
-    case kVehicleAirship: return db.AirshipIndex;
-    default: return 0;
+    case kVehicleBoat:
+      return db.BoatIndex;
+    case kVehicleShip:
+      return db.ShipIndex;
+    case kVehicleAirship:
+      return db.AirshipIndex;
+    default:
+      return 0;
   }
 }
 

@@ -150,8 +150,9 @@ TEST_F(SaveTest, FileIsTheSignatureAndChunks100To114InOrder) {
   }
   EXPECT_EQ(at, static_cast<int64_t>(file.size()));  // nothing after chunk 114
   // Objects that have not joined are empty records after a new game.
-  for (int32_t id : {102, 103, 104, 105, 106, 107, 108, 110, 111, 112, 113, 114})
-    EXPECT_EQ(Root().KeptChunk(id), Bytes{0}) << id;
+  for (int32_t id = 102; id <= 114; ++id)
+    if (!SaveChunks()[static_cast<size_t>(id - 100)].Joined())
+      EXPECT_EQ(Root().KeptChunk(id), Bytes{0}) << id;
 
   // Save, load, save gives the same bytes.
   ASSERT_TRUE(Root().Save(2));
@@ -325,14 +326,14 @@ TEST_F(SaveTest, ChunksOfObjectsStillToComeRoundTripByteForByte) {
   // A save of a fuller player: records in every kept chunk, and a chunk id
   // the root does not know, which is passed over.
   const Bytes later = Rebuild(Live(), [](const TSaveFileChunk& c, Bytes p) {
-    if (c.Id == 101 || c.Id == 100 || c.Id == 109) return p;
+    if (SaveChunks()[static_cast<size_t>(c.Id - 100)].Joined()) return p;
     return Concat({Chunk(1, {static_cast<uint8_t>(c.Id)}), Chunk(20, Bytes(200, 0xAB)), Chunk(999, {}), {0}});
   });
   WriteFile(Root().GetFileName(1), Concat({later, Chunk(200, {1, 2, 3})}));
   Root().Clear();
   ASSERT_EQ(Root().Load(1), TLoadResult::Loaded);
   EXPECT_EQ(Live(), later);
-  EXPECT_EQ(Root().KeptChunk(111)[2], 111);
+  EXPECT_EQ(Root().KeptChunk(113)[2], 113);
 }
 
 TEST_F(SaveTest, EveryTruncationAndManyCorruptionsNeverCrashOrChangeTheGame) {
@@ -372,7 +373,9 @@ TEST_F(SaveTest, EveryTruncationAndManyCorruptionsNeverCrashOrChangeTheGame) {
     }
     try {
       Root().LoadFromBytes(file.data(), file.size());
-    } catch (const EReadError&) {
+    } catch (const EGameError&) {
+      // Damage found by the check, or only while the state was read (a
+      // party on a map that is not there): either way the game is as it was.
       ASSERT_EQ(Live(), live) << "round " << round;
       continue;
     }

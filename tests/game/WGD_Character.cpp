@@ -40,7 +40,8 @@ std::vector<uint8_t> RouteBytes(std::initializer_list<int32_t> codes) {
   return route.Data;
 }
 
-void Force(TWukgCharacter& c, std::initializer_list<int32_t> codes, int32_t frequency, bool repeat, bool skip) {
+void Force(TWukgCharacter& c, std::initializer_list<int32_t> codes, int32_t frequency, bool repeat,
+           bool skip) {
   const std::vector<uint8_t> bytes = RouteBytes(codes);
   c.ForceMoveRoute(bytes.data(), static_cast<int32_t>(bytes.size()), frequency, repeat, skip);
 }
@@ -161,13 +162,14 @@ TEST_F(CharacterTest, DirectionBitsAndFacingFollowTheTables) {
   for (Bit b : {Bit{5, 5, 5, 6, kBitDown}, Bit{5, 5, 4, 5, kBitLeft}, Bit{5, 5, 6, 5, kBitRight},
                 Bit{5, 5, 5, 4, kBitUp}, Bit{5, 5, 6, 6, kBitNone}, Bit{5, 5, 5, 5, kBitNone},
                 Bit{19, 5, 0, 5, kBitRight}, Bit{0, 5, 19, 5, kBitLeft}, Bit{3, 14, 3, 0, kBitDown}})
-    EXPECT_EQ(w.DirectionBit(b.fx, b.fy, b.tx, b.ty), b.bit) << b.fx << "," << b.fy << " to " << b.tx << "," << b.ty;
+    EXPECT_EQ(w.DirectionBit(b.fx, b.fy, b.tx, b.ty), b.bit)
+        << b.fx << "," << b.fy << " to " << b.tx << "," << b.ty;
 
   // Diagonals keep a facing along one of their two components and reverse
   // the other; straight moves set it; a locked facing stays.
   const uint8_t expect[4][4] = {
       // facing up, right, down, left
-      {kDirUp, kDirRight, kDirUp, kDirRight},     // up-right
+      {kDirUp, kDirRight, kDirUp, kDirRight},      // up-right
       {kDirDown, kDirRight, kDirDown, kDirRight},  // down-right
       {kDirDown, kDirLeft, kDirDown, kDirLeft},    // down-left
       {kDirUp, kDirLeft, kDirUp, kDirLeft},        // up-left

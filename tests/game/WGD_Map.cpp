@@ -45,7 +45,7 @@ TEST_F(LiveMapTest, ScrollClampsOrWrapsByTheMapsSize) {
     int32_t x, y;
   };
   const Case cases[] = {
-      {20, 15, 0, 5000, 0, 0},                     // exactly a screen: always 0
+      {20, 15, 0, 5000, 0, 0},  // exactly a screen: always 0
       {40, 30, 0, 99999, 40 * 256 - 5120, 30 * 256 - 3840},
       {40, 30, 0, -77, 0, 0},
       {30, 20, kScrollLoopsBoth, -256, 29 * 256, 19 * 256},
@@ -116,7 +116,8 @@ TEST_F(LiveMapTest, PassabilityFlagRules) {
     });
     f.ChipSet().LowerPassability[TWukChipSetItem::ChipIndexOfTile(c.lower)] = c.g;
     f.ChipSet().UpperPassability[c.upper - 10000] = c.h;
-    for (int32_t d = 0; d < 5; ++d) EXPECT_EQ(f.Map().IsPassable(4, 4, d, 0), c.pass[d]) << c.name << " d " << d;
+    for (int32_t d = 0; d < 5; ++d)
+      EXPECT_EQ(f.Map().IsPassable(4, 4, d, 0), c.pass[d]) << c.name << " d " << d;
     EXPECT_FALSE(f.Map().IsPassable(4, 4, 7, 0)) << c.name;
   }
   EXPECT_FALSE(f.Map().IsPassable(-1, 4, kBitRight, 0));  // outside the map
@@ -124,18 +125,21 @@ TEST_F(LiveMapTest, PassabilityFlagRules) {
 }
 
 TEST_F(LiveMapTest, TileEventsActAsTheUpperTileBelowCharacters) {
-  Open(10, 10, 0, [](TWukMap& m) {
-    TWukEventPageItem& wall = TLiveMapFixture::AddEvent(m, 1, 3, 3);
-    wall.CharSetIndex = 1;  // upper chip 1: blocks
-    wall.Priority = 0;
-    TWukEventPageItem& bridge = TLiveMapFixture::AddEvent(m, 2, 5, 5);
-    bridge.CharSetIndex = 4;  // upper chip 4: 0x10, the lower decides
-    bridge.Priority = 0;
-    TWukEventPageItem& high = TLiveMapFixture::AddEvent(m, 3, 7, 7);
-    high.CharSetIndex = 1;
-    high.Priority = 1;  // same level: not a tile of the cell
-    m.LowerLayer().SetTile(5, 5, kWall);
-  }, 9, 9);
+  Open(
+      10, 10, 0,
+      [](TWukMap& m) {
+        TWukEventPageItem& wall = TLiveMapFixture::AddEvent(m, 1, 3, 3);
+        wall.CharSetIndex = 1;  // upper chip 1: blocks
+        wall.Priority = 0;
+        TWukEventPageItem& bridge = TLiveMapFixture::AddEvent(m, 2, 5, 5);
+        bridge.CharSetIndex = 4;  // upper chip 4: 0x10, the lower decides
+        bridge.Priority = 0;
+        TWukEventPageItem& high = TLiveMapFixture::AddEvent(m, 3, 7, 7);
+        high.CharSetIndex = 1;
+        high.Priority = 1;  // same level: not a tile of the cell
+        m.LowerLayer().SetTile(5, 5, kWall);
+      },
+      9, 9);
   f.ChipSet().UpperPassability[4] = 0x10;
   EXPECT_EQ(f.Map().TileEventAt(3, 3, 0), 10001);
   EXPECT_FALSE(f.Map().IsPassable(3, 3, kBitDown, 0));

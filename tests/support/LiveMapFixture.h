@@ -140,7 +140,8 @@ struct TLiveMapFixture {
     sheet.SetPixelFormat(TPixelFormat::pf8bit);
     sheet.SetSize(288, 256);
     for (int32_t y = 0; y < 256; ++y)
-      for (int32_t x = 0; x < 288; ++x) sheet.ScanLine(y)[x] = static_cast<uint8_t>(1 + (x / 24 + y / 32) % 7);
+      for (int32_t x = 0; x < 288; ++x)
+        sheet.ScanLine(y)[x] = static_cast<uint8_t>(1 + (x / 24 + y / 32) % 7);
     for (int32_t i = 1; i < 8; ++i)
       sheet.Palette[static_cast<size_t>(i)] = TPaletteEntry{static_cast<uint8_t>(i * 36), 200, 255, 0};
     WritePngFile(sheet, Folder / ("CharSet/" + name + ".png"));

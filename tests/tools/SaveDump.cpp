@@ -84,9 +84,13 @@ TEST_F(SaveDump, ShowsOneChunksFieldsAsStored) {
   EXPECT_NE(out.find("\n  1 Fixed (1) 00\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n  32 Block (2) 00 01\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n  71 Record \n    1 String \"\"\n"), std::string::npos) << out;
-  // A chunk whose object the player does not have yet: its chunks as bytes.
+  ASSERT_EQ(Run({file_, "104"}), 0);
+  EXPECT_NE(out.find("\n  12 Integer 0\n"), std::string::npos) << out;  // the party's x, always written
   ASSERT_EQ(Run({file_, "111"}), 0);
-  EXPECT_EQ(out, "chunk 111: 1 bytes\n");
+  EXPECT_NE(out.find("\n  11 List (0)\n"), std::string::npos) << out;  // no live events
+  // A chunk whose object the player does not have yet: its chunks as bytes.
+  ASSERT_EQ(Run({file_, "113"}), 0);
+  EXPECT_EQ(out, "chunk 113: 1 bytes\n");
 }
 
 TEST_F(SaveDump, NamesTheDamage) {

@@ -9,7 +9,11 @@
 #include "game/GameState.h"
 #include "game/SaveData.h"
 #include "game/SceneLink.h"
+#include "game/WGD_Map.h"
+#include "game/WGD_Panorama.h"
+#include "game/WGD_Party.h"
 #include "game/WGD_PartyInfo.h"
+#include "game/WGD_Ship.h"
 #include "game/WGD_System.h"
 #include "media/GameErrors.h"
 #include "media/Streams.h"
@@ -203,7 +207,13 @@ std::string OneChunk(const std::vector<uint8_t>& file, int32_t id, TScratchState
       TCatalogBaseItem* shape = nullptr;
       if (id == 100) shape = s.state.Header.get();
       else if (id == 101) shape = s.state.System.get();
+      else if (id == 104) shape = s.state.Party.get();
+      else if (id == 105) shape = s.state.Boat.get();
+      else if (id == 106) shape = s.state.Ship.get();
+      else if (id == 107) shape = s.state.Airship.get();
       else if (id == 109) shape = s.state.PartyInfo.get();
+      else if (id == 111) shape = s.state.Map.get();
+      else if (id == 112) shape = s.state.Panorama.get();
       TUnknownRecord unknown;
       DumpStoredRecord(shape ? *shape : unknown, payload, 1, out);
       return out;
