@@ -506,6 +506,14 @@ TEST_F(MessageTest, PlacesGoldAndClosingByScene) {
     EXPECT_EQ(w->GoldWindow.Y, position == 0 ? 208 : 0);
     EXPECT_EQ(w->GoldWindow.OpenPhase, 1);
   }
+  // Further into the text the code opens it when it is typed.
+  w->Hide();
+  w->Open();
+  w->AddLine("Pay \\$now");
+  for (int f = 0; f < 7; ++f) Frame();
+  EXPECT_FALSE(w->GoldWindow.IsVisible());
+  TypeAll();
+  EXPECT_TRUE(w->GoldWindow.IsVisible());
   w->Close();
   EXPECT_EQ(w->GoldWindow.ClosePhase, 1);
   w->Open();
