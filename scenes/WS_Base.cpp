@@ -21,12 +21,6 @@ constexpr int32_t kScreenHeight = 240;
 constexpr int32_t kTransitionFrames = 41;
 constexpr int32_t kCellCount = 4800;  // 80 x 60 cells of 4x4 pixels
 
-// A 5-6-5 colour with red, green and blue in the lanes 0, 16 and 32.
-inline uint64_t Spread(uint16_t p) {
-  return static_cast<uint64_t>(p >> 11) | (static_cast<uint64_t>((p >> 5) & 63) << 16) |
-         (static_cast<uint64_t>(p & 31) << 32);
-}
-
 // The board placed whole with its top-left corner at (x, y), clipped.
 void PlaceBoard(TNimbalBoard& screen, int32_t x, int32_t y, const TNimbalBoard& board) {
   screen.CopyRect(x, y, board, Rect(0, 0, board.Width(), board.Height()));
@@ -379,22 +373,27 @@ void TWukScene::DrawWave(const TNimbalBoard& board, int32_t a) {
 
 void TWukScene::CrossFade() {
   TNimbalBoard& screen = Screen();
+  uint8_t blend5[32 * 32];
+  uint8_t blend6[64 * 64];
   for (int32_t i = 0; i < kTransitionFrames; ++i) {
     if (!Lagging()) {
       const int32_t f = 32 * i / 5;  // Trunc(6.4 i), exactly
       const int32_t l = 256 - f;
       const int32_t m = 257 - l;
+      // Every blend of a 5-bit and of a 6-bit channel pair, once a frame.
+      for (int32_t a = 0; a < 32; ++a)
+        for (int32_t c = 0; c < 32; ++c) blend5[a * 32 + c] = static_cast<uint8_t>((l * a + m * c) >> 8);
+      for (int32_t a = 0; a < 64; ++a)
+        for (int32_t c = 0; c < 64; ++c) blend6[a * 64 + c] = static_cast<uint8_t>((l * a + m * c) >> 8);
       for (int32_t y = 0; y < kScreenHeight; ++y) {
         const uint16_t* o = OldBoard.ScanLine(y);
         const uint16_t* n = NewBoard.ScanLine(y);
         uint16_t* to = screen.ScanLine(y);
         for (int32_t x = 0; x < kScreenWidth; ++x) {
-          // The three channels blended at once, each in a 16-bit lane of
-          // its own (no lane's sum reaches 2^14).
-          const uint64_t sum =
-              static_cast<uint64_t>(l) * Spread(o[x]) + static_cast<uint64_t>(m) * Spread(n[x]);
-          const uint64_t c = sum >> 8;
-          to[x] = static_cast<uint16_t>(((c & 31) << 11) | (((c >> 16) & 63) << 5) | ((c >> 32) & 31));
+          const uint32_t p = o[x], q = n[x];
+          to[x] = static_cast<uint16_t>((blend5[((p >> 11) << 5) | (q >> 11)] << 11) |
+                                        (blend6[(((p >> 5) & 63) << 6) | ((q >> 5) & 63)] << 5) |
+                                        blend5[((p & 31) << 5) | (q & 31)]);
         }
       }
       PresentScreen();
