@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/GameState.h"
+#include "game/WGD_Map.h"
+#include "game/WGD_Party.h"
 #include "media/DelphiMath.h"
 #include "media/GameRandom.h"
 #include "media/MultiInput.h"
@@ -89,9 +91,9 @@ void TWukScene::FlushInput() {
 
 void TWukScene::PresentScreen() { DrawComponent().Present(); }
 
-TPoint TWukScene::ZoomCentre() const {
-  // The party joins the game state with the live map; until it stands on a
-  // map the zoom centres on the screen, as it does outside the field.
+TPoint TWukScene::ZoomCentre() {
+  if (state_.SceneIndex() == sceneField && state_.Party && state_.Map)
+    return TPoint{state_.Party->ScreenX(), state_.Party->ScreenY()};
   return TPoint{160, 120};
 }
 

@@ -113,7 +113,7 @@ class TWukScene : public TSceneBaseLink {
   void FlushInput();
   // Where the zoom closes in or opens out: the party's place on the screen
   // (sprite centre x, sprite bottom y) on the field, else the middle.
-  TPoint ZoomCentre() const;
+  TPoint ZoomCentre();
 
  private:
   void PresentScreen();

@@ -248,7 +248,7 @@ class TWukMessageWindow : public TWukWindow, public TMessageWindowLink {
 
  private:
   // The party's place on the screen (sprite bottom), when it stands on a map.
-  bool PartyScreenY(int32_t& y) const;
+  bool PartyScreenY(int32_t& y);
   bool FaceShown() const;
   bool FaceAtLeft() const;
   // One frame of typing; false when everything was typed already.

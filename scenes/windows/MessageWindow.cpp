@@ -4,6 +4,8 @@
 
 #include "game/GR_System.h"
 #include "game/GameState.h"
+#include "game/WGD_Map.h"
+#include "game/WGD_Party.h"
 #include "game/WGD_PartyInfo.h"
 #include "game/WGD_System.h"
 #include "media/GameErrors.h"
@@ -69,10 +71,11 @@ TWukMessageWindow::TWukMessageWindow(TGameState& state) : TWukWindow(state), Gol
 
 TWukMessageWindow::~TWukMessageWindow() = default;
 
-bool TWukMessageWindow::PartyScreenY(int32_t&) const {
-  // The party joins the game state with the live map; until it stands on a
-  // map there is nothing to avoid.
-  return false;
+bool TWukMessageWindow::PartyScreenY(int32_t& y) {
+  TGameState& state = State();
+  if (!state.Party || !state.Map) return false;
+  y = state.Party->ScreenY();
+  return true;
 }
 
 bool TWukMessageWindow::FaceShown() const { return State().System->FaceVisible(); }

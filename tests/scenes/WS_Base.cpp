@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "data/DataBaseObj.h"
 #include "game/GameState.h"
+#include "game/WGD_Map.h"
+#include "game/WGD_Party.h"
 #include "media/DelphiMath.h"
 #include "media/GameRandom.h"
 #include "media/MultiInput.h"
@@ -22,6 +25,7 @@
 #include "platform/input/virtual_keys.h"
 #include "tests/support/GameStateFixture.h"
 #include "tests/support/GoldenFrame.h"
+#include "tests/support/TempGameFolder.h"
 
 namespace {
 
@@ -135,7 +139,8 @@ void CopyNew(Pic& s, const Boards& b, int l, int t, int w, int h) {
 
 // The 41 frames of type as shown (or erased), the random generator starting
 // from seed.
-std::vector<Pic> ModelFrames(bool show, int type, const Boards& b, uint32_t seed) {
+std::vector<Pic> ModelFrames(bool show, int type, const Boards& b, uint32_t seed,
+                             TPoint centre = {160, 120}) {
   gamerandom::SetSeed(seed);
   std::vector<Pic> out;
   Pic s = b.o;
@@ -183,13 +188,13 @@ std::vector<Pic> ModelFrames(bool show, int type, const Boards& b, uint32_t seed
         int l, t, w, h;
         const Pic* src;
         if (show) {
-          const int X = (2 * (40 - i) * 160 + 160 * i) / (80 - i);
-          const int Y = (2 * (40 - i) * 112 + 120 * i) / (80 - i);
+          const int X = (2 * (40 - i) * centre.X + 160 * i) / (80 - i);
+          const int Y = (2 * (40 - i) * (centre.Y - 8) + 120 * i) / (80 - i);
           l = delphi::Clamp(X - 4 * i, 0, 320 - 8 * i), t = delphi::Clamp(Y - 3 * i, 0, 240 - 6 * i);
           w = 8 * i, h = 6 * i, src = &b.n;
         } else {
-          const int X = (2 * i * 160 + 160 * (40 - i)) / (40 + i);
-          const int Y = (2 * i * 112 + 120 * (40 - i)) / (40 + i);
+          const int X = (2 * i * centre.X + 160 * (40 - i)) / (40 + i);
+          const int Y = (2 * i * (centre.Y - 8) + 120 * (40 - i)) / (40 + i);
           l = delphi::Clamp(X - 160 + 4 * i, 0, 8 * i), t = delphi::Clamp(Y - 120 + 3 * i, 0, 6 * i);
           w = 320 - 8 * i, h = 240 - 6 * i, src = &b.o;
         }
@@ -511,8 +516,8 @@ TEST_F(SceneBaseTest, EffectsFlushTheInput) {
   EXPECT_NE(input.Triggered & TMultiInput::Bit(TMultiInput::btnDecision), 0u);
 }
 
-// Mosaic cells of 1 and a wave of amplitude 1; the zoom's centre off the
-// field; Reset clears both boards.
+// Mosaic cells of 1 and a wave of amplitude 1; the zoom's centre without a
+// party; Reset clears both boards.
 TEST_F(SceneBaseTest, MosaicWaveZoomCentreAndReset) {
   TNimbalBoard b;
   b.SetSize(W, H);
@@ -540,6 +545,43 @@ TEST_F(SceneBaseTest, MosaicWaveZoomCentreAndReset) {
   scene->Reset();
   EXPECT_EQ(FrameHash(scene->OldBoard), FrameHash(Pic(W * H, 0)));
   EXPECT_EQ(FrameHash(scene->NewBoard), FrameHash(Pic(W * H, 0)));
+}
+
+// On the field the zoom closes in on and opens out from the party: the
+// centre of its sprite and its bottom; elsewhere the middle of the screen.
+TEST_F(SceneBaseTest, ZoomFollowsTheParty) {
+  TTempGameFolder folder{"zoom"};
+  TWukDataBase db;
+  g.State.Map = std::make_unique<TWukgMap>(g.State);
+  g.State.Party = std::make_unique<TWukgParty>(g.State);
+  g.State.Party->X = 3;
+  g.State.Party->Y = 2;
+  g.State.Map->ScrollX = 0;
+  g.State.Map->ScrollY = 0;
+  g.State.SetSceneIndex(sceneField);
+  ASSERT_EQ(scene->ZoomCentre(), (TPoint{56, 48}));
+  const Pic scenePic = Picture([](int x, int y) { return ScenePixel(x, y, 100); });
+  const Pic earlier = Picture(EarlierPixel);
+  for (bool show : {true, false}) {
+    SCOPED_TRACE(show);
+    Boards b;
+    screen().Brightness = 100;
+    if (show) {
+      FillScreen(EarlierPixel);
+      b = Boards{earlier, scenePic};
+    } else {
+      b = Boards{scenePic, Pic(W * H, 0)};
+    }
+    Run([&] {
+      if (show) scene->ShowTransition(transZoom);
+      else scene->EraseTransition(transZoom);
+    });
+    ASSERT_EQ(frames.size(), 41u);
+    const std::vector<Pic> model = ModelFrames(show, transZoom, b, 0, TPoint{56, 48});
+    for (int i : {1, 10, 20, 30, 39, 40}) EXPECT_EQ(frames[i], model[i]) << "frame " << i;
+  }
+  g.State.SetSceneIndex(sceneMenu);
+  EXPECT_EQ(scene->ZoomCentre(), (TPoint{160, 120}));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "game/BranchRef.h"
+#include "game/WGD_Map.h"
+#include "game/WGD_Party.h"
 #include "media/GameErrors.h"
 #include "media/NimbalBoard.h"
 #include "platform/codepage/code_page.h"
@@ -634,6 +636,38 @@ TEST_F(MessageTest, HelpWindowText) {
   EXPECT_NE(row[17], 0);
   help.Hide();
   EXPECT_EQ(help.Text, "");
+}
+
+// With auto-avoid the window keeps clear of the party: from the middle it
+// goes to the top when the party stands at y 120 or lower on the screen,
+// else to the bottom; from the top or the bottom it goes to the bottom at
+// y 112 or above and to the top from y 152, staying between.
+TEST_F(MessageTest, AutoAvoidKeepsClearOfTheParty) {
+  g.State.Map = std::make_unique<TWukgMap>(g.State);
+  g.State.Party = std::make_unique<TWukgParty>(g.State);
+  g.State.SetSceneIndex(sceneField);
+  // The sprite bottom is 16 Y + 16 - ScrollY div 16: Y 6 stands at 112.
+  g.State.Party->Y = 6;
+  struct Case {
+    int32_t position, y, want;
+  };
+  const Case cases[] = {
+      {1, 130, 0}, {1, 120, 0}, {1, 119, 2}, {1, 100, 2}, {0, 112, 2}, {0, 113, 0},
+      {0, 151, 0}, {0, 152, 0}, {2, 113, 2}, {2, 151, 2}, {2, 152, 0}, {2, 100, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.position) + " at " + std::to_string(c.y));
+    System().MessagePosition = c.position;
+    g.State.Map->ScrollY = 16 * (112 - c.y);
+    ASSERT_EQ(g.State.Party->ScreenY(), c.y);
+    w->Open();
+    EXPECT_EQ(w->Position, c.want);
+    EXPECT_EQ(w->Y, 80 * c.want);
+  }
+  System().MessageAutoAvoid = 0;
+  System().MessagePosition = 1;
+  w->Open();
+  EXPECT_EQ(w->Position, 1);
 }
 
 }  // namespace
