@@ -8,7 +8,8 @@ class PatternGlyphSource : public GlyphSource {
  public:
   GlyphMask Render(const uint8_t* bytes, size_t count, int codePage, GlyphFace face) override {
     GlyphMask m;
-    if (count >= 2) {
+    if (count == 0 || count > 2) return m;  // not one character
+    if (count == 2) {
       if (CharToUnicode(bytes, 2, codePage) == 0) return m;
       for (int c = 0; c <= 10; ++c) m.Set(c, 0), m.Set(c, 10);
       for (int r = 0; r <= 10; ++r) m.Set(0, r), m.Set(10, r);

@@ -24,6 +24,9 @@ int32_t HeadlessDisplay::SetWindowMode(int width, int height) {
 
 int32_t HeadlessDisplay::SetFullScreenMode(int width, int height, int refreshHz) {
   if (!open_) return display_error::kNoHwnd;
+  // The two display modes of the game, as on the real display.
+  if (!((width == 320 && height == 240) || (width == 640 && height == 480)))
+    return display_error::kUnsupportedMode;
   if (failing_.count({width * 10000 + height, refreshHz})) return display_error::kUnsupportedMode;
   fullScreen_ = true;
   surfaceW_ = width;
