@@ -526,15 +526,18 @@ void TWukgCharacter::FaceToward(int32_t targetX, int32_t targetY) {
 }
 
 void TWukgCharacter::TurnLeft() {
-  MoveDirection = MoveDirection <= kDirLeft ? static_cast<uint8_t>((MoveDirection + 3) % 4) : kDirDown;
+  MoveDirection =
+      MoveDirection <= kDirLeft ? static_cast<uint8_t>((MoveDirection + 3) % 4) : uint8_t{kDirDown};
 }
 
 void TWukgCharacter::TurnRight() {
-  MoveDirection = MoveDirection <= kDirLeft ? static_cast<uint8_t>((MoveDirection + 1) % 4) : kDirDown;
+  MoveDirection =
+      MoveDirection <= kDirLeft ? static_cast<uint8_t>((MoveDirection + 1) % 4) : uint8_t{kDirDown};
 }
 
 void TWukgCharacter::TurnAround() {
-  MoveDirection = MoveDirection <= kDirLeft ? static_cast<uint8_t>((MoveDirection + 2) % 4) : kDirDown;
+  MoveDirection =
+      MoveDirection <= kDirLeft ? static_cast<uint8_t>((MoveDirection + 2) % 4) : uint8_t{kDirDown};
 }
 
 void TWukgCharacter::TurnRandom90() {

@@ -127,7 +127,7 @@ void TWukgEventItem::LoadFromStream(TStream& Stream) {
 
 int32_t TWukgEventItem::PageId() const { return page_ ? page_->ID : 0; }
 
-int32_t TWukgEventItem::Trigger() const { return page_ ? page_->Trigger : kTriggerNone; }
+int32_t TWukgEventItem::Trigger() const { return page_ ? page_->Trigger : int32_t{kTriggerNone}; }
 
 TWukMoveRoute* TWukgEventItem::RouteOf(bool forced) {
   if (forced) return TWukgCharacter::RouteOf(true);
@@ -201,7 +201,7 @@ void TWukgEventItem::RefreshPage() {
   LockedByEvent = 0;
   SpriteFile = p.CharSetName;
   SpriteIndex = p.CharSetIndex;
-  const uint8_t direction = p.Direction <= kDirLeft ? p.Direction : kDirDown;
+  const uint8_t direction = p.Direction <= kDirLeft ? p.Direction : uint8_t{kDirDown};
   if (SubStep == 0 && (old == nullptr || old->Direction != p.Direction || old->Pattern != p.Pattern)) {
     MoveDirection = direction;
     Facing = direction;
@@ -213,7 +213,7 @@ void TWukgEventItem::RefreshPage() {
   Frequency = delphi::Clamp(p.MoveFrequency, 1, 8);
   Layer = p.Priority;
   OverlapForbidden = p.ForbidOverlap;
-  AnimationType = p.AnimationType <= kAnimSpinning ? p.AnimationType : kAnimStandard;
+  AnimationType = p.AnimationType <= kAnimSpinning ? p.AnimationType : uint8_t{kAnimStandard};
   Speed = delphi::Clamp(p.MoveSpeed, 1, 6);
   FacingLocked =
       (AnimationType == kAnimFixed || AnimationType == kAnimFixedStepping || AnimationType == kAnimNone) ? 1

@@ -151,8 +151,9 @@ TEST_F(SaveTest, FileIsTheSignatureAndChunks100To114InOrder) {
   EXPECT_EQ(at, static_cast<int64_t>(file.size()));  // nothing after chunk 114
   // Objects that have not joined are empty records after a new game.
   for (int32_t id = 102; id <= 114; ++id)
-    if (!SaveChunks()[static_cast<size_t>(id - 100)].Joined())
+    if (!SaveChunks()[static_cast<size_t>(id - 100)].Joined()) {
       EXPECT_EQ(Root().KeptChunk(id), Bytes{0}) << id;
+    }
 
   // Save, load, save gives the same bytes.
   ASSERT_TRUE(Root().Save(2));
