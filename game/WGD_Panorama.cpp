@@ -22,8 +22,8 @@ int32_t WrapPosition(int64_t v, int64_t span) {
 // 2 to the power of an automatic scroll speed, the exponent held where the
 // step still fits a position.
 int32_t AutoStep(int32_t speed) {
-  const int32_t e = std::min(speed < 0 ? -speed : speed, 30);
-  return 1 << e;
+  const int64_t e = std::min<int64_t>(speed < 0 ? -static_cast<int64_t>(speed) : speed, 30);
+  return int32_t{1} << e;
 }
 
 }  // namespace

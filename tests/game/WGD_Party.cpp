@@ -1,0 +1,397 @@
+#include "game/WGD_Party.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/WD_MonGroup.h"
+#include "media/GameRandom.h"
+#include "tests/support/FakePartyActors.h"
+#include "tests/support/LiveMapFixture.h"
+
+using namespace livemap;
+
+namespace {
+
+// The actors as the walker sees them: sprites per id, and a log of what
+// the terrain does to them.
+struct TFakeWalkers : TWukgPartyWalkers {
+  std::map<int32_t, std::string> sheets;
+  std::vector<int32_t> protectedIds;
+  std::string log;
+  std::string CharSetName(int32_t id) const override {
+    auto it = sheets.find(id);
+    return it == sheets.end() ? std::string() : it->second;
+  }
+  int32_t CharSetIndex(int32_t id) const override { return id; }
+  bool CharSetTransparent(int32_t) const override { return false; }
+  bool ProtectedFromTerrain(int32_t id) const override {
+    return std::find(protectedIds.begin(), protectedIds.end(), id) != protectedIds.end();
+  }
+  void TerrainDamage(int32_t id, int32_t amount) override {
+    log += "damage " + std::to_string(id) + " " + std::to_string(amount) + "\n";
+  }
+  void TerrainHeal(int32_t id, int64_t amount) override {
+    log += "heal " + std::to_string(id) + " " + std::to_string(amount) + "\n";
+  }
+  void UpdateStepStates() override { log += "step states\n"; }
+};
+
+// The seed after which Random(65536) draws k (the generator's next state
+// is k x 65536).
+uint32_t SeedDrawing(uint32_t k) {
+  // The multiplier's inverse modulo 2^32, by Newton's iteration.
+  uint32_t inv = 134775813u;
+  for (int i = 0; i < 5; ++i) inv *= 2u - 134775813u * inv;
+  return ((k << 16) - 1u) * inv;
+}
+
+class PartyTest : public ::testing::Test {
+ protected:
+  PartyTest() {
+    DbPlayer->SetCount(8);
+    f.State.PartyWalkers = &walkers;
+  }
+  void Open(int32_t w, int32_t h, const std::function<void(TWukMap&)>& fill = {}, int32_t x = 1,
+            int32_t y = 1, uint8_t scroll = 0) {
+    f.WriteMap(1, w, h, fill, scroll);
+    f.Party().MapId = 0;
+    f.Enter(1, x, y);
+  }
+  // Holds a direction until the party stands again.
+  void Walk(int32_t direction) {
+    f.Input.Direction = direction;
+    f.Frame();
+    f.Input.Direction = 0;
+    while (f.Party().SubStep > 0) f.Frame();
+  }
+  TLiveMapFixture f;
+  TFakeWalkers walkers;
+};
+
+}  // namespace
+
+TEST_F(PartyTest, EncounterChanceFollowsTheStepCounter) {
+  Open(20, 15);
+  f.Map().SetEncounterSteps(25);
+  TWukgParty& party = f.Party();
+  struct Case {
+    int32_t before;  // the total before the step; the floor's rate is 100
+    uint32_t draw;
+    bool battle;
+  };
+  const Case cases[] = {
+      {0, 163, true},      {0, 164, false},       // total 100: 1/16 of 1/25, 0.25 %
+      {1300, 655, true},   {1300, 656, false},    // total 1400: 1/4, 1 %
+      {4400, 41943, true}, {4400, 41944, false},  // total 4500: 16, 64 %
+      {2400, 5242, true},  {2400, 5243, false},   // total 2500: 2, 8 %
+      {3400, 10485, true}, {3400, 10486, false},  // total 3500: 4, 16 %
+  };
+  for (const Case& c : cases) {
+    party.EncounterTotal = c.before;
+    party.EncounterPending = 0;
+    gamerandom::SetSeed(SeedDrawing(c.draw));
+    party.UpdateEncounterSteps();
+    EXPECT_EQ(party.EncounterPending != 0, c.battle) << c.before << " " << c.draw;
+    EXPECT_EQ(party.EncounterTotal, c.battle ? 0 : c.before + 100);
+  }
+  // A terrain rate of 0 never grows the total and never meets anything.
+  DbGround->ItemById(1).EncounterRate = 0;
+  party.EncounterTotal = 4400;
+  gamerandom::SetSeed(SeedDrawing(0));
+  party.UpdateEncounterSteps();
+  EXPECT_FALSE(party.EncounterPending);
+  EXPECT_EQ(party.EncounterTotal, 4400);
+  // No steps set, aboard, or Ctrl held in test play: nothing counts.
+  DbGround->ItemById(1).EncounterRate = 100;
+  f.Map().SetEncounterSteps(0);
+  party.UpdateEncounterSteps();
+  EXPECT_EQ(party.EncounterTotal, 4400);
+  f.Map().SetEncounterSteps(25);
+  f.G.Flags.TestPlayMode = true;
+  f.Input.Held = TMultiInput::Bit(TMultiInput::btnControl);
+  party.UpdateEncounterSteps();
+  EXPECT_EQ(party.EncounterTotal, 4400);
+  f.Input.Held = 0;
+  gamerandom::SetSeed(SeedDrawing(65535));
+  party.UpdateEncounterSteps();
+  EXPECT_EQ(party.EncounterTotal, 4500);
+}
+
+TEST_F(PartyTest, WalkingScrollsTheViewAndBumpsIntoWalls) {
+  Open(
+      40, 30, [](TWukMap& m) { m.LowerLayer().SetTile(14, 10, kWall); }, 10, 10);
+  TWukgParty& party = f.Party();
+  TWukgMap& map = f.Map();
+  EXPECT_EQ(map.ScrollX, 10 * 256 - 2304);
+  // Speed 4: 32 sub-steps a frame, the view with it.
+  f.Input.Direction = 6;
+  f.Frame();
+  EXPECT_EQ(party.X, 11);
+  EXPECT_EQ(map.ScrollX, 10 * 256 - 2304 + 32);
+  f.Input.Direction = 0;
+  while (party.SubStep > 0) f.Frame();
+  EXPECT_EQ(map.ScrollX, 11 * 256 - 2304);
+  EXPECT_EQ(f.State.PartyInfo->Steps(), 1);
+  EXPECT_EQ(walkers.log, "step states\n");
+  Walk(6);
+  Walk(6);
+  Walk(6);  // the wall at 14
+  EXPECT_EQ(party.X, 13);
+  EXPECT_EQ(party.Facing, kDirRight);
+  // Up to the top: the view stops at the edge while the party walks on.
+  for (int i = 0; i < 10; ++i) Walk(8);
+  EXPECT_EQ(party.Y, 0);
+  EXPECT_EQ(map.ScrollY, 0);
+  // Ctrl in test play walks through walls.
+  f.Party().SetPosition(1, 13, 10);
+  f.G.Flags.TestPlayMode = true;
+  f.Input.Held = TMultiInput::Bit(TMultiInput::btnControl);
+  Walk(6);
+  EXPECT_EQ(party.X, 14);
+  EXPECT_FALSE(party.EffectiveWalkThrough);
+}
+
+TEST_F(PartyTest, TheViewWrapsOnALoopingMap) {
+  Open(30, 20, {}, 0, 5, kScrollLoopsHorizontally);
+  TWukgMap& map = f.Map();
+  EXPECT_EQ(map.ScrollX, 30 * 256 - 2304);
+  Walk(4);
+  EXPECT_EQ(f.Party().X, 29);
+  EXPECT_EQ(map.ScrollX, 29 * 256 - 2304);
+  Walk(6);
+  Walk(6);
+  EXPECT_EQ(f.Party().X, 1);
+  EXPECT_EQ(map.ScrollX, 256 - 2304 + 30 * 256);
+}
+
+TEST_F(PartyTest, TheActionKeyReachesAcrossACounter) {
+  Open(
+      12, 12,
+      [](TWukMap& m) {
+        m.UpperLayer().SetTile(5, 4, kCounter);
+        m.UpperLayer().SetTile(7, 4, kBlock);
+        TWukEventPageItem& clerk = TLiveMapFixture::AddEvent(m, 1, 5, 3);
+        clerk.Priority = 1;
+        TLiveMapFixture::GiveScript(clerk);
+        TWukEventPageItem& hidden = TLiveMapFixture::AddEvent(m, 2, 7, 3);
+        hidden.Priority = 1;
+        TLiveMapFixture::GiveScript(hidden);
+        TWukEventPageItem& mat = TLiveMapFixture::AddEvent(m, 3, 9, 5);
+        mat.Priority = 0;  // below characters: on the party's own cell
+        TLiveMapFixture::GiveScript(mat);
+      },
+      5, 5);
+  TWukgParty& party = f.Party();
+  party.MoveDirection = kDirUp;
+  party.Facing = kDirUp;
+  f.Press(TMultiInput::btnDecision);
+  f.Frame();
+  EXPECT_TRUE(f.Event(1).Started);
+  EXPECT_TRUE(f.Event(1).StartedByKey);
+  // Behind a wall without the counter flag nothing is reached.
+  f.Event(1).Started = 0;
+  party.SetPosition(1, 7, 5);
+  f.Press(TMultiInput::btnDecision);
+  f.Frame();
+  EXPECT_FALSE(f.Event(2).Started);
+  party.SetPosition(1, 9, 5);
+  f.Press(TMultiInput::btnDecision);
+  f.Frame();
+  EXPECT_TRUE(f.Event(3).Started);
+}
+
+TEST_F(PartyTest, ThePanMovesTheViewAndStopsAtTheEdge) {
+  Open(60, 30, {}, 20, 15);
+  TWukgParty& party = f.Party();
+  TWukgMap& map = f.Map();
+  const int32_t scroll = map.ScrollX;
+  struct Case {
+    int32_t number, frames;
+  };
+  for (Case c : {Case{5, 12}, Case{4, 24}}) {
+    party.ResetPan(6);
+    party.SetCameraOffsetX(2304);
+    map.SetScrollX(scroll);
+    party.StartPan(1, 3, c.number);
+    EXPECT_EQ(party.PanFramesLeft(), c.frames);
+    int32_t frames = 0;
+    while (party.CameraOffsetX != party.PanTargetX && frames < 100) {
+      f.Frame();
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.frames) << c.number;
+    EXPECT_EQ(map.ScrollX, scroll + 3 * 256);
+  }
+  // Near the right edge the view cannot follow: the offset stays.
+  party.ResetPan(6);
+  party.SetCameraOffsetX(2304);
+  party.SetPosition(1, 49, 15);
+  EXPECT_EQ(map.ScrollX, 40 * 256);
+  party.StartPan(1, 3, 6);
+  f.Frames(10);
+  EXPECT_EQ(map.ScrollX, 40 * 256);
+  EXPECT_EQ(party.CameraOffsetX, 2304);
+  // A pan-speed number outside the table reads its nearest entry.
+  party.StartPan(0, 1, 0);
+  EXPECT_EQ(party.PanSpeed, 4);
+  party.StartPan(0, 1, 99);
+  EXPECT_EQ(party.PanSpeed, 128);
+}
+
+TEST_F(PartyTest, TheMenuKeyOpensTheMenuOnlyWhenNothingElseRuns) {
+  Open(20, 15, {}, 5, 5);
+  f.State.SetSceneIndex(sceneField);
+  f.Press(TMultiInput::btnCancel);
+  f.G.MessageWindow.Visible = true;
+  f.Frame();
+  f.G.MessageWindow.Visible = false;
+  f.Frame();
+  EXPECT_EQ(f.State.SceneIndex(), sceneField);
+  f.Scripts.MainRunning = true;
+  f.Press(TMultiInput::btnCancel);
+  f.Frame();
+  f.Scripts.MainRunning = false;
+  f.Frame();
+  EXPECT_EQ(f.State.SceneIndex(), sceneField);
+  f.State.System->MenuAllowed = 0;
+  f.Press(TMultiInput::btnCancel);
+  f.Frames(2);
+  EXPECT_EQ(f.State.SceneIndex(), sceneField);
+  f.State.System->MenuAllowed = 1;
+  f.Press(TMultiInput::btnCancel);
+  f.Frames(2);
+  EXPECT_EQ(f.State.SceneIndex(), sceneMenu);
+}
+
+TEST_F(PartyTest, EnteringAMapTakesMusicPermissionsAndBackgroundFromTheTree) {
+  // Tree: 0 root, 1 a region with music and settings, 2 a map under it
+  // that inherits everything, 3 a map that names its own.
+  f.WriteMap(1, 20, 15);
+  f.WriteMap(2, 20, 15, {}, 0, 1);
+  f.WriteMap(3, 20, 15, {}, 0, 1);
+  TWukMapTreeItem& region = f.Tree.ItemById(1);
+  region.MusicMode = kMusicOwn;
+  region.Music.Name = "Region";
+  region.TeleportMode = kPermissionForbidden;
+  region.SaveMode = kPermissionAllowed;
+  region.BattleBackMode = kBattleBackOwn;
+  region.BattleBack = "Plains";
+  TWukMapTreeItem& own = f.Tree.ItemById(3);
+  own.MusicMode = kMusicKeep;
+  own.BattleBackMode = kBattleBackTerrain;
+  own.EscapeMode = kPermissionForbidden;
+  TWukgSystem& sys = *f.State.System;
+  sys.SaveAllowed = 0;
+  f.Audio.Clear();
+  f.Enter(2, 3, 3);
+  EXPECT_NE(f.Audio.Text().find("PlayMusic(Region)"), std::string::npos) << f.Audio.Text();
+  EXPECT_FALSE(sys.TeleportAllowed);
+  EXPECT_TRUE(sys.SaveAllowed);
+  EXPECT_TRUE(sys.EscapeAllowed);  // no node decides: unchanged
+  EXPECT_EQ(sys.MapBattleBackground, "Plains");
+  f.Audio.Clear();
+  f.Enter(3, 3, 3);
+  EXPECT_EQ(f.Audio.Text(), "");  // its own mode keeps what plays
+  EXPECT_FALSE(sys.EscapeAllowed);
+  EXPECT_EQ(sys.MapBattleBackground, "");
+  EXPECT_EQ(f.Scripts.MapChanges, 2);
+  // A tree whose parents run in a circle ends its walks.
+  f.Tree.ItemById(1).ParentId = 3;
+  f.Tree.ItemById(3).MusicMode = 0;
+  f.Tree.ItemById(1).MusicMode = 0;
+  f.Tree.ItemById(3).TeleportMode = 0;
+  f.Tree.ItemById(1).TeleportMode = 0;
+  f.Enter(1, 3, 3);
+  f.Enter(3, 3, 3);
+}
+
+TEST_F(PartyTest, EncountersPickATroopOfTheMapOrItsAreaOnThisTerrain) {
+  f.WriteMap(1, 20, 15);
+  TWukMapTreeItem& map = f.Tree.ItemById(1);
+  map.Encounters.GetOrCreate(1)->TroopId = 1;
+  TWukMapTreeItem& area = *f.Tree.GetOrCreate(7);
+  area.Kind = kTreeNodeArea;
+  area.ParentId = 1;
+  area.Area[0] = 0, area.Area[1] = 0, area.Area[2] = 5, area.Area[3] = 5;
+  area.Encounters.GetOrCreate(1)->TroopId = 2;
+  DbMonGroup->SetCount(3);
+  DbMonGroup->ItemById(2).SetTerrainFlagCount(2);
+  DbMonGroup->ItemById(3).SetTerrainFlagCount(2);
+  map.Encounters.GetOrCreate(2)->TroopId = 3;
+  DbMonGroup->ItemById(3).TerrainSet[0] = 0;  // troop 3 is not met on terrain 1
+  DbGround->ItemById(1).BackdropName = "Grass";
+  std::map<int32_t, int> met;
+  for (uint32_t seed = 1; seed < 200; ++seed) {
+    f.Party().MapId = 0;
+    f.Enter(1, seed % 2 ? 2 : 10, 2);  // inside the area, then outside it
+    gamerandom::SetSeed(seed);
+    f.G.Log.Clear();
+    f.Party().StartEncounter();
+    EXPECT_EQ(f.G.Log.Text(), "Field.StartBattle\n");
+    met[f.G.Battle.TroopId * 10 + static_cast<int>(seed % 2)]++;
+    EXPECT_EQ(f.G.Battle.BackdropName, "Grass");
+    EXPECT_EQ(f.G.Battle.TerrainId, 1);
+    EXPECT_TRUE(f.G.Battle.EscapeAllowed);
+  }
+  EXPECT_GT(met[11], 0);  // troop 1 inside the area
+  EXPECT_GT(met[21], 0);  // troop 2 inside the area
+  EXPECT_EQ(met[20], 0);  // never outside it
+  EXPECT_EQ(met[30] + met[31], 0);
+  // No troop can be met: nothing happens.
+  map.Encounters.Clear();
+  f.Party().SetPosition(1, 10, 2);
+  f.G.Log.Clear();
+  f.Party().StartEncounter();
+  EXPECT_EQ(f.G.Log.Text(), "");
+}
+
+TEST_F(PartyTest, TerrainHurtsFlashesAndSounds) {
+  Open(
+      20, 15, [](TWukMap& m) { m.LowerLayer().SetTile(3, 1, 5003); }, 1, 1);
+  const int32_t hurtful = 3;
+  f.ChipSet().Terrain[TWukChipSetItem::ChipIndexOfTile(5003)] = static_cast<int16_t>(hurtful);
+  TWukGroundItem& t = *DbGround->GetOrCreate(hurtful);
+  t.StepDamage = 5;
+  t.StepSound.Name = "Ouch";
+  t.SoundOnlyOnDamage = 1;
+  f.State.PartyInfo->AddMember(1);
+  f.State.PartyInfo->AddMember(2);
+  walkers.protectedIds = {2};
+  Walk(6);
+  EXPECT_EQ(walkers.log, "step states\n");
+  f.Audio.Clear();
+  Walk(6);
+  EXPECT_EQ(walkers.log, "step states\ndamage 1 5\nstep states\n");
+  EXPECT_NE(f.Audio.Text().find("PlaySound(Ouch"), std::string::npos);
+  // Everyone protected: no damage, and the sound only on damage stays off.
+  walkers.protectedIds = {1, 2};
+  walkers.log.clear();
+  f.Audio.Clear();
+  f.Party().SetPosition(1, 2, 1);
+  Walk(6);
+  EXPECT_EQ(walkers.log, "step states\n");
+  EXPECT_EQ(f.Audio.Text().find("PlaySound(Ouch"), std::string::npos);
+  // A healing terrain heals everyone.
+  t.StepDamage = -7;
+  walkers.log.clear();
+  f.Party().SetPosition(1, 2, 1);
+  Walk(6);
+  EXPECT_EQ(walkers.log, "heal 1 7\nheal 2 7\nstep states\n");
+}
+
+TEST_F(PartyTest, TheLeadersSpriteFollowsThePartysFirstMember) {
+  f.WriteSheet("Hero");
+  walkers.sheets[3] = "Hero";
+  f.State.PartyInfo->RemoveMember(1);  // the database's starting member
+  f.State.PartyInfo->AddMember(3);
+  Open(20, 15);
+  EXPECT_EQ(f.Party().SpriteFile, "Hero");
+  EXPECT_EQ(f.Party().SpriteIndex, 3);
+  f.State.PartyInfo->RemoveMember(3);
+  f.Party().RefreshGraphic();
+  EXPECT_EQ(f.Party().SpriteFile, "");
+}
