@@ -11,6 +11,7 @@ int32_t TGameAudio::SetMusicBalance(int32_t Balance) { return AudioSetMusicBalan
 int32_t TGameAudio::StopMusic() { return AudioStopMusic(); }
 int32_t TGameAudio::IsMusicPlaying() { return AudioIsMusicPlaying(); }
 int32_t TGameAudio::HasMusicLooped() { return AudioHasMusicLooped(); }
+int32_t TGameAudio::MusicPosition() { return AudioMusicPosition(); }
 int32_t TGameAudio::PlaySound(const char* FileName, int32_t Volume, int32_t Tempo, int32_t Balance) {
   return AudioPlaySound(FileName, Volume, Tempo, Balance);
 }

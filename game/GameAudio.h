@@ -20,6 +20,8 @@ class TGameAudio {
   virtual int32_t StopMusic();
   virtual int32_t IsMusicPlaying();
   virtual int32_t HasMusicLooped();
+  // The MIDI tick for MIDI music, else seconds.
+  virtual int32_t MusicPosition();
   virtual int32_t PlaySound(const char* FileName, int32_t Volume, int32_t Tempo, int32_t Balance);
   virtual int32_t StopSounds();
   virtual int32_t LockSound(const char* FileName);

@@ -4,9 +4,12 @@
 #include "game/WGD_Map.h"
 #include "game/WGD_Panorama.h"
 #include "game/WGD_Party.h"
+#include "game/WGD_CmnEvent.h"
 #include "game/WGD_PartyInfo.h"
 #include "game/WGD_Ship.h"
 #include "game/WGD_System.h"
+#include "game/WGD_Teleport.h"
+#include "game/interpreter/WGD_Scripter.h"
 #include "media/DelphiMath.h"
 
 // Defined here, where the object types are complete, so that the header can

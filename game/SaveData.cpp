@@ -12,9 +12,12 @@
 #include "game/WGD_Map.h"
 #include "game/WGD_Panorama.h"
 #include "game/WGD_Party.h"
+#include "game/WGD_CmnEvent.h"
 #include "game/WGD_PartyInfo.h"
 #include "game/WGD_Ship.h"
 #include "game/WGD_System.h"
+#include "game/WGD_Teleport.h"
+#include "game/interpreter/WGD_Scripter.h"
 
 const char* const kSaveSignature = "WukSaveData";
 const char* const kNoStartPositionText = "没有设置队伍的初期位置。";
@@ -65,6 +68,8 @@ constexpr TSaveChunk KeptChunk(int32_t id, const char* name) {
   return TSaveChunk{id, name, nullptr, nullptr, nullptr, nullptr};
 }
 
+void CheckCommonEvents(TGameState& state, TStream& payload) { TWukgCommonEvent::CheckStream(state, payload); }
+
 const std::array<TSaveChunk, kSaveChunkCount> kChunks = {
     RecordChunk<&TGameState::Header>(100, "save header"),
     RecordChunk<&TGameState::System>(101, "system record"),
@@ -76,11 +81,13 @@ const std::array<TSaveChunk, kSaveChunkCount> kChunks = {
     RecordChunk<&TGameState::Airship>(107, "airship"),
     KeptChunk(108, "actors"),
     RecordChunk<&TGameState::PartyInfo>(109, "party info"),
-    KeptChunk(110, "teleport list"),
+    ListChunk<&TGameState::Teleport>(110, "teleport list"),
     RecordChunk<&TGameState::Map>(111, "live map"),
     RecordChunk<&TGameState::Panorama>(112, "panorama"),
-    KeptChunk(113, "main interpreter"),
-    KeptChunk(114, "common events"),
+    RecordChunk<&TGameState::Scripter>(113, "main interpreter"),
+    TSaveChunk{114, "common events", &ResetRecord<&TGameState::CommonEvent>,
+               &LoadRecord<&TGameState::CommonEvent>, &SaveRecord<&TGameState::CommonEvent>,
+               &CheckCommonEvents},
 };
 
 size_t ChunkIndex(int32_t id) { return static_cast<size_t>(id - kFirstSaveChunk); }
@@ -275,14 +282,20 @@ TWukgSaveData::TWukgSaveData(TGameState& State)
   state_.Ship = std::make_unique<TWukgShip>(state_, kVehicleShip);
   state_.Airship = std::make_unique<TWukgShip>(state_, kVehicleAirship);
   state_.PartyInfo = std::make_unique<TWukgPartyInfo>(state_);
+  state_.Teleport = std::make_unique<TWukgTeleport>();
   state_.Map = std::make_unique<TWukgMap>(state_);
   state_.Panorama = std::make_unique<TWukgPanorama>(state_);
+  state_.Scripter = std::make_unique<TWukgScripter>(state_);
+  state_.CommonEvent = std::make_unique<TWukgCommonEvent>(state_);
   Clear();
 }
 
 TWukgSaveData::~TWukgSaveData() {
+  state_.CommonEvent.reset();
+  state_.Scripter.reset();
   state_.Panorama.reset();
   state_.Map.reset();
+  state_.Teleport.reset();
   state_.PartyInfo.reset();
   state_.Airship.reset();
   state_.Ship.reset();

@@ -20,6 +20,7 @@ class TRecordingAudio : public TGameAudio {
   int32_t StopMusic() override { return Add("StopMusic"); }
   int32_t IsMusicPlaying() override { return MusicPlaying; }
   int32_t HasMusicLooped() override { return MusicLooped; }
+  int32_t MusicPosition() override { return MusicPositionValue; }
   int32_t PlaySound(const char* f, int32_t v, int32_t t, int32_t b) override {
     return Add("PlaySound(" + std::string(f) + ", " + std::to_string(v) + ", " + std::to_string(t) + ", " +
                std::to_string(b) + ")");
@@ -39,6 +40,7 @@ class TRecordingAudio : public TGameAudio {
   std::vector<std::string> Calls;
   int32_t MusicPlaying = 0;
   int32_t MusicLooped = 0;
+  int32_t MusicPositionValue = 0;
 
  private:
   int32_t Add(std::string call) {

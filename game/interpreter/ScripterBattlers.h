@@ -1,0 +1,27 @@
+// What the interpreter reads of the actors and the enemies: the fields a
+// variable operand or a condition names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct TGameState;
+
+namespace scripter_battlers {
+
+// The actor with this database id exists ("指定了无效的主角。" otherwise).
+void CheckActor(TGameState& State, int32_t ActorId);
+// Field of the actor: 0 level, 1 experience, 2 HP, 3 SP, 4 maximum HP,
+// 5 maximum SP, 6 attack, 7 defence, 8 spirit, 9 agility, 10 to 14 the item
+// in equipment slot 0 to 4; 0 for another field.
+int32_t ActorField(TGameState& State, int32_t ActorId, int32_t Field);
+std::string ActorName(TGameState& State, int32_t ActorId);
+bool ActorKnowsSkill(TGameState& State, int32_t ActorId, int32_t SkillId);
+bool ActorHasState(TGameState& State, int32_t ActorId, int32_t StateId);
+// Field of the enemy at troop index Index: 0 HP, 1 SP, 2 maximum HP,
+// 3 maximum SP, 4 attack, 5 defence, 6 spirit, 7 agility; 0 for another.
+int32_t EnemyField(TGameState& State, int32_t Index, int32_t Field);
+// In a battle, the actors take their places after the party changed.
+void ArrangeBattlePositions(TGameState& State);
+
+}  // namespace scripter_battlers

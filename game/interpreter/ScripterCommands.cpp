@@ -1,0 +1,169 @@
+#include "game/interpreter/ScripterCommands.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/interpreter/WGD_Scripter.h"
+#include "media/GameErrors.h"
+
+namespace {
+
+// Codes whose command group is still to be built. Each group takes its
+// codes out of here when it registers them.
+const int32_t kPendingCodes[] = {
+    // Messages: message, continuation, options, face, choices and their
+    // cases, number input.
+    10110,
+    20110,
+    10120,
+    10130,
+    10140,
+    20140,
+    10150,
+    // Actors: combo, class, battle commands, experience, level, parameters,
+    // skills, equipment, HP, SP, states, recovery, damage, name, title,
+    // walking graphic, face graphic.
+    1007,
+    1008,
+    1009,
+    10410,
+    10420,
+    10430,
+    10440,
+    10450,
+    10460,
+    10470,
+    10480,
+    10490,
+    10500,
+    10610,
+    10620,
+    10630,
+    10640,
+    // Map and movement: vehicle graphic, teleports, stored position,
+    // vehicles, event positions, terrain and event ids, transparency, flash,
+    // move routes.
+    10650,
+    10810,
+    10820,
+    10830,
+    10840,
+    10850,
+    10860,
+    10870,
+    10910,
+    10920,
+    11310,
+    11320,
+    11330,
+    11340,
+    11350,
+    // Screen, pictures, audio and input.
+    11010,
+    11020,
+    11030,
+    11040,
+    11050,
+    11060,
+    11070,
+    11110,
+    11120,
+    11130,
+    11210,
+    11410,
+    11510,
+    11520,
+    11530,
+    11540,
+    11550,
+    11560,
+    11610,
+    // Map settings: tile set, panorama, encounter rate, tile replacement.
+    11710,
+    11720,
+    11740,
+    11750,
+    // Battle, shop, inn and name entry, and the battle-only commands.
+    10710,
+    20710,
+    20711,
+    20712,
+    10720,
+    20720,
+    20721,
+    10730,
+    20730,
+    20731,
+    10740,
+    1006,
+    13110,
+    13120,
+    13130,
+    13150,
+    13210,
+    13260,
+    13310,
+    23310,
+    13410,
+};
+
+const std::vector<int32_t> kKnownCodes = [] {
+  std::vector<int32_t> codes = {
+      0,     10110, 20110, 10120, 10130, 10140, 20140, 10150, 10210, 10220, 10230, 10310, 10320, 10330, 1007,
+      1008,  1009,  10410, 10420, 10430, 10440, 10450, 10460, 10470, 10480, 10490, 10500, 10610, 10620, 10630,
+      10640, 12010, 22010, 12110, 12120, 12210, 22210, 12220, 12310, 12320, 12330, 1005,  12410, 22410, 12420,
+      12510, 10650, 10810, 10820, 10830, 10840, 10850, 10860, 10870, 10910, 10920, 11310, 11320, 11330, 11340,
+      11350, 11010, 11020, 11030, 11040, 11050, 11060, 11070, 11110, 11120, 11130, 11210, 11410, 11510, 11520,
+      11530, 11540, 11550, 11560, 11610, 10660, 10670, 10680, 10690, 11710, 11720, 11740, 11750, 11810, 11820,
+      11830, 11840, 11910, 11930, 11950, 11960, 10710, 20710, 20711, 20712, 10720, 20720, 20721, 10730, 20730,
+      20731, 10740, 1006,  13110, 13120, 13130, 13150, 13210, 13260, 13310, 23310, 13410,
+  };
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}();
+
+// 0: the end of a script.
+void EndOfScript(TWukgBaseScripter& s, const TWukEventScriptLine&) { s.EndFrame(); }
+
+}  // namespace
+
+void TScriptCommandTable::Register(int32_t Code, TScriptCommand Handler) {
+  if (Code < 0 || Code >= kCodeLimit || !Handler || handlers_[static_cast<size_t>(Code)] || IsPending(Code))
+    throw EGameError("command " + std::to_string(Code) + " registered twice or outside the table");
+  handlers_[static_cast<size_t>(Code)] = Handler;
+}
+
+void TScriptCommandTable::MarkPending(int32_t Code) {
+  if (HasHandler(Code) || IsPending(Code))
+    throw EGameError("command " + std::to_string(Code) + " is pending and has a handler");
+  pending_.push_back(Code);
+}
+
+bool TScriptCommandTable::IsPending(int32_t Code) const {
+  return std::find(pending_.begin(), pending_.end(), Code) != pending_.end();
+}
+
+std::vector<int32_t> TScriptCommandTable::PendingCodes() const {
+  std::vector<int32_t> codes = pending_;
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+const std::vector<int32_t>& KnownScriptCommandCodes() { return kKnownCodes; }
+
+void RegisterCoreCommands(TScriptCommandTable& Table) { Table.Register(0, &EndOfScript); }
+
+TScriptCommandTable BuildScriptCommands() {
+  TScriptCommandTable table;
+  RegisterCoreCommands(table);
+  RegisterVariableCommands(table);
+  RegisterFlowCommands(table);
+  RegisterSystemCommands(table);
+  for (const int32_t code : kPendingCodes) table.MarkPending(code);
+  return table;
+}
+
+const TScriptCommandTable& ScriptCommands() {
+  static const TScriptCommandTable table = BuildScriptCommands();
+  return table;
+}
