@@ -47,6 +47,19 @@ class SaveDump : public ::testing::Test {
   TGameStateFixture g_;
   TFakePartyActors actors_;
   std::unique_ptr<TWukgSaveData> root_;
+  // Payload length of a chunk of the file, and where the chunk's id stands.
+  int64_t ChunkLength(int32_t id) const {
+    for (const TSaveFileChunk& c : SplitSaveFile(bytes_.data(), bytes_.size()))
+      if (c.Id == id) return c.Length;
+    return -1;
+  }
+  int64_t ChunkStart(int32_t id) const {
+    const std::vector<TSaveFileChunk> chunks = SplitSaveFile(bytes_.data(), bytes_.size());
+    for (size_t i = 0; i < chunks.size(); ++i)
+      if (chunks[i].Id == id) return i == 0 ? 0 : chunks[i - 1].Offset + chunks[i - 1].Length;
+    return -1;
+  }
+
   std::string file_;
   std::vector<uint8_t> bytes_;
   std::string out, err;
@@ -62,7 +75,9 @@ TEST_F(SaveDump, ListsTheHeaderAndTheChunks) {
                            "chunk 100 save header: ";
   EXPECT_EQ(out.substr(0, head.size()), head);
   EXPECT_NE(out.find("\nchunk 109 party info: 25 bytes\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("\nchunk 114 common events: 1 bytes\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nchunk 114 common events: " + std::to_string(ChunkLength(114)) + " bytes\n"),
+            std::string::npos)
+      << out;
   EXPECT_EQ(out.find("damaged"), std::string::npos);
 
   ASSERT_EQ(Run({"--raw", file_}), 0);
@@ -100,11 +115,11 @@ TEST_F(SaveDump, NamesTheDamage) {
   EXPECT_NE(out.find("leader \"李\""), std::string::npos);  // the header still reads
   EXPECT_NE(out.find("damaged: chunks: 数据流读入错误\n"), std::string::npos) << out;
   // Cut after chunk 113: every chunk there is whole, but the file lacks 114.
-  WriteWholeFile(file_, std::vector<uint8_t>(bytes_.begin(), bytes_.end() - 3));
+  WriteWholeFile(file_, std::vector<uint8_t>(bytes_.begin(), bytes_.begin() + ChunkStart(114)));
   EXPECT_EQ(Run({file_}), 1);
-  EXPECT_NE(
-      out.find("chunk 113 main interpreter: 1 bytes\ndamaged: the file does not load: 数据流读入错误\n"),
-      std::string::npos)
+  EXPECT_NE(out.find("chunk 113 main interpreter: " + std::to_string(ChunkLength(113)) +
+                     " bytes\ndamaged: the file does not load: 数据流读入错误\n"),
+            std::string::npos)
       << out;
 
   WriteWholeFile(file_, {3, 'A', 'B', 'C'});

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/ScriptFixture.h"
+
+namespace {
+
+TEST(ScripterSystem, SystemMusicSlotsDropAnOverrideEqualToTheDatabase) {
+  TScriptFixture f;
+  DbSystem->BattleMusic.Name = "Fight";
+  f.Run(Script({L(10660, 0, {0, 0, 90, 100, 50}, "Boss"), L(10660, 0, {6, 0, 100, 100, 50}, "Lost"),
+                L(10660, 0, {7, 0, 100, 100, 50}, "Nowhere"), L(0)}));
+  EXPECT_EQ(f.System().BattleMusic().Name, "Boss");
+  EXPECT_EQ(f.System().BattleMusic().Volume, 90);
+  EXPECT_EQ(f.System().GameOverMusic().Name, "Lost");
+  // The database's own record clears the override.
+  const TWukMusic& db = DbSystem->BattleMusic;
+  f.Run(Script({L(10660, 0, {0, db.FadeIn, db.Volume, db.Tempo, db.Balance}, db.Name), L(0)}));
+  EXPECT_TRUE(f.System().BattleMusicOverride.Name.empty());
+  EXPECT_EQ(f.System().BattleMusic().Name, "Fight");
+}
+
+TEST(ScripterSystem, SystemSoundsRelockOnlyTheFirstFourSlots) {
+  TScriptFixture f;
+  f.Audio.Clear();
+  f.Run(Script({L(10670, 0, {0, 80, 100, 50}, "Tick"), L(10670, 0, {4, 80, 100, 50}, "Go"), L(0)}));
+  EXPECT_EQ(f.System().CursorSound().Name, "Tick");
+  EXPECT_EQ(f.System().BattleStartSound().Name, "Go");
+  EXPECT_NE(f.Audio.Text().find("LockSound(Tick)"), std::string::npos);
+  EXPECT_EQ(f.Audio.Text().find("LockSound(Go)"), std::string::npos);
+}
+
+TEST(ScripterSystem, TransitionsEqualToTheDatabaseAreStoredAs255) {
+  TScriptFixture f;
+  const uint8_t db = DbSystem->TeleportEraseTransition;
+  f.Run(Script({L(10690, 0, {0, (db + 3) % 20}), L(10690, 0, {5, 9}), L(10690, 0, {6, 4}), L(0)}));
+  EXPECT_EQ(f.System().TeleportEraseTransition(), (db + 3) % 20);
+  EXPECT_EQ(f.System().BattleEndShowTransition(), 9);
+  f.Run(Script({L(10690, 0, {0, db}), L(0)}));
+  EXPECT_EQ(f.System().TeleportEraseOverride, 255);
+}
+
+TEST(ScripterSystem, TeleportListAndEscapePoint) {
+  TScriptFixture f;
+  f.Run(Script({
+      L(11810, 0, {0, 5, 1, 2, 1, 9}),
+      L(11810, 0, {0, 3, 4, 4}),
+      L(11810, 0, {0, 5, 7, 8}),  // overwrites map 5 in place
+      L(11810, 0, {0, 0, 6, 6}),  // map 0 names no target
+      L(11810, 0, {0, -2, 6, 6}),
+      L(11810, 0, {1, 0}),  // nor can it remove the escape point
+      L(11810, 0, {1, 8}),  // removing what is not listed
+      L(11830, 0, {2, 10, 11, 1, 4}),
+      L(0),
+  }));
+  TWukgTeleport& list = *f.g.State.Teleport;
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.EscapePoint().MapId, 2);
+  EXPECT_EQ(list.EscapePoint().X, 10);
+  EXPECT_EQ(list.EscapePoint().SwitchId, 4);
+  EXPECT_EQ(list.TargetAt(1).MapId, 3);
+  EXPECT_EQ(list.TargetAt(2).X, 7);
+  EXPECT_EQ(list.TargetOfMap(5).SwitchOnArrival, 0);
+  f.Run(Script({L(11810, 0, {1, 3}), L(0)}));
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_THROW(list.TargetOfMap(3), EAssertionFailed);
+  // A saved list keeps no item below the escape point.
+  TWukgTeleport loaded;
+  loaded.LoadFromBytes({2, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0, 4, 0});  // ids -1 and 4
+  ASSERT_EQ(loaded.Count(), 2);
+  EXPECT_EQ(loaded.EscapePoint().ID, 0);
+  EXPECT_EQ(loaded.TargetAt(1).ID, 4);
+}
+
+TEST(ScripterSystem, PermissionsSaveScreenAndMenu) {
+  TScriptFixture f;
+  f.Main().StartScript(0, Script({L(11820, 0, {0}), L(11840, 0, {2}), L(11930, 0, {0}), L(11960, 0, {0}),
+                                  L(11910), AddVar(1), L(0)}));
+  f.Main().Update();
+  EXPECT_EQ(f.System().TeleportAllowed, 0);
+  EXPECT_EQ(f.System().EscapeAllowed, 2);
+  EXPECT_EQ(f.System().MenuAllowed, 0);
+  // The save screen opens although saving is forbidden, and ends the pass.
+  EXPECT_EQ(f.g.State.SceneIndex(), sceneSaveFile);
+  EXPECT_TRUE(f.g.Save.SaveMode);
+  EXPECT_FALSE(f.g.Save.FromMenu);
+  EXPECT_EQ(f.Var(1), 0);
+  f.g.State.SetSceneIndex(sceneField);
+  f.Main().Update();
+  EXPECT_EQ(f.Var(1), 1);
+  f.Run(Script({L(11950), L(0)}));
+  EXPECT_EQ(f.g.State.SceneIndex(), sceneMenu);
+}
+
+}  // namespace
