@@ -1,10 +1,10 @@
 #include "game/GameState.h"
 
 #include "game/SaveData.h"
+#include "game/WGD_CmnEvent.h"
 #include "game/WGD_Map.h"
 #include "game/WGD_Panorama.h"
 #include "game/WGD_Party.h"
-#include "game/WGD_CmnEvent.h"
 #include "game/WGD_PartyInfo.h"
 #include "game/WGD_Ship.h"
 #include "game/WGD_System.h"

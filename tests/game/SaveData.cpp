@@ -334,7 +334,7 @@ TEST_F(SaveTest, ChunksOfObjectsStillToComeRoundTripByteForByte) {
   Root().Clear();
   ASSERT_EQ(Root().Load(1), TLoadResult::Loaded);
   EXPECT_EQ(Live(), later);
-  EXPECT_EQ(Root().KeptChunk(113)[2], 113);
+  EXPECT_EQ(Root().KeptChunk(102)[2], 102);
 }
 
 TEST_F(SaveTest, EveryTruncationAndManyCorruptionsNeverCrashOrChangeTheGame) {

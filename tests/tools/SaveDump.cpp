@@ -104,8 +104,11 @@ TEST_F(SaveDump, ShowsOneChunksFieldsAsStored) {
   ASSERT_EQ(Run({file_, "111"}), 0);
   EXPECT_NE(out.find("\n  11 List (0)\n"), std::string::npos) << out;  // no live events
   // A chunk whose object the player does not have yet: its chunks as bytes.
+  ASSERT_EQ(Run({file_, "102"}), 0);
+  EXPECT_EQ(out, "chunk 102: 1 bytes\n");
+  // The main interpreter: its frame list, empty.
   ASSERT_EQ(Run({file_, "113"}), 0);
-  EXPECT_EQ(out, "chunk 113: 1 bytes\n");
+  EXPECT_NE(out.find("\n  1 List (0)\n"), std::string::npos) << out;
 }
 
 TEST_F(SaveDump, NamesTheDamage) {

@@ -15,6 +15,7 @@
 #include "game/WGD_PartyInfo.h"
 #include "game/WGD_Ship.h"
 #include "game/WGD_System.h"
+#include "game/interpreter/WGD_Scripter.h"
 #include "media/GameErrors.h"
 #include "media/Streams.h"
 #include "platform/clock/local_time.h"
@@ -214,6 +215,7 @@ std::string OneChunk(const std::vector<uint8_t>& file, int32_t id, TScratchState
       else if (id == 109) shape = s.state.PartyInfo.get();
       else if (id == 111) shape = s.state.Map.get();
       else if (id == 112) shape = s.state.Panorama.get();
+      else if (id == 113) shape = s.state.Scripter.get();
       TUnknownRecord unknown;
       DumpStoredRecord(shape ? *shape : unknown, payload, 1, out);
       return out;
