@@ -192,6 +192,19 @@ TEST_F(PartyTest, TheActionKeyReachesAcrossACounter) {
   f.Frame();
   EXPECT_TRUE(f.Event(1).Started);
   EXPECT_TRUE(f.Event(1).StartedByKey);
+  // An erased event is passed over, and is in nobody's way.
+  f.Event(1).Started = 0;
+  f.Event(1).Present = 0;
+  f.Press(TMultiInput::btnDecision);
+  f.Frame();
+  EXPECT_FALSE(f.Event(1).Started);
+  f.Event(1).SetPosition(1, 4, 5);
+  party.Facing = kDirLeft;
+  f.Input.Direction = 4;
+  f.Frame();
+  f.Input.Direction = 0;
+  EXPECT_EQ(party.X, 4);
+  while (party.SubStep > 0) f.Frame();
   // Behind a wall without the counter flag nothing is reached.
   f.Event(1).Started = 0;
   party.SetPosition(1, 7, 5);
