@@ -67,10 +67,12 @@ void TWukgShip::LoadFromStream(TStream& Stream) {
 
 // ---- graphic ----
 
-std::string TWukgShip::GraphicName() const {
-  if (!GraphicOverrideName.empty()) return GraphicOverrideName;
+namespace {
+
+// The database's sheet and index of a vehicle kind.
+std::string DatabaseSheet(int32_t kind) {
   const TWukSystem& db = DbSystemOrDefaults();
-  switch (Kind) {
+  switch (kind) {
     case kVehicleBoat:
       return db.BoatSheet;
     case kVehicleShip:
@@ -82,10 +84,9 @@ std::string TWukgShip::GraphicName() const {
   }
 }
 
-int32_t TWukgShip::GraphicIndex() const {
-  if (!GraphicOverrideName.empty()) return GraphicOverrideIndex;
+int32_t DatabaseIndex(int32_t kind) {
   const TWukSystem& db = DbSystemOrDefaults();
-  switch (Kind) {
+  switch (kind) {
     case kVehicleBoat:
       return db.BoatIndex;
     case kVehicleShip:
@@ -97,6 +98,16 @@ int32_t TWukgShip::GraphicIndex() const {
   }
 }
 
+}  // namespace
+
+std::string TWukgShip::GraphicName() const {
+  return GraphicOverrideName.empty() ? DatabaseSheet(Kind) : GraphicOverrideName;
+}
+
+int32_t TWukgShip::GraphicIndex() const {
+  return GraphicOverrideName.empty() ? DatabaseIndex(Kind) : GraphicOverrideIndex;
+}
+
 void TWukgShip::RefreshGraphic() {
   SpriteFile = GraphicName();
   SpriteIndex = GraphicIndex();
@@ -104,15 +115,10 @@ void TWukgShip::RefreshGraphic() {
 }
 
 void TWukgShip::SetGraphicOverride(const std::string& name, int32_t index) {
-  GraphicOverrideName = name;
-  GraphicOverrideIndex = index;
-  const std::string own = GraphicOverrideName;
-  GraphicOverrideName.clear();
-  if (own == GraphicName() && index == GraphicIndex()) {
-    GraphicOverrideIndex = 0;
-    return;
-  }
-  GraphicOverrideName = own;
+  // The database's own look stores no override.
+  const bool own = name == DatabaseSheet(Kind) && index == DatabaseIndex(Kind);
+  GraphicOverrideName = own ? std::string() : name;
+  GraphicOverrideIndex = own ? 0 : index;
 }
 
 void TWukgShip::Park() {
