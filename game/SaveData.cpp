@@ -286,12 +286,16 @@ TWukgSaveData::TWukgSaveData(TGameState& State)
   state_.Map = std::make_unique<TWukgMap>(state_);
   state_.Panorama = std::make_unique<TWukgPanorama>(state_);
   state_.Scripter = std::make_unique<TWukgScripter>(state_);
+  // The live map asks the main interpreter, unless a test put a link of
+  // its own in.
+  if (!state_.Scripts) state_.Scripts = state_.Scripter.get();
   state_.CommonEvent = std::make_unique<TWukgCommonEvent>(state_);
   Clear();
 }
 
 TWukgSaveData::~TWukgSaveData() {
   state_.CommonEvent.reset();
+  if (state_.Scripts == state_.Scripter.get()) state_.Scripts = nullptr;
   state_.Scripter.reset();
   state_.Panorama.reset();
   state_.Map.reset();

@@ -64,6 +64,13 @@ bool PartyAboard(TGameState& State, int32_t Kind);
 // The party's walking graphic follows its first member.
 void RefreshPartyGraphic(TGameState& State);
 
+// Where the party stands; direction as a keypad digit (2 down, 4 left,
+// 6 right, 8 up). A state without a party: map 0 at (0, 0) facing down.
+struct TPartyPlace {
+  int32_t MapId = 0, X = 0, Y = 0, Direction = 2;
+};
+TPartyPlace PartyPlace(TGameState& State);
+
 // The party leaves any vehicle at once.
 void LeaveVehicle(TGameState& State);
 // The party stands on (x, y) of the map, moving and facing down.

@@ -575,3 +575,46 @@ void TWukgRegularScripter::UpdateParallel() {
     if (Frames.Count() == 1 && top.Position == 0) return;
   }
 }
+
+// ---------------------------------------------------------------------------
+// What the live map asks of the interpreter
+
+namespace {
+
+// A live event's parallel interpreter, saved inside the event's record.
+class TWukgEventScript : public TWukgEventScripter {
+ public:
+  explicit TWukgEventScript(TGameState& state) : scripter_(state) {}
+  bool IsRunning() const override { return scripter_.IsRunning(); }
+  void StartScript(int32_t EventId, const TWukEventScriptList& Script) override {
+    scripter_.StartScript(EventId, Script);
+  }
+  void UpdateParallel() override { scripter_.UpdateParallel(); }
+  void DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) override {
+    scripter_.DescribeField(ID, Desc, Reading);
+  }
+  void Clear() override { scripter_.Clear(); }
+  void LoadFromStream(TStream& Stream) override { scripter_.LoadFromStream(Stream); }
+  void SaveToStream(TStream& Stream) override { scripter_.SaveToStream(Stream); }
+
+ private:
+  TWukgRegularScripter scripter_;
+};
+
+}  // namespace
+
+bool TWukgScripter::CommonEventAutoStartDue() const {
+  const TWukgCommonEvent* common = State().CommonEvent.get();
+  if (!common) return false;
+  for (int32_t i = 0; i < common->Count(); ++i)
+    if (common->EventAt(i).CanAutoStart()) return true;
+  return false;
+}
+
+std::unique_ptr<TWukgEventScripter> TWukgScripter::NewEventScripter() {
+  return std::make_unique<TWukgEventScript>(State());
+}
+
+void TWukgScripter::PartyChangedMap() {
+  for (int32_t i = 0; i < Frames.Count(); ++i) Frames.Frame(i).EventId = 0;
+}

@@ -45,6 +45,7 @@
 #include "data/Catalog.h"
 #include "data/WD_EventScript.h"
 #include "game/BranchRef.h"
+#include "game/ScriptLink.h"
 
 struct TGameState;
 
@@ -206,10 +207,18 @@ class TWukgBaseScripter : public TCatalogBaseItem, public TBranchOwner {
   int32_t keyVariableWide_ = 0;
 };
 
-// The main interpreter (save chunk 113).
-class TWukgScripter : public TWukgBaseScripter {
+// The main interpreter (save chunk 113). It is also what the live map asks
+// of the interpreter (TGameState::Scripts).
+class TWukgScripter : public TWukgBaseScripter, public TScriptLink {
  public:
   explicit TWukgScripter(TGameState& State) : TWukgBaseScripter(State) {}
+
+  bool MainScriptRunning() const override { return IsRunning(); }
+  bool CommonEventAutoStartDue() const override;
+  std::unique_ptr<TWukgEventScripter> NewEventScripter() override;
+  // Every frame forgets its event: the end of a script unlocks no event of
+  // the new map.
+  void PartyChangedMap() override;
 };
 
 // A parallel-process interpreter of a map event or a common event: one pass

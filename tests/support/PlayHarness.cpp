@@ -1,5 +1,6 @@
 #include "tests/support/PlayHarness.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,9 @@
 #include "data/StreamUtils.h"
 #include "data/WD_MapTree.h"
 #include "game/GameState.h"
+#include "game/WGD_PartyInfo.h"
+#include "game/WGD_System.h"
+#include "game/interpreter/ScripterWorld.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
 #include "media/NimbalPng.h"
@@ -115,6 +119,39 @@ TNimbalDraw* RunningDraw() { return FormWukGameMain ? FormWukGameMain->DrawIfCre
 TGameState* RunningState() { return FormWukGameMain ? FormWukGameMain->StateIfCreated() : nullptr; }
 
 }  // namespace
+
+void PlayHarness::StateAt(int64_t frame) {
+  At(frame, [this] {
+    if (TGameState* state = RunningState()) dump_ += StateText(*state);
+  });
+}
+
+std::string PlayHarness::StateText(TGameState& state) {
+  std::string text = "scene " + std::to_string(state.SceneIndex()) + "\n";
+  const scripter_world::TPartyPlace place = scripter_world::PartyPlace(state);
+  text += "map " + std::to_string(place.MapId) + " " + std::to_string(place.X) + " " +
+          std::to_string(place.Y) + " " + std::to_string(place.Direction) + "\n";
+  if (const TWukgSystem* system = state.System.get()) {
+    for (int32_t id = 1; id <= system->SwitchCount; ++id)
+      if (system->Switch(id) != 0) text += "switch " + std::to_string(id) + " on\n";
+    for (int32_t id = 1; id <= system->VariableCount; ++id)
+      if (system->Variable(id) != 0)
+        text += "variable " + std::to_string(id) + " " + std::to_string(system->Variable(id)) + "\n";
+  }
+  if (const TWukgPartyInfo* party = state.PartyInfo.get()) {
+    text += "gold " + std::to_string(party->Gold()) + "\n";
+    std::vector<std::pair<int32_t, int32_t>> items;
+    for (int32_t i = 0; i < party->ItemKinds(); ++i)
+      items.emplace_back(party->ItemIdAt(i), party->ItemCountAt(i));
+    std::sort(items.begin(), items.end());
+    for (const auto& [id, count] : items)
+      text += "item " + std::to_string(id) + " " + std::to_string(count) + "\n";
+    text += "party";
+    for (int32_t i = 0; i < party->MemberCount(); ++i) text += " " + std::to_string(party->MemberId(i));
+    text += "\n";
+  }
+  return text;
+}
 
 int64_t PlayHarness::Frame() const {
   const TNimbalDraw* draw = RunningDraw();

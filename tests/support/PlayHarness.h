@@ -16,6 +16,7 @@
 #include "platform/headless_host.h"
 
 class TFormWukGameMain;
+struct TGameState;
 
 class PlayHarness {
  public:
@@ -48,6 +49,14 @@ class PlayHarness {
   // Appends "frame=F scene=S counter=C lag=L brightness=B" to the dump.
   void DumpAt(int64_t frame);
 
+  // Appends the game state at frame F to the dump, one fact a line, ids
+  // ascending (see StateText).
+  void StateAt(int64_t frame);
+  // "scene <index>", "map <id> <x> <y> <direction 2/4/6/8>" (the party),
+  // "switch <id> on" for each switch that is on, "variable <id> <value>" for
+  // each variable that is not 0, "gold <n>", "item <id> <count>" for each item
+  // held, "party <actor ids in order>"; every line ends with a newline.
+  static std::string StateText(TGameState& state);
   // Runs once the form is shown, before the main loop (scene hooks go here).
   std::function<void(TFormWukGameMain&)> onShown;
 

@@ -9,6 +9,9 @@
 //     --shot F:FILE       write the last presented board at frame F (FILE.png
 //                         as PNG, any other name as PPM)
 //     --dump F            print "frame= scene= counter= lag= brightness=" at frame F
+//     --state F           print the game state at frame F, one fact a line:
+//                         scene, map (the party), switches on, variables not
+//                         0, gold, items held, party members
 //     --game DIR          play the game in DIR (its files are copied into the
 //                         harness folder, a fresh one with FullPackageFlag=1)
 // KEY is F1..F12, Enter, Esc, Space, Alt+Enter, a letter or digit, or a
@@ -110,6 +113,8 @@ int main(int argc, char** argv) {
       h.ShotAt(frame, rest);
     } else if (opt == "--dump") {
       h.DumpAt(frame);
+    } else if (opt == "--state") {
+      h.StateAt(frame);
     } else {
       return Usage(("unknown option " + opt).c_str());
     }
