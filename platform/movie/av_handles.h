@@ -4,38 +4,33 @@
 
 #include <memory>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/movie/av_api.h"
 
 namespace platform {
 
 struct FormatInputCloser {
-  void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
+  void operator()(AVFormatContext* p) const { Av().avformat_close_input(&p); }
 };
 struct FormatOutputCloser {
   void operator()(AVFormatContext* p) const {
-    if (p->pb && !(p->oformat->flags & AVFMT_NOFILE)) avio_closep(&p->pb);
-    avformat_free_context(p);
+    if (p->pb && !(p->oformat->flags & AVFMT_NOFILE)) Av().avio_closep(&p->pb);
+    Av().avformat_free_context(p);
   }
 };
 struct CodecContextFree {
-  void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
+  void operator()(AVCodecContext* p) const { Av().avcodec_free_context(&p); }
 };
 struct FrameFree {
-  void operator()(AVFrame* p) const { av_frame_free(&p); }
+  void operator()(AVFrame* p) const { Av().av_frame_free(&p); }
 };
 struct PacketFree {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
+  void operator()(AVPacket* p) const { Av().av_packet_free(&p); }
 };
 struct SwsFree {
-  void operator()(SwsContext* p) const { sws_freeContext(p); }
+  void operator()(SwsContext* p) const { Av().sws_freeContext(p); }
 };
 struct SwrFree {
-  void operator()(SwrContext* p) const { swr_free(&p); }
+  void operator()(SwrContext* p) const { Av().swr_free(&p); }
 };
 
 using FormatInputPtr = std::unique_ptr<AVFormatContext, FormatInputCloser>;

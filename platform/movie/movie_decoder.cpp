@@ -32,13 +32,13 @@ bool IsRegularFile(const std::string& path) {
 
 // Opens the decoder of one stream; null when it has none or it fails.
 CodecContextPtr OpenDecoder(AVStream* stream) {
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  const AVCodec* codec = Av().avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) return nullptr;
-  CodecContextPtr ctx(avcodec_alloc_context3(codec));
+  CodecContextPtr ctx(Av().avcodec_alloc_context3(codec));
   if (!ctx) return nullptr;
-  if (avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) return nullptr;
+  if (Av().avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) return nullptr;
   ctx->pkt_timebase = stream->time_base;
-  if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return nullptr;
+  if (Av().avcodec_open2(ctx.get(), codec, nullptr) < 0) return nullptr;
   return ctx;
 }
 
@@ -48,8 +48,8 @@ struct MovieDecoder::Impl {
   FormatInputPtr format;
   CodecContextPtr video, audio;
   int videoIndex = -1, audioIndex = -1;
-  FramePtr frame{av_frame_alloc()};
-  PacketPtr packet{av_packet_alloc()};
+  FramePtr frame{Av().av_frame_alloc()};
+  PacketPtr packet{Av().av_packet_alloc()};
   SwsPtr sws;
   SwrPtr swr;
   std::deque<MovieFrame> frames;
@@ -66,17 +66,17 @@ struct MovieDecoder::Impl {
   int channels = 2;
 
   void ReceiveVideo() {
-    while (avcodec_receive_frame(video.get(), frame.get()) == 0) {
+    while (Av().avcodec_receive_frame(video.get(), frame.get()) == 0) {
       if (!skipVideo) Convert();
-      av_frame_unref(frame.get());
+      Av().av_frame_unref(frame.get());
     }
   }
 
   void Convert() {
     const int w = frame->width, h = frame->height;
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return;
-    sws.reset(sws_getCachedContext(sws.release(), w, h, static_cast<AVPixelFormat>(frame->format), w, h,
-                                   AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    sws.reset(Av().sws_getCachedContext(sws.release(), w, h, static_cast<AVPixelFormat>(frame->format), w, h,
+                                        AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!sws) return;
     MovieFrame out;
     out.width = w;
@@ -84,11 +84,11 @@ struct MovieDecoder::Impl {
     out.pixels.resize(static_cast<size_t>(w) * h);
     uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
     int dstStride[4] = {w * 4, 0, 0, 0};
-    if (sws_scale(sws.get(), frame->data, frame->linesize, 0, h, dst, dstStride) <= 0) return;
+    if (Av().sws_scale(sws.get(), frame->data, frame->linesize, 0, h, dst, dstStride) <= 0) return;
     const int64_t ts = frame->best_effort_timestamp;
     int64_t ms;
     if (ts == AV_NOPTS_VALUE) ms = lastPtsMs < 0 ? 0 : lastPtsMs + static_cast<int64_t>(interval);
-    else ms = av_rescale_q(ts - videoStart, videoBase, AVRational{1, 1000});
+    else ms = Av().av_rescale_q(ts - videoStart, videoBase, AVRational{1, 1000});
     if (ms < 0) ms = 0;
     // A damaged time stamp far ahead would freeze the picture for its
     // distance: the frame follows its predecessor instead.
@@ -103,43 +103,43 @@ struct MovieDecoder::Impl {
       const uint8_t** in = nullptr;
       int inCount = 0;
       if (!flush) {
-        if (avcodec_receive_frame(audio.get(), frame.get()) != 0) return;
+        if (Av().avcodec_receive_frame(audio.get(), frame.get()) != 0) return;
         in = const_cast<const uint8_t**>(frame->extended_data);
         inCount = frame->nb_samples;
       }
       const int64_t room = soundCapacity - soundFrames;
       if (room > 0 && swr) {
         uint8_t* out = reinterpret_cast<uint8_t*>(sound->samples.data() + soundFrames * channels);
-        const int n =
-            swr_convert(swr.get(), &out, static_cast<int>(std::min<int64_t>(room, INT32_MAX)), in, inCount);
+        const int n = Av().swr_convert(swr.get(), &out, static_cast<int>(std::min<int64_t>(room, INT32_MAX)),
+                                       in, inCount);
         if (n > 0) {
           soundFrames += n;
           sound->ready.store(soundFrames, std::memory_order_release);
         }
       }
       if (flush) return;
-      av_frame_unref(frame.get());
+      Av().av_frame_unref(frame.get());
     }
   }
 
   // One packet; false once the file is used up (the decoders are drained then).
   bool Pump() {
     if (eof) return false;
-    if (av_read_frame(format.get(), packet.get()) < 0) {
+    if (Av().av_read_frame(format.get(), packet.get()) < 0) {
       eof = true;
-      if (video && avcodec_send_packet(video.get(), nullptr) >= 0) ReceiveVideo();
-      if (audio && avcodec_send_packet(audio.get(), nullptr) >= 0) ReceiveSound(false);
+      if (video && Av().avcodec_send_packet(video.get(), nullptr) >= 0) ReceiveVideo();
+      if (audio && Av().avcodec_send_packet(audio.get(), nullptr) >= 0) ReceiveSound(false);
       if (audio) ReceiveSound(true);
       return false;
     }
     const int index = packet->stream_index;
     if (video && index == videoIndex) {
       // A damaged packet is skipped; the decoder resumes at the next one.
-      if (avcodec_send_packet(video.get(), packet.get()) >= 0) ReceiveVideo();
+      if (Av().avcodec_send_packet(video.get(), packet.get()) >= 0) ReceiveVideo();
     } else if (audio && index == audioIndex) {
-      if (avcodec_send_packet(audio.get(), packet.get()) >= 0) ReceiveSound(false);
+      if (Av().avcodec_send_packet(audio.get(), packet.get()) >= 0) ReceiveSound(false);
     }
-    av_packet_unref(packet.get());
+    Av().av_packet_unref(packet.get());
     return true;
   }
 
@@ -149,22 +149,22 @@ struct MovieDecoder::Impl {
     if (rate < 1000 || rate > 192000 || audio->ch_layout.nb_channels <= 0) return false;
     AVChannelLayout inLayout{};
     if (audio->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-      av_channel_layout_default(&inLayout, audio->ch_layout.nb_channels);
-    else if (av_channel_layout_copy(&inLayout, &audio->ch_layout) < 0) return false;
+      Av().av_channel_layout_default(&inLayout, audio->ch_layout.nb_channels);
+    else if (Av().av_channel_layout_copy(&inLayout, &audio->ch_layout) < 0) return false;
     // Mono stays mono (the mixer gives it to both sides at full level);
     // everything else is mixed down to stereo.
     channels = inLayout.nb_channels == 1 ? 1 : 2;
     AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
     if (channels == 1) outLayout = AV_CHANNEL_LAYOUT_MONO;
     SwrContext* raw = nullptr;
-    const int r = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout, audio->sample_fmt,
-                                      rate, 0, nullptr);
-    av_channel_layout_uninit(&inLayout);
+    const int r = Av().swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout,
+                                           audio->sample_fmt, rate, 0, nullptr);
+    Av().av_channel_layout_uninit(&inLayout);
     swr.reset(raw);
-    if (r < 0 || !swr || swr_init(swr.get()) < 0) return false;
+    if (r < 0 || !swr || Av().swr_init(swr.get()) < 0) return false;
     int64_t ms = durationMs;
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
-      ms = std::max<int64_t>(ms, av_rescale_q(st->duration, st->time_base, AVRational{1, 1000}));
+      ms = std::max<int64_t>(ms, Av().av_rescale_q(st->duration, st->time_base, AVRational{1, 1000}));
     ms = ms > 0 ? ms + 1000 : kUnknownSoundMs;
     ms = std::min(ms, kMaxSoundMs);
     soundCapacity = ms * rate / 1000;
@@ -185,18 +185,20 @@ bool MovieDecoder::IsOpen() const { return impl_ != nullptr; }
 
 MovieError MovieDecoder::Open(const std::string& path) {
   Close();
-  // Damaged files are a matter for the caller's error, not for the console.
-  av_log_set_level(AV_LOG_FATAL);
   if (!IsRegularFile(path)) return MovieError::NotFound;
+  // FFmpeg is opened on the first movie; without it no movie can be shown.
+  if (!LoadAv()) return MovieError::CannotRender;
+  // Damaged files are a matter for the caller's error, not for the console.
+  Av().av_log_set_level(AV_LOG_FATAL);
   auto impl = std::make_unique<Impl>();
   if (!impl->frame || !impl->packet) return MovieError::CannotRender;
   AVFormatContext* raw = nullptr;
-  if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return MovieError::UnknownFileType;
+  if (Av().avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return MovieError::UnknownFileType;
   impl->format.reset(raw);
-  if (avformat_find_stream_info(raw, nullptr) < 0) return MovieError::UnknownFileType;
+  if (Av().avformat_find_stream_info(raw, nullptr) < 0) return MovieError::UnknownFileType;
   if (raw->duration != AV_NOPTS_VALUE && raw->duration > 0) impl->durationMs = raw->duration / 1000;
 
-  const int v = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const int v = Av().av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (v >= 0) {
     AVStream* st = raw->streams[v];
     const int w = st->codecpar->width, h = st->codecpar->height;
@@ -213,7 +215,7 @@ MovieError MovieDecoder::Open(const std::string& path) {
       }
     }
   }
-  const int a = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  const int a = Av().av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   if (a >= 0) {
     impl->audio = OpenDecoder(raw->streams[a]);
     if (impl->audio) {

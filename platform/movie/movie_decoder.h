@@ -78,6 +78,10 @@ class MovieDecoder {
   std::unique_ptr<Impl> impl_;
 };
 
+// Whether the movie libraries (FFmpeg) are in this process: they are opened
+// on the first movie, never with the program.
+bool MovieLibrariesLoaded();
+
 // Writes a movie for tests and benchmarks: `frames` frames of width x height
 // at `fps` frames a second (MPEG-4 video in AVI; every frame a different
 // colour ramp), with a 440 Hz tone as 16-bit PCM at 22050 Hz when withSound

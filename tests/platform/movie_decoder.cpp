@@ -30,6 +30,19 @@ class MovieDecoderTest : public ::testing::Test {
   fs::path dir;
 };
 
+// The program does not link the movie libraries: they come with the first
+// movie (each test runs in a process of its own).
+TEST_F(MovieDecoderTest, MovieLibrariesComeWithTheFirstMovie) {
+  if (platform::MovieLibrariesLoaded()) GTEST_SKIP() << "a movie was opened before in this process";
+  platform::MovieDecoder d;
+  EXPECT_EQ(d.Open(Path("missing.avi")), platform::MovieError::NotFound);
+  EXPECT_FALSE(platform::MovieLibrariesLoaded());
+  const std::string path = Path("clip.avi");
+  ASSERT_TRUE(platform::WriteTestMovie(path, 32, 32, 10, 2, false));
+  ASSERT_EQ(d.Open(path), platform::MovieError::None);
+  EXPECT_TRUE(platform::MovieLibrariesLoaded());
+}
+
 TEST_F(MovieDecoderTest, DecodesEveryFrameAtItsTimeAndTheWholeSoundTrack) {
   const std::string path = Path("clip.avi");
   ASSERT_TRUE(platform::WriteTestMovie(path, 160, 120, 10, 12, true));
