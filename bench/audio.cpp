@@ -66,6 +66,7 @@ void BM_MixWithSynthesizer10ms(benchmark::State& state) {
   quality.halfRate = state.range(1) != 0;
   auto midi = platform::CreateSynthMidiOut(dev, "", quality);
   midi->Open();
+  midi->WaitReady();
   const int notes = static_cast<int>(state.range(0));  // sounding at once
   for (int i = 0; i < notes; ++i) {
     const int ch = i % 10;
@@ -98,6 +99,8 @@ void BM_MixWithSequencedSong10ms(benchmark::State& state) {
   platform::HeadlessAudioDevice dev;
   AddVoices(dev.GetMixer());
   auto midi = platform::CreateSynthMidiOut(dev);
+  midi->Open();
+  midi->WaitReady();
   std::vector<uint8_t> t;
   for (int i = 0; i < 16; ++i) t.insert(t.end(), {0, uint8_t(0x90 | (i % 10)), uint8_t(48 + i * 2), 90});
   for (int i = 0; i < 2000; ++i) t.insert(t.end(), {0x83, 0x60, 0xB0, 1, uint8_t(i % 128)});

@@ -365,6 +365,12 @@ void TMidiPlayer::Tick() {
   std::lock_guard<std::mutex> g(mu_);
   if (!playing_) return;
   const int64_t now = clock_.NowMs();
+  if (!out_.Ready()) {
+    // The synthesizer is still loading: the song waits, and starts (with its
+    // reset 50 ms on) once the synthesizer can sound.
+    if (!resetRequested_) startTime_ = now;
+    return;
+  }
   if (!resetRequested_) {
     if (now >= startTime_ + 50) {
       resetRequested_ = true;

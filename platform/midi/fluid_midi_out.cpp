@@ -2,9 +2,12 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/audio_device.h"
@@ -51,45 +54,40 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   ~SynthMidiOut() override { Close(); }
 
   void Open() override {
-    if (synth_) return;
+    if (started_) return;
     std::string sf = FindGeneralMidiSoundfont(soundfont_);
     if (sf.empty()) throw MidiOutError("No General MIDI soundfont was found.");
     if (!device_.Open()) throw MidiOutError("No sound output device is available.");
     for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
       fluid_set_log_function(level, &QuietLog, nullptr);
-    settings_.reset(new_fluid_settings());
-    if (!settings_) throw MidiOutError("The MIDI synthesizer cannot be started.");
     const int outRate = device_.GetMixer().OutputRate();
-    halve_ = quality_.halfRate && outRate >= 32000;
-    fluid_settings_setnum(settings_.get(), "synth.sample-rate", halve_ ? outRate / 2.0 : outRate);
-    fluid_settings_setint(settings_.get(), "synth.polyphony", std::clamp(quality_.polyphony, 16, 4096));
-    fluid_settings_setint(settings_.get(), "synth.chorus.active", 0);
-    fluid_settings_setint(settings_.get(), "synth.reverb.active", 0);
-    fluid_settings_setnum(settings_.get(), "synth.gain", 0.4);
-    synth_.reset(new_fluid_synth(settings_.get()));
-    if (!synth_ || fluid_synth_sfload(synth_.get(), sf.c_str(), 1) == FLUID_FAILED) {
-      Close();
-      throw MidiOutError("The soundfont cannot be loaded: " + sf);
+    started_ = true;
+    {
+      std::lock_guard<std::mutex> g(readyMu_);
+      finished_ = false;
     }
-    ApplyQuality();
-    left_.assign(Mixer::kMaxChunk, 0.0f);
-    right_.assign(Mixer::kMaxChunk, 0.0f);
-    pending_ = false;
-    std::fill(std::begin(histL_), std::end(histL_), 0.0f);
-    std::fill(std::begin(histR_), std::end(histR_), 0.0f);
-    device_.GetMixer().AddSource(this);
+    loader_ = std::thread([this, sf, outRate] { Load(sf, outRate); });
   }
 
   void Close() override {
-    if (synth_) device_.GetMixer().RemoveSource(this);
+    if (loader_.joinable()) loader_.join();
+    if (ready_.load(std::memory_order_acquire)) device_.GetMixer().RemoveSource(this);
+    ready_.store(false, std::memory_order_release);
     synth_.reset();
     settings_.reset();
+    started_ = false;
   }
 
-  bool IsOpen() const override { return synth_ != nullptr; }
+  bool IsOpen() const override { return started_; }
+  bool Ready() const override { return ready_.load(std::memory_order_acquire); }
+  bool WaitReady() override {
+    std::unique_lock<std::mutex> g(readyMu_);
+    readyCv_.wait(g, [this] { return finished_ || !started_; });
+    return Ready();
+  }
 
   void ShortMsg(uint32_t msg) override {
-    if (!synth_) return;
+    if (!Ready()) return;
     int status = msg & 0xFF, d1 = (msg >> 8) & 0x7F, d2 = (msg >> 16) & 0x7F;
     int ch = status & 0x0F;
     switch (status & 0xF0) {
@@ -120,8 +118,48 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     }
   }
 
+ private:
+  // On the loader thread: the synthesizer and its soundfont, published when
+  // whole (the mixer then renders it).
+  void Load(const std::string& sf, int outRate) {
+    SettingsPtr settings(new_fluid_settings());
+    SynthPtr synth;
+    if (settings) {
+      Configure(settings.get(), outRate);
+      synth.reset(new_fluid_synth(settings.get()));
+    }
+    const bool ok = synth && fluid_synth_sfload(synth.get(), sf.c_str(), 1) != FLUID_FAILED;
+    if (ok) {
+      settings_ = std::move(settings);
+      synth_ = std::move(synth);
+      ApplyQuality();
+      left_.assign(Mixer::kMaxChunk, 0.0f);
+      right_.assign(Mixer::kMaxChunk, 0.0f);
+      pending_ = false;
+      std::fill(std::begin(histL_), std::end(histL_), 0.0f);
+      std::fill(std::begin(histR_), std::end(histR_), 0.0f);
+      ready_.store(true, std::memory_order_release);
+      device_.GetMixer().AddSource(this);
+    } else {
+      synth.reset();  // before its settings
+    }
+    std::lock_guard<std::mutex> g(readyMu_);
+    finished_ = true;
+    readyCv_.notify_all();
+  }
+
+  void Configure(fluid_settings_t* settings, int outRate) {
+    halve_ = quality_.halfRate && outRate >= 32000;
+    fluid_settings_setnum(settings, "synth.sample-rate", halve_ ? outRate / 2.0 : outRate);
+    fluid_settings_setint(settings, "synth.polyphony", std::clamp(quality_.polyphony, 16, 4096));
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
+    fluid_settings_setint(settings, "synth.reverb.active", 0);
+    fluid_settings_setnum(settings, "synth.gain", 0.4);
+  }
+
+ public:
   void LongMsg(const uint8_t* data, size_t size) override {
-    if (!synth_ || size < 2 || data[0] != 0xF0) return;
+    if (!Ready() || size < 2 || data[0] != 0xF0) return;
     static const uint8_t kGmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
     if (size == sizeof kGmOn && std::memcmp(data, kGmOn, size) == 0) {
       fluid_synth_system_reset(synth_.get());
@@ -137,13 +175,13 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   }
 
   void Reset() override {
-    if (!synth_) return;
+    if (!Ready()) return;
     for (int ch = 0; ch < 16; ++ch) fluid_synth_cc(synth_.get(), ch, 64, 0);
     fluid_synth_all_notes_off(synth_.get(), -1);
   }
 
   void MixInto(float* stereo, int frames) override {
-    if (!synth_ || frames > Mixer::kMaxChunk || frames <= 0) return;
+    if (!Ready() || frames > Mixer::kMaxChunk || frames <= 0) return;
     if (!halve_) {
       fluid_synth_write_float(synth_.get(), frames, left_.data(), 0, 1, right_.data(), 0, 1);
       for (int i = 0; i < frames; ++i) {
@@ -204,6 +242,12 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   SynthPtr synth_;
   SynthQuality quality_;
   bool halve_ = false;
+  bool started_ = false;            // Open ran (main thread)
+  std::atomic<bool> ready_{false};  // synth_ is whole and may be used
+  std::thread loader_;
+  std::mutex readyMu_;
+  std::condition_variable readyCv_;
+  bool finished_ = false;  // the loader is done, ready or not (under readyMu_)
   std::vector<float> left_, right_;
   float histL_[3] = {}, histR_[3] = {};  // the last three synthesized frames, newest last
   bool pending_ = false;                 // owedL_/owedR_ are still to be played

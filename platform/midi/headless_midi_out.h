@@ -1,6 +1,7 @@
 // A MIDI output that records every message with the time it was sent.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -24,11 +25,15 @@ class RecordingMidiOut : public MidiOut {
   void Open() override;
   void Close() override { open_ = false; }
   bool IsOpen() const override { return open_; }
+  bool Ready() const override { return open_ && ready_; }
   void ShortMsg(uint32_t msg) override;
   void LongMsg(const uint8_t* data, size_t size) override;
   void Reset() override;
 
   void SetFailOpen(bool fail) { failOpen_ = fail; }
+  // An output that opens at once and gets ready later, like a synthesizer
+  // loading its soundfont.
+  void SetReady(bool ready) { ready_ = ready; }
   std::vector<Message> Messages() const;
   void ClearMessages();
   int ResetCount() const;
@@ -37,6 +42,7 @@ class RecordingMidiOut : public MidiOut {
   Clock& clock_;
   bool open_ = false;
   bool failOpen_ = false;
+  std::atomic<bool> ready_{true};
   mutable std::mutex mu_;
   std::vector<Message> messages_;
   int resets_ = 0;

@@ -28,6 +28,13 @@ class MidiOut {
   virtual void Open() = 0;  // raises MidiOutError; cheap when open already
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
+  // The output can sound. An output may open at once and get ready later
+  // (the synthesizer loads its soundfont on a thread of its own): messages
+  // sent before are dropped, so a sequencer holds its song until then.
+  virtual bool Ready() const { return IsOpen(); }
+  // Blocks until the output is ready or can no longer get ready; true when
+  // it is ready.
+  virtual bool WaitReady() { return Ready(); }
   virtual void ShortMsg(uint32_t msg) = 0;
   virtual void LongMsg(const uint8_t* data, size_t size) = 0;
   // Silences every channel at once (notes off, sustain released).
@@ -48,7 +55,11 @@ struct SynthQuality {
 };
 
 // The software synthesizer, rendering into the device's mixer. An empty
-// soundfont name takes the system's General MIDI soundfont.
+// soundfont name takes the system's General MIDI soundfont. Open checks the
+// soundfont and the device and returns; the soundfont is loaded on a thread
+// of its own (it takes a fifth of a second), and the output is Ready when it
+// is. A soundfont that cannot be loaded leaves the output open, silent and
+// never ready.
 std::unique_ptr<MidiOut> CreateSynthMidiOut(AudioDevice& device, const std::string& soundfont = "",
                                             SynthQuality quality = SynthQuality());
 

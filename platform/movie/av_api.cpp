@@ -1,10 +1,11 @@
 #include "platform/movie/av_api.h"
-#include "platform/movie/movie_decoder.h"
 
 #include <dlfcn.h>
 
 #include <mutex>
 #include <string>
+
+#include "platform/movie/movie_decoder.h"
 
 extern "C" {
 #include <libavcodec/version.h>
@@ -27,7 +28,9 @@ struct Libraries {
   void* swresample = nullptr;
 };
 
-std::string SoName(const char* name, int major) { return std::string("lib") + name + ".so." + std::to_string(major); }
+std::string SoName(const char* name, int major) {
+  return std::string("lib") + name + ".so." + std::to_string(major);
+}
 
 AvApi g_api;
 
@@ -51,7 +54,7 @@ bool Load() {
     if (!*w.handle) return false;
   }
   AvApi api;
-#define ORDWYN_AV_LOOKUP(lib, name)                                          \
+#define ORDWYN_AV_LOOKUP(lib, name)                                       \
   api.name = reinterpret_cast<decltype(&::name)>(dlsym(libs.lib, #name)); \
   if (!api.name) return false;
   ORDWYN_AV_FUNCTIONS(ORDWYN_AV_LOOKUP)
@@ -65,9 +68,7 @@ bool Load() {
 const AvApi* LoadAv() {
   static std::once_flag once;
   static bool ok = false;
-  std::call_once(once, [] {
-    ok = Load();
-  });
+  std::call_once(once, [] { ok = Load(); });
   return ok ? &g_api : nullptr;
 }
 

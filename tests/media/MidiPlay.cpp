@@ -264,6 +264,29 @@ TEST(MidiPlayback, StartUpMessagesComeInOrderBeforeTheSong) {
   EXPECT_EQ(m[i].timeMs, 1141);
 }
 
+// An output still getting ready (a synthesizer loading its soundfont) holds
+// the song: nothing is sent, and the song starts, reset first, 50 ms after
+// the output is ready.
+TEST(MidiPlayback, TheSongWaitsForTheOutputToGetReady) {
+  Rig r;
+  Trk t;
+  t.D(0).B({0x90, 60, 100}).D(480).B({0x80, 60, 0}).D(0).End();
+  r.Load(Smf(480, {t}));
+  r.out.SetReady(false);
+  r.out.ClearMessages();
+  r.player.Play();
+  r.Run(500);
+  EXPECT_TRUE(r.out.Messages().empty());
+  EXPECT_EQ(r.player.CurrentTick(), 0);
+  r.out.SetReady(true);
+  r.Run(200);
+  auto m = r.out.Messages();
+  ASSERT_FALSE(m.empty());
+  EXPECT_EQ(m[0].bytes, (std::vector<uint8_t>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
+  EXPECT_EQ(m[0].timeMs, 1550);
+  EXPECT_EQ(r.Notes().at(0).timeMs, 1641);
+}
+
 TEST(MidiPlayback, StartTickIsHalfABeatBeforeTheFirstNote) {
   for (auto [first, start] : {std::pair{960, 720}, {100, 0}}) {
     Rig r;

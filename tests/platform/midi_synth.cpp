@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/audio/headless_audio_device.h"
@@ -15,6 +19,7 @@ TEST(MidiSynth, ANoteOnTheGeneralMidiSynthesizerIsHeard) {
   auto out = platform::CreateSynthMidiOut(dev);
   ASSERT_NO_THROW(out->Open());
   EXPECT_TRUE(out->IsOpen());
+  ASSERT_TRUE(out->WaitReady());
   const uint8_t gmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
   out->LongMsg(gmOn, sizeof gmOn);
   out->ShortMsg(0x90 | 60 << 8 | 110 << 16);
@@ -48,6 +53,7 @@ TEST(MidiSynth, HalfRateSynthesisKeepsPitchLevelAndLength) {
     q.halfRate = half;
     auto out = platform::CreateSynthMidiOut(dev, "", q);
     out->Open();
+    ASSERT_TRUE(out->WaitReady());
     out->ShortMsg(0xC0 | 73 << 8);              // flute: nearly a sine
     out->ShortMsg(0x90 | 69 << 8 | 100 << 16);  // 440 Hz
     dev.Render(4410);
@@ -89,6 +95,7 @@ TEST(MidiSynth, QualityHoldsAfterEveryReset) {
       q.halfRate = half;
       auto out = platform::CreateSynthMidiOut(dev, "", q);
       out->Open();
+      ASSERT_TRUE(out->WaitReady());
       if (!reset.empty()) out->LongMsg(reset.data(), reset.size());
       out->ShortMsg(0xC0 | 0 << 8);               // piano: rich in overtones
       out->ShortMsg(0x90 | 84 << 8 | 110 << 16);  // high, so the interpolation shows
@@ -110,6 +117,26 @@ TEST(MidiSynth, NoSoundfontOrNoDeviceFailsToOpen) {
   out->ShortMsg(0x90 | 60 << 8 | 100 << 16);  // ignored while closed
   // A named soundfont that does not exist falls back to the system's.
   EXPECT_EQ(platform::FindGeneralMidiSoundfont("/nonexistent/x.sf2"), platform::FindGeneralMidiSoundfont());
+}
+
+// The soundfont loads on a thread of its own: one that cannot be loaded
+// leaves the output open but never ready, and silent.
+TEST(MidiSynth, ASoundfontThatCannotBeLoadedLeavesTheOutputSilent) {
+  const std::string bogus =
+      (std::filesystem::temp_directory_path() / ("bogus_" + std::to_string(::getpid()) + ".sf2")).string();
+  std::ofstream(bogus, std::ios::binary) << "RIFF\x04\0\0\0sfbk";
+  platform::HeadlessAudioDevice dev;
+  auto out = platform::CreateSynthMidiOut(dev, bogus);
+  ASSERT_NO_THROW(out->Open());
+  EXPECT_TRUE(out->IsOpen());
+  EXPECT_FALSE(out->WaitReady());
+  const uint8_t gmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+  out->LongMsg(gmOn, sizeof gmOn);
+  out->ShortMsg(0x90 | 60 << 8 | 110 << 16);
+  for (int16_t s : dev.Render(4410)) ASSERT_EQ(s, 0);
+  out->Close();
+  EXPECT_FALSE(out->IsOpen());
+  std::filesystem::remove(bogus);
 }
 
 }  // namespace

@@ -108,6 +108,14 @@ std::string RenderToWave(const std::string& file, const std::string& wavePath,
   platform::SynthQuality quality;
   quality.halfRate = !options.fullRateSynth;
   auto synth = platform::CreateSynthMidiOut(device, "", quality);
+  // The soundfont loads on a thread of its own: the render waits for it, so
+  // the music starts at the same frame on every run.
+  try {
+    synth->Open();
+    synth->WaitReady();
+  } catch (const platform::MidiOutError&) {
+    // Reported again, in the audio functions' own way, when MIDI is opened.
+  }
   TAudioServices s;
   s.clock = &clock;
   s.timers = &timers;
