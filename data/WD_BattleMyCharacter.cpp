@@ -78,9 +78,12 @@ PoseNames PoseNamesIn(int cp) {
 // The names as data text: bytes of the game's code page, like every name a
 // database file holds.
 const PoseNames& DefaultPoseNames() {
+  if (platform::CodePage() == 932) {
+    static const PoseNames sjis = PoseNamesIn(932);
+    return sjis;
+  }
   static const PoseNames gbk = PoseNamesIn(936);
-  static const PoseNames sjis = PoseNamesIn(932);
-  return platform::CodePage() == 932 ? sjis : gbk;
+  return gbk;
 }
 
 }  // namespace

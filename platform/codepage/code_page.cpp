@@ -16,18 +16,25 @@ std::atomic<int> g_codePage{936};
 
 iconv_t AsCd(void* p) { return static_cast<iconv_t>(p); }
 
-// Descriptors are opened once per direction and code page and kept; only the
-// main thread converts.
+// Descriptors are opened on first use, once per direction and code page, and
+// kept (a code page never used loads no conversion module); only the main
+// thread converts.
 IconvConverter& ToUtf32(int cp) {
+  if (cp == 932) {
+    static IconvConverter sjis("UTF-32LE", "CP932");
+    return sjis;
+  }
   static IconvConverter gbk("UTF-32LE", "GBK");
-  static IconvConverter sjis("UTF-32LE", "CP932");
-  return cp == 932 ? sjis : gbk;
+  return gbk;
 }
 
 IconvConverter& FromUtf8(int cp) {
+  if (cp == 932) {
+    static IconvConverter sjis("CP932", "UTF-8");
+    return sjis;
+  }
   static IconvConverter gbk("GBK", "UTF-8");
-  static IconvConverter sjis("CP932", "UTF-8");
-  return cp == 932 ? sjis : gbk;
+  return gbk;
 }
 
 // Length of the UTF-8 sequence starting with b, or 0 for a byte that starts

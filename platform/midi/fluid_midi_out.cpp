@@ -1,4 +1,5 @@
 // The General MIDI synthesizer: FluidSynth, rendering into the mixer.
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -34,15 +35,75 @@ std::string FindGeneralMidiSoundfont(const std::string& preferred) {
 
 namespace {
 
+// FluidSynth, reached through a table of its functions filled when the first
+// synthesizer loads (on its loader thread): the program does not link the
+// library (and the sixty libraries it brings), so they cost the start-up
+// nothing.
+#define ORDWYN_FLUID_FUNCTIONS(X)  \
+  X(delete_fluid_settings)         \
+  X(delete_fluid_synth)            \
+  X(fluid_set_log_function)        \
+  X(fluid_settings_setint)         \
+  X(fluid_settings_setnum)         \
+  X(fluid_synth_all_notes_off)     \
+  X(fluid_synth_cc)                \
+  X(fluid_synth_channel_pressure)  \
+  X(fluid_synth_chorus_on)         \
+  X(fluid_synth_key_pressure)      \
+  X(fluid_synth_noteoff)           \
+  X(fluid_synth_noteon)            \
+  X(fluid_synth_pitch_bend)        \
+  X(fluid_synth_program_change)    \
+  X(fluid_synth_reverb_on)         \
+  X(fluid_synth_set_interp_method) \
+  X(fluid_synth_set_polyphony)     \
+  X(fluid_synth_sfload)            \
+  X(fluid_synth_sysex)             \
+  X(fluid_synth_system_reset)      \
+  X(fluid_synth_write_float)       \
+  X(new_fluid_settings)            \
+  X(new_fluid_synth)
+
+struct FluidApi {
+#define ORDWYN_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
+  ORDWYN_FLUID_FUNCTIONS(ORDWYN_FLUID_MEMBER)
+#undef ORDWYN_FLUID_MEMBER
+};
+
+FluidApi g_fluid;
+
+// The table, the library opened on the first call (once, whatever the
+// thread); false when it or one of its functions cannot be found.
+bool LoadFluid() {
+  static std::once_flag once;
+  static bool ok = false;
+  std::call_once(once, [] {
+    void* lib = dlopen(ORDWYN_FLUIDSYNTH_SONAME, RTLD_NOW | RTLD_LOCAL);  // kept for the run
+    if (!lib) return;
+    FluidApi api;
+#define ORDWYN_FLUID_LOOKUP(name)                                    \
+  api.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name)); \
+  if (!api.name) return;
+    ORDWYN_FLUID_FUNCTIONS(ORDWYN_FLUID_LOOKUP)
+#undef ORDWYN_FLUID_LOOKUP
+    g_fluid = api;
+    ok = true;
+  });
+  return ok;
+}
+
+// Reached only after LoadFluid gave true.
+const FluidApi& Fluid() { return g_fluid; }
+
 void QuietLog(int, const char*, void*) {}
 
 // Owners of the synthesizer's handles. A synthesizer frees the soundfonts
 // loaded into it, and must go before the settings it was made with.
 struct SettingsFree {
-  void operator()(fluid_settings_t* p) const { delete_fluid_settings(p); }
+  void operator()(fluid_settings_t* p) const { Fluid().delete_fluid_settings(p); }
 };
 struct SynthFree {
-  void operator()(fluid_synth_t* p) const { delete_fluid_synth(p); }
+  void operator()(fluid_synth_t* p) const { Fluid().delete_fluid_synth(p); }
 };
 using SettingsPtr = std::unique_ptr<fluid_settings_t, SettingsFree>;
 using SynthPtr = std::unique_ptr<fluid_synth_t, SynthFree>;
@@ -58,8 +119,6 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     std::string sf = FindGeneralMidiSoundfont(soundfont_);
     if (sf.empty()) throw MidiOutError("No General MIDI soundfont was found.");
     if (!device_.Open()) throw MidiOutError("No sound output device is available.");
-    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-      fluid_set_log_function(level, &QuietLog, nullptr);
     const int outRate = device_.GetMixer().OutputRate();
     started_ = true;
     {
@@ -92,26 +151,26 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     int ch = status & 0x0F;
     switch (status & 0xF0) {
       case 0x80:
-        fluid_synth_noteoff(synth_.get(), ch, d1);
+        Fluid().fluid_synth_noteoff(synth_.get(), ch, d1);
         break;
       case 0x90:
-        if (d2 == 0) fluid_synth_noteoff(synth_.get(), ch, d1);
-        else fluid_synth_noteon(synth_.get(), ch, d1, d2);
+        if (d2 == 0) Fluid().fluid_synth_noteoff(synth_.get(), ch, d1);
+        else Fluid().fluid_synth_noteon(synth_.get(), ch, d1, d2);
         break;
       case 0xA0:
-        fluid_synth_key_pressure(synth_.get(), ch, d1, d2);
+        Fluid().fluid_synth_key_pressure(synth_.get(), ch, d1, d2);
         break;
       case 0xB0:
-        fluid_synth_cc(synth_.get(), ch, d1, d2);
+        Fluid().fluid_synth_cc(synth_.get(), ch, d1, d2);
         break;
       case 0xC0:
-        fluid_synth_program_change(synth_.get(), ch, d1);
+        Fluid().fluid_synth_program_change(synth_.get(), ch, d1);
         break;
       case 0xD0:
-        fluid_synth_channel_pressure(synth_.get(), ch, d1);
+        Fluid().fluid_synth_channel_pressure(synth_.get(), ch, d1);
         break;
       case 0xE0:
-        fluid_synth_pitch_bend(synth_.get(), ch, d1 | (d2 << 7));
+        Fluid().fluid_synth_pitch_bend(synth_.get(), ch, d1 | (d2 << 7));
         break;
       default:
         break;
@@ -122,13 +181,21 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   // On the loader thread: the synthesizer and its soundfont, published when
   // whole (the mixer then renders it).
   void Load(const std::string& sf, int outRate) {
-    SettingsPtr settings(new_fluid_settings());
+    if (!LoadFluid()) {
+      std::lock_guard<std::mutex> g(readyMu_);
+      finished_ = true;
+      readyCv_.notify_all();
+      return;
+    }
+    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
+      Fluid().fluid_set_log_function(level, &QuietLog, nullptr);
+    SettingsPtr settings(Fluid().new_fluid_settings());
     SynthPtr synth;
     if (settings) {
       Configure(settings.get(), outRate);
-      synth.reset(new_fluid_synth(settings.get()));
+      synth.reset(Fluid().new_fluid_synth(settings.get()));
     }
-    const bool ok = synth && fluid_synth_sfload(synth.get(), sf.c_str(), 1) != FLUID_FAILED;
+    const bool ok = synth && Fluid().fluid_synth_sfload(synth.get(), sf.c_str(), 1) != FLUID_FAILED;
     if (ok) {
       settings_ = std::move(settings);
       synth_ = std::move(synth);
@@ -150,11 +217,14 @@ class SynthMidiOut : public MidiOut, public MixerSource {
 
   void Configure(fluid_settings_t* settings, int outRate) {
     halve_ = quality_.halfRate && outRate >= 32000;
-    fluid_settings_setnum(settings, "synth.sample-rate", halve_ ? outRate / 2.0 : outRate);
-    fluid_settings_setint(settings, "synth.polyphony", std::clamp(quality_.polyphony, 16, 4096));
-    fluid_settings_setint(settings, "synth.chorus.active", 0);
-    fluid_settings_setint(settings, "synth.reverb.active", 0);
-    fluid_settings_setnum(settings, "synth.gain", 0.4);
+    Fluid().fluid_settings_setnum(settings, "synth.sample-rate", halve_ ? outRate / 2.0 : outRate);
+    Fluid().fluid_settings_setint(settings, "synth.polyphony", std::clamp(quality_.polyphony, 16, 4096));
+    Fluid().fluid_settings_setint(settings, "synth.chorus.active", 0);
+    Fluid().fluid_settings_setint(settings, "synth.reverb.active", 0);
+    Fluid().fluid_settings_setnum(settings, "synth.gain", 0.4);
+    // The samples are not locked into memory: locking a soundfont of a
+    // hundred megabytes costs its loading more than it gains.
+    Fluid().fluid_settings_setint(settings, "synth.lock-memory", 0);
   }
 
  public:
@@ -162,12 +232,12 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     if (!Ready() || size < 2 || data[0] != 0xF0) return;
     static const uint8_t kGmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
     if (size == sizeof kGmOn && std::memcmp(data, kGmOn, size) == 0) {
-      fluid_synth_system_reset(synth_.get());
+      Fluid().fluid_synth_system_reset(synth_.get());
     } else {
       size_t n = size - 1;
       if (data[size - 1] == 0xF7) --n;
-      fluid_synth_sysex(synth_.get(), reinterpret_cast<const char*>(data + 1), static_cast<int>(n), nullptr,
-                        nullptr, nullptr, 0);
+      Fluid().fluid_synth_sysex(synth_.get(), reinterpret_cast<const char*>(data + 1), static_cast<int>(n),
+                                nullptr, nullptr, nullptr, 0);
     }
     // A reset (the one every song starts with, or one a song sends) puts the
     // synthesizer's own defaults back.
@@ -176,14 +246,14 @@ class SynthMidiOut : public MidiOut, public MixerSource {
 
   void Reset() override {
     if (!Ready()) return;
-    for (int ch = 0; ch < 16; ++ch) fluid_synth_cc(synth_.get(), ch, 64, 0);
-    fluid_synth_all_notes_off(synth_.get(), -1);
+    for (int ch = 0; ch < 16; ++ch) Fluid().fluid_synth_cc(synth_.get(), ch, 64, 0);
+    Fluid().fluid_synth_all_notes_off(synth_.get(), -1);
   }
 
   void MixInto(float* stereo, int frames) override {
     if (!Ready() || frames > Mixer::kMaxChunk || frames <= 0) return;
     if (!halve_) {
-      fluid_synth_write_float(synth_.get(), frames, left_.data(), 0, 1, right_.data(), 0, 1);
+      Fluid().fluid_synth_write_float(synth_.get(), frames, left_.data(), 0, 1, right_.data(), 0, 1);
       for (int i = 0; i < frames; ++i) {
         stereo[i * 2] += left_[i];
         stereo[i * 2 + 1] += right_[i];
@@ -205,7 +275,7 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     }
     const int made = (frames - i + 1) / 2;
     if (made == 0) return;
-    fluid_synth_write_float(synth_.get(), made, left_.data(), 0, 1, right_.data(), 0, 1);
+    Fluid().fluid_synth_write_float(synth_.get(), made, left_.data(), 0, 1, right_.data(), 0, 1);
     for (int k = 0; k < made; ++k) {
       const float l = left_[k], r = right_[k];
       stereo[i * 2] += (9.0f * (histL_[1] + histL_[2]) - histL_[0] - l) * (1.0f / 16.0f);
@@ -230,10 +300,10 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   // third; the music of the games is General MIDI at modest polyphony),
   // the polyphony limit, and no reverb or chorus.
   void ApplyQuality() {
-    fluid_synth_set_interp_method(synth_.get(), -1, FLUID_INTERP_LINEAR);
-    fluid_synth_set_polyphony(synth_.get(), std::clamp(quality_.polyphony, 16, 4096));
-    fluid_synth_reverb_on(synth_.get(), -1, 0);
-    fluid_synth_chorus_on(synth_.get(), -1, 0);
+    Fluid().fluid_synth_set_interp_method(synth_.get(), -1, FLUID_INTERP_LINEAR);
+    Fluid().fluid_synth_set_polyphony(synth_.get(), std::clamp(quality_.polyphony, 16, 4096));
+    Fluid().fluid_synth_reverb_on(synth_.get(), -1, 0);
+    Fluid().fluid_synth_chorus_on(synth_.get(), -1, 0);
   }
 
   AudioDevice& device_;

@@ -1,9 +1,11 @@
 #include "platform/video/sdl_display.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/video/display_errors.h"
@@ -13,6 +15,26 @@ namespace platform {
 void SdlWindowFree::operator()(SDL_Window* p) const { SDL_DestroyWindow(p); }
 void SdlRendererFree::operator()(SDL_Renderer* p) const { SDL_DestroyRenderer(p); }
 void SdlTextureFree::operator()(SDL_Texture* p) const { SDL_DestroyTexture(p); }
+
+namespace {
+
+// The start-up probe: when the environment names a descriptor in
+// ORDWYN_FIRST_FRAME_FD, the first picture shown writes one line to it and
+// closes it (the start-up benchmark times exec to first frame by it).
+void ReportFirstFrame() {
+  static bool reported = false;
+  if (reported) return;
+  reported = true;
+  const char* fd = std::getenv("ORDWYN_FIRST_FRAME_FD");
+  if (fd == nullptr) return;
+  const int n = std::atoi(fd);
+  if (n <= 2) return;
+  const char line[] = "first frame\n";
+  if (::write(n, line, sizeof line - 1) < 0) return;
+  ::close(n);
+}
+
+}  // namespace
 
 SdlDisplay::~SdlDisplay() { Close(); }
 
@@ -89,6 +111,7 @@ void SdlDisplay::Present(const uint16_t* pixels, int width, int height, int pitc
   SDL_Rect dst{viewport.left, viewport.top, viewport.Width(), viewport.Height()};
   SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dst);
   SDL_RenderPresent(renderer_.get());
+  ReportFirstFrame();
 }
 
 bool SdlDisplay::SameAsShown(const uint16_t* pixels, int width, int height, int pitchBytes) const {
