@@ -1,19 +1,26 @@
-// The idle player: 600 frames of present and frame wait on the real clock.
-// Reports the CPU time against the wall time (cpu_pct, of one core), the
-// mean frame interval and its jitter (standard deviation), in milliseconds.
+// The idle player: 600 frames of the input snapshot, the present of an
+// unchanged picture (a still screen) and the frame wait, on the real clock,
+// with the input object polling as in the player. Reports the CPU time against the wall time
+// (cpu_pct, of one core), the mean frame interval and its jitter (standard
+// deviation), in milliseconds.
 //   Idle/Headless : the headless presenter, waiting in real sleeps.
 //   Idle/Sdl      : the SDL window (skipped without a display, or when built
-//                   without ORDWYN_BENCH_SDL and platform_sdl).
+//                   without ORDWYN_BENCH_SDL and platform_sdl); also runs the
+//                   bare SDL program of bench/startup/bare_window.c for as many
+//                   frames and reports x_bare, the player's CPU time over the
+//                   bare program's (target: within 1.5).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "media/MultiInput.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
 #include "platform/app/application.h"
@@ -63,6 +70,8 @@ double CpuSeconds() {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+double lastCpuSeconds = 0;
+
 void Probe(benchmark::State& state, platform::Host& host) {
   using Steady = std::chrono::steady_clock;
   for (auto _ : state) {
@@ -73,6 +82,8 @@ void Probe(benchmark::State& state, platform::Host& host) {
     draw.SetScreenMode(smWindow);
     draw.Initialize();
     draw.ScreenBoard().FillRect(Rect(0, 0, 320, 240), 40, 80, 120);
+    std::unique_ptr<TMultiInput> input;
+    if (host.input) input = std::make_unique<TMultiInput>(*host.input, host.periodic);
     for (int i = 0; i < 30; ++i) {  // settle
       draw.Present();
       draw.WaitFrame();
@@ -84,6 +95,7 @@ void Probe(benchmark::State& state, platform::Host& host) {
     const Steady::time_point wall0 = Steady::now();
     Steady::time_point last = wall0;
     for (int i = 0; i < 600; ++i) {
+      if (input) input->Update();
       draw.Present();
       draw.WaitFrame();
       const Steady::time_point now = Steady::now();
@@ -98,6 +110,7 @@ void Probe(benchmark::State& state, platform::Host& host) {
     double var = 0;
     for (double v : intervals) var += (v - mean) * (v - mean);
     state.counters["cpu_pct"] = 100.0 * cpu / wall;
+    lastCpuSeconds = cpu;
     state.counters["mean_interval_ms"] = mean;
     state.counters["jitter_ms"] = std::sqrt(var / static_cast<double>(intervals.size()));
     state.SetIterationTime(wall);
@@ -117,11 +130,24 @@ void BM_IdleSdl(benchmark::State& state) {
     return;
   }
 #ifdef ORDWYN_BENCH_SDL
-  std::unique_ptr<platform::Host> host = platform::CreateSdlHost();
-  try {
-    Probe(state, *host);
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
+  {
+    std::unique_ptr<platform::Host> host = platform::CreateSdlHost();
+    try {
+      Probe(state, *host);
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      return;
+    }
+  }
+  // The bare program, in a process of its own, for as many frames.
+  const std::string command = std::string(ORDWYN_BARE_WINDOW) + " idle 600";
+  if (FILE* p = popen(command.c_str(), "r")) {
+    double cpu = 0, wall = 0;
+    if (std::fscanf(p, "%lf %lf", &cpu, &wall) == 2 && cpu > 0) {
+      state.counters["bare_cpu_pct"] = 100.0 * cpu / wall;
+      state.counters["x_bare"] = lastCpuSeconds / cpu;
+    }
+    pclose(p);
   }
 #else
   // The SDL probe needs the benchmark built with ORDWYN_BENCH_SDL and linked

@@ -42,7 +42,8 @@ struct Game {
 
 // Milliseconds from the spawn to the first frame's line; negative when the
 // program failed or took longer than 30 s.
-double TimeToFirstFrame(const std::string& exe, const std::vector<std::string>& args, const fs::path& config) {
+double TimeToFirstFrame(const std::string& exe, const std::vector<std::string>& args,
+                        const fs::path& config) {
   int pipefd[2];
   if (pipe(pipefd) != 0) return -1;
   std::vector<std::string> env;

@@ -236,9 +236,19 @@ void TNimbalDraw::ResetTiming() {
 
 void TNimbalDraw::WaitFrame() {
   for (;;) {
-    host_.clock->SleepMs(1);
-    if (Lag() > maxLag_) ResetTiming();
-    const int64_t t0 = Elapsed();
+    // The 1 ms sleep that starts every wait: when the frame is due more than
+    // a millisecond from now it is the first millisecond of the wait below
+    // (the lag is then negative and the schedule unchanged), so the wait
+    // wakes once a frame instead of twice.
+    int64_t t0 = Elapsed();
+    const double dueNow = static_cast<double>(frameBase_) + frameCount_ * framePeriod_;
+    if (static_cast<double>(t0 + 1) < dueNow) {
+      t0 += 1;
+    } else {
+      host_.clock->SleepMs(1);
+      if (Lag() > maxLag_) ResetTiming();
+      t0 = Elapsed();
+    }
     // The base and the count are read again on every pass: message handling
     // (a screen-mode change) may re-base them. While not yet due, the wait
     // blocks for events until the first whole millisecond past the due time,

@@ -1,16 +1,35 @@
-/* The start-up benchmark's anchor: a bare SDL program that opens the
- * player's window (hidden at 320x240, then shown at 640x480 with a logical
- * size, an accelerated renderer or else a software one), presents one
- * black 320x240 RGB565 picture, reports it on the descriptor named by
- * ORDWYN_FIRST_FRAME_FD, and waits to be ended. */
+/* The anchor of the start-up and idle benchmarks: a bare SDL program that
+ * opens the player's window (hidden at 320x240, then shown at 640x480 with a
+ * logical size, an accelerated renderer or else a software one) and presents
+ * a 320x240 RGB565 picture.
+ *   bare_window           reports its first frame on the descriptor named by
+ *                         ORDWYN_FIRST_FRAME_FD, then waits to be ended;
+ *   bare_window idle N    the idle window: the picture presented once, then
+ *                         N frames at 60 a second, each waiting for the next
+ *                         in SDL_WaitEventTimeout; prints "CPU_SECONDS
+ *                         WALL_SECONDS" of those frames. */
 #include <SDL.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
+static double Now(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
+}
+
+static double Cpu(void) {
+  struct rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return (double)(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (double)(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
+  const int idleFrames = argc >= 3 && strcmp(argv[1], "idle") == 0 ? atoi(argv[2]) : 0;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_Window* window =
@@ -34,6 +53,27 @@ int main(int argc, char** argv) {
   SDL_Rect dst = {0, 0, 640, 480};
   SDL_RenderCopy(renderer, texture, NULL, &dst);
   SDL_RenderPresent(renderer);
+  if (idleFrames > 0) {
+    SDL_Event e;
+    for (int i = 0; i < 30; ++i) { /* settle */
+      SDL_RenderPresent(renderer);
+      while (SDL_PollEvent(&e)) {}
+      SDL_Delay(16);
+    }
+    const double cpu0 = Cpu(), wall0 = Now();
+    double due = wall0;
+    for (int i = 0; i < idleFrames; ++i) {
+      due += 1.0 / 60.0;
+      for (;;) {
+        const double left = due - Now();
+        if (left <= 0) break;
+        if (SDL_WaitEventTimeout(&e, (int)(left * 1000.0) + 1)) continue;
+      }
+    }
+    printf("%f %f\n", Cpu() - cpu0, Now() - wall0);
+    SDL_Quit();
+    return 0;
+  }
   const char* fd = getenv("ORDWYN_FIRST_FRAME_FD");
   if (fd && atoi(fd) > 2) {
     const char line[] = "first frame\n";

@@ -1,8 +1,8 @@
 // The keyboard, the mouse buttons and the joysticks as the input object reads
 // them.
 //
-// Every query is safe from any thread: the input poll runs on a thread of its
-// own while the main thread pumps the events that feed the state. Keys are
+// Every query is safe from any thread (an input poll on a periodic timer runs
+// beside the main thread that pumps the events feeding the state). Keys are
 // named by virtual key codes (platform/input/virtual_keys.h); VK_LBUTTON and
 // VK_RBUTTON are the mouse buttons, VK_SHIFT, VK_CONTROL and VK_MENU either
 // key of the pair. Code 0 and codes outside 1..255 are never down.
@@ -55,10 +55,13 @@ class InputDevice {
   // the last read is reported down once, like SampleKey.
   virtual bool GetJoystickPos(int id, JoystickPos& pos) = 0;
 
-  // True when the device is fed in real time and the input object should
-  // sample it every 10 ms on a thread of its own; false when the samples are
-  // taken from the main thread at each frame (the headless twin, so a
-  // scripted key press acts at exactly the frame it is set).
+  // True when the input object should sample the device every 10 ms on a
+  // periodic timer (a device that can tell only its state of the moment);
+  // false when the samples are taken on the main thread at each frame: the
+  // SDL twin, whose state comes from the events with every press marked until
+  // it is sampled, so that each frame sees what a 10 ms poll would, and the
+  // headless twin, so a scripted key press acts at exactly the frame it is
+  // set.
   virtual bool PollOnThread() const = 0;
 };
 

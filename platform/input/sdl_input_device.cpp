@@ -229,7 +229,10 @@ class SdlInputDevice : public InputDevice {
     return true;
   }
 
-  bool PollOnThread() const override { return true; }
+  // The state is kept from the events as they come, with every press marked
+  // until it is sampled, so sampling at each frame sees what a poll every
+  // 10 ms would, without a thread waking a hundred times a second.
+  bool PollOnThread() const override { return false; }
 
  private:
   // SDL's axes run -32768..32767; the input object compares 0..65535.

@@ -90,7 +90,10 @@ TEST_F(NimbalDrawTest, StallsRebaseOrCatchUp) {
   const Case cases[] = {
       {200, 0, 0, 417},    // lag 11 <= 20: the old schedule is caught up (frame 25 due at 416.7)
       {500, 0, 568, 902},  // lag 30 > 20: re-based at 568 after the 1 ms sleep
-      {0, 100, 168, 485},  // the wait took 100 ms: re-based when it ended
+      // The wait took 100 ms: re-based when it ended. The frame was due later
+      // than the 1 ms sleep, so that millisecond was already part of the wait
+      // and its messages were handled at once.
+      {0, 100, 167, 484},
   };
   for (const Case& c : cases) {
     auto h = platform::CreateHeadlessHost();
