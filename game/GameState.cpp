@@ -6,6 +6,8 @@
 #include "game/WGD_Panorama.h"
 #include "game/WGD_Party.h"
 #include "game/WGD_PartyInfo.h"
+#include "game/WGD_Picture.h"
+#include "game/WGD_Screen.h"
 #include "game/WGD_Ship.h"
 #include "game/WGD_System.h"
 #include "game/WGD_Teleport.h"

@@ -29,6 +29,8 @@ class TWukgShip;
 class TScreenLink;
 class TScriptLink;
 class TWukgSaveHeader;
+class TWukgPicture;
+class TWukgScreen;
 class TWukgSystem;
 class TWukgCommonEvent;
 class TWukgScripter;
@@ -89,6 +91,8 @@ struct TGameState {
   // game/SaveData.h for how an object joins).
   std::unique_ptr<TWukgSaveHeader> Header;        // 1, chunk 100
   std::unique_ptr<TWukgSystem> System;            // 2, chunk 101
+  std::unique_ptr<TWukgScreen> Screen;            // 3, chunk 102 (also the ScreenLink)
+  std::unique_ptr<TWukgPicture> Picture;          // 4, chunk 103
   std::unique_ptr<TWukgParty> Party;              // 5, chunk 104
   std::unique_ptr<TWukgShip> Boat;                // 6, chunk 105
   std::unique_ptr<TWukgShip> Ship;                // 7, chunk 106

@@ -14,6 +14,8 @@
 #include "game/WGD_Panorama.h"
 #include "game/WGD_Party.h"
 #include "game/WGD_PartyInfo.h"
+#include "game/WGD_Picture.h"
+#include "game/WGD_Screen.h"
 #include "game/WGD_Ship.h"
 #include "game/WGD_System.h"
 #include "game/WGD_Teleport.h"
@@ -63,6 +65,10 @@ constexpr TSaveChunk ListChunk(int32_t id, const char* name) {
   return TSaveChunk{
       id, name, &ResetRecord<Member>, &LoadRecord<Member>, &SaveRecord<Member>, &CheckList<Member>};
 }
+// The pictures' reset only makes the numbers that are missing: pictures
+// shown keep their state until a transfer or a load replaces them.
+void ResetPictures(TGameState& state) { state.Picture->EnsureItems(); }
+
 // A chunk whose object has not joined: kept verbatim.
 constexpr TSaveChunk KeptChunk(int32_t id, const char* name) {
   return TSaveChunk{id, name, nullptr, nullptr, nullptr, nullptr};
@@ -73,8 +79,9 @@ void CheckCommonEvents(TGameState& state, TStream& payload) { TWukgCommonEvent::
 const std::array<TSaveChunk, kSaveChunkCount> kChunks = {
     RecordChunk<&TGameState::Header>(100, "save header"),
     RecordChunk<&TGameState::System>(101, "system record"),
-    KeptChunk(102, "screen effects"),
-    KeptChunk(103, "pictures"),
+    RecordChunk<&TGameState::Screen>(102, "screen effects"),
+    TSaveChunk{103, "pictures", &ResetPictures, &LoadRecord<&TGameState::Picture>,
+               &SaveRecord<&TGameState::Picture>, &CheckList<&TGameState::Picture>},
     RecordChunk<&TGameState::Party>(104, "party character"),
     RecordChunk<&TGameState::Boat>(105, "boat"),
     RecordChunk<&TGameState::Ship>(106, "ship"),
@@ -277,6 +284,9 @@ TWukgSaveData::TWukgSaveData(TGameState& State)
       state_(State) {
   state_.Header = std::make_unique<TWukgSaveHeader>(state_);
   state_.System = std::make_unique<TWukgSystem>(state_);
+  state_.Screen = std::make_unique<TWukgScreen>(state_);
+  state_.ScreenLink = state_.Screen.get();
+  state_.Picture = std::make_unique<TWukgPicture>(state_);
   state_.Party = std::make_unique<TWukgParty>(state_);
   state_.Boat = std::make_unique<TWukgShip>(state_, kVehicleBoat);
   state_.Ship = std::make_unique<TWukgShip>(state_, kVehicleShip);
@@ -305,6 +315,8 @@ TWukgSaveData::~TWukgSaveData() {
   state_.Ship.reset();
   state_.Boat.reset();
   state_.Party.reset();
+  state_.Picture.reset();
+  state_.Screen.reset();
   state_.System.reset();
   state_.Header.reset();
 }
@@ -514,9 +526,9 @@ void TWukgSaveData::AfterLoad() {
   // The live events choose their pages once more, now that the actors, the
   // party info and the timers they test are read too.
   if (state_.Map) state_.Map->Events.RefreshAllPages();
-  // Once the whole file is read: the screen effects rebuild the weather
-  // palette for the loaded weather and re-attach the running map animation
-  // to its graphic and target character (when they join).
+  // The screen effects set their weather sheet up as they are read; the
+  // running map animation finds its graphic and target character again.
+  if (state_.Screen) state_.Screen->ReattachMapAnimation();
 }
 
 void TWukgSaveData::LoadHeaderFromBytes(const uint8_t* Data, size_t Size) {

@@ -17,8 +17,8 @@
 //
 //   100 save header        TWukgSaveHeader (here)
 //   101 system record      TWukgSystem (WGD_System)
-//   102 screen effects     TWukgScreen
-//   103 pictures           TWukgPicture
+//   102 screen effects     TWukgScreen (WGD_Screen)
+//   103 pictures           TWukgPicture (WGD_Picture)
 //   104 party character    TWukgParty (its map and database save counters
 //                          decide whether 111, 113 and 114 are used)
 //   105 boat, 106 ship, 107 airship   TWukgShip
