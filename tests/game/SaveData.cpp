@@ -334,7 +334,10 @@ TEST_F(SaveTest, ChunksOfObjectsStillToComeRoundTripByteForByte) {
   Root().Clear();
   ASSERT_EQ(Root().Load(1), TLoadResult::Loaded);
   EXPECT_EQ(Live(), later);
-  EXPECT_EQ(Root().KeptChunk(102)[2], 102);
+  for (int32_t id = 102; id <= 114; ++id)
+    if (!SaveChunks()[static_cast<size_t>(id - 100)].Joined()) {
+      EXPECT_EQ(Root().KeptChunk(id)[2], id);
+    }
 }
 
 TEST_F(SaveTest, EveryTruncationAndManyCorruptionsNeverCrashOrChangeTheGame) {
