@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "game/SaveData.h"
 #include "game/interpreter/ScripterCommands.h"
 #include "media/NimbalDraw.h"
 #include "tests/support/ScriptFixture.h"
@@ -20,6 +21,9 @@ namespace {
 TScriptFixture& Fixture() {
   static TScriptFixture* f = [] {
     auto* fixture = new TScriptFixture();
+    // A fixed save time: the save, load, save comparison below must not see
+    // the clock tick between its two saves.
+    fixture->g.State.Header->Clock = [] { return 45000.0; };
     fixture->AddCommonEvent(Script({AddVar(1), L(1005, 0, {1}), L(0)}));
     fixture->AddCommonEvent(Script({L(10210, 0, {0, 1, 0, 2}), L(12210), AddVar(2, 1, 1), L(22210), L(0)}),
                             4);
