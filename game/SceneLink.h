@@ -174,6 +174,9 @@ class TBattleSceneLink {
   int32_t BattleCondition = 0;
   // Terrain of the battle (0 none).
   int32_t TerrainId = 0;
+  // The field's screen was black when the battle began: the battle's end
+  // does not show the field again.
+  bool ScreenWasBlack = false;
 
   // State of the battle in progress.
   // Percentage chance of an actor's escape command.

@@ -15,6 +15,10 @@
 #include "media/NimbalDraw.h"
 #include "media/Sonvel.h"
 #include "platform/input/virtual_keys.h"
+#include "scenes/WS_Field.h"
+#include "scenes/WS_GameOver.h"
+#include "scenes/WS_Title.h"
+#include "scenes/windows/GameWindows.h"
 
 TFormWukGameMain* FormWukGameMain = nullptr;
 
@@ -111,9 +115,27 @@ void TFormWukGameMain::FormShow() {
   state_->MapFile = map_.get();
   state_->MapTree = mapTree_.get();
   root_ = std::make_unique<TWukgSaveData>(*state_);
-  // Then, in this order, as they come: the message pool and the message
-  // window, and the nine scenes in index order (Scenes[0..8]), each put into
-  // its link as it is made.
+  messagePool_ = std::make_unique<TWukMessagePool>();
+  links_.MessagePool = messagePool_.get();
+  messageWindow_ = std::make_unique<TWukMessageWindow>(*state_);
+  links_.MessageWindow = messageWindow_.get();
+  // The scenes in index order, each put into its links as it is made. The
+  // menu, battle, shop, name-entry, save-file and debug scenes are still to
+  // come: their indices run nothing.
+  field_ = std::make_unique<TWukFieldScene>(*state_, *messageWindow_);
+  links_.Scenes[sceneField] = field_.get();
+  links_.Field = field_.get();
+  Scenes[sceneField] = {[this] { field_->Update(); }, [this] { field_->Draw(); },
+                        [this] { field_->Reset(); }};
+  FieldForceDraw = [this] { return field_->ForceDraw; };
+  title_ = std::make_unique<TWukTitleScene>(*state_, *root_);
+  links_.Scenes[sceneTitle] = title_.get();
+  Scenes[sceneTitle] = {[this] { title_->Update(); }, [this] { title_->Draw(); },
+                        [this] { title_->Reset(); }};
+  gameOver_ = std::make_unique<TWukGameOverScene>(*state_);
+  links_.Scenes[sceneGameOver] = gameOver_.get();
+  Scenes[sceneGameOver] = {[this] { gameOver_->Update(); }, [this] { gameOver_->Draw(); },
+                           [this] { gameOver_->Reset(); }};
 }
 
 bool TFormWukGameMain::FormCloseQuery() {
@@ -129,10 +151,9 @@ void TFormWukGameMain::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   // Audio first (a second AudioFree does nothing); then the input object,
-  // the map, the map tree, the database, and, as they come, the game-state
-  // root, the message pool, the message window and the nine scenes in index
-  // order.
-  // The state's service pointers are cleared as the objects go.
+  // the map, the map tree, the database, the game-state root, the message
+  // pool, the message window and the scenes in index order. The state's
+  // service pointers and the links are cleared as the objects go.
   AudioFree();
   if (state_) state_->Input = nullptr;
   input_.reset();
@@ -145,9 +166,15 @@ void TFormWukGameMain::FormDestroy() {
   DataBase = nullptr;
   dataBase_.reset();
   root_.reset();
-  state_.reset();
   for (TSceneHooks& s : Scenes) s = TSceneHooks{};
+  FieldForceDraw = nullptr;
   links_ = TSceneLinks{};
+  messagePool_.reset();
+  messageWindow_.reset();
+  field_.reset();
+  title_.reset();
+  gameOver_.reset();
+  state_.reset();
 }
 
 void TFormWukGameMain::Close() { draw_->RequestClose(); }
@@ -185,7 +212,8 @@ void TFormWukGameMain::ResetGame() {
   board.Brightness = 0;
   draw_->Present();
   root_->Clear();
-  // Here the message pool is emptied and the message window hidden at once.
+  if (messagePool_) messagePool_->Clear();
+  if (messageWindow_) messageWindow_->Hide();
   // The debug scene (8) keeps its page, cursor and mode.
   for (int i = 0; i < sceneDebug; ++i)
     if (Scenes[i].Reset) Scenes[i].Reset();

@@ -28,14 +28,20 @@ class TWukMap;
 class TWukDataBase;
 struct TGameState;
 class TWukgSaveData;
+class TWukMessagePool;
+class TWukMessageWindow;
+class TWukFieldScene;
+class TWukTitleScene;
+class TWukGameOverScene;
 
 // The main form of the run.
 class TFormWukGameMain;
 extern TFormWukGameMain* FormWukGameMain;
 
-// One scene as the main loop calls it. The scene objects plug in here as they
-// come: 0 field, 1 menu, 2 battle, 3 shop, 4 name entry, 5 save and load,
-// 6 title, 7 game over, 8 debug. An unset hook does nothing.
+// One scene as the main loop calls it, by scene index: 0 field, 1 menu,
+// 2 battle, 3 shop, 4 name entry, 5 save and load, 6 title, 7 game over,
+// 8 debug. FormShow sets the hooks of every scene it makes; an unset hook
+// does nothing (a scene still to come, or one a test replaces).
 struct TSceneHooks {
   std::function<void()> Update;  // one frame; may change the scene index
   std::function<void()> Draw;    // paints onto the screen board, no present
@@ -95,6 +101,13 @@ class TFormWukGameMain {
   TGameState* StateIfCreated() { return state_.get(); }
   // Its root: creates, clears, saves and loads the game-state objects.
   TWukgSaveData& Root() { return *root_; }
+  // The message window and its pool, and the scenes made so far (null until
+  // FormShow).
+  TWukMessageWindow* MessageWindow() { return messageWindow_.get(); }
+  TWukMessagePool* MessagePool() { return messagePool_.get(); }
+  TWukFieldScene* FieldScene() { return field_.get(); }
+  TWukTitleScene* TitleScene() { return title_.get(); }
+  TWukGameOverScene* GameOverScene() { return gameOver_.get(); }
 
   TBattleTestArgs BattleTest;
 
@@ -110,6 +123,11 @@ class TFormWukGameMain {
   TSceneLinks links_;
   std::unique_ptr<TGameState> state_;
   std::unique_ptr<TWukgSaveData> root_;
+  std::unique_ptr<TWukMessagePool> messagePool_;
+  std::unique_ptr<TWukMessageWindow> messageWindow_;
+  std::unique_ptr<TWukFieldScene> field_;
+  std::unique_ptr<TWukTitleScene> title_;
+  std::unique_ptr<TWukGameOverScene> gameOver_;
   std::string caption_;
   bool destroyed_ = false;
 };

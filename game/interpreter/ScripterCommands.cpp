@@ -11,15 +11,6 @@ namespace {
 // Codes whose command group is still to be built. Each group takes its
 // codes out of here when it registers them.
 const int32_t kPendingCodes[] = {
-    // Messages: message, continuation, options, face, choices and their
-    // cases, number input.
-    10110,
-    20110,
-    10120,
-    10130,
-    10140,
-    20140,
-    10150,
     // Actors: combo, class, battle commands, experience, level, parameters,
     // skills, equipment, HP, SP, states, recovery, damage, name, title,
     // walking graphic, face graphic.
@@ -159,6 +150,7 @@ TScriptCommandTable BuildScriptCommands() {
   RegisterVariableCommands(table);
   RegisterFlowCommands(table);
   RegisterSystemCommands(table);
+  RegisterMessageCommands(table);
   for (const int32_t code : kPendingCodes) table.MarkPending(code);
   return table;
 }

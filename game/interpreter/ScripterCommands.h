@@ -65,3 +65,4 @@ void RegisterCoreCommands(TScriptCommandTable& Table);
 void RegisterVariableCommands(TScriptCommandTable& Table);
 void RegisterFlowCommands(TScriptCommandTable& Table);
 void RegisterSystemCommands(TScriptCommandTable& Table);
+void RegisterMessageCommands(TScriptCommandTable& Table);

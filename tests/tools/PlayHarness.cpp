@@ -17,6 +17,8 @@ namespace {
 TEST(PlayHarness, ShotsAndDumpFollowTheScript) {
   PlayHarness h;
   h.onShown = [&](TFormWukGameMain& f) {
+    // A title of one picture, without logo or window.
+    f.Scenes[sceneTitle].Update = [] {};
     f.Scenes[sceneTitle].Draw = [&f] {
       TNimbalBoard& b = f.Draw().ScreenBoard();
       b.Brightness = 100;

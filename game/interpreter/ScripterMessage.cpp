@@ -1,0 +1,171 @@
+// The commands that talk to the player through the message window: a
+// message with its continuation lines, the message options, the face,
+// choices with their cases, and the input of a number.
+//
+// They fill the window and mark the interpreter as waiting; the window types
+// the text, takes the answer and writes it where the command told it to (the
+// branch byte of the choice command's indent, or a variable). A message
+// followed directly by its choices or its number input shares one page with
+// them when the lines fit.
+#include <cstdint>
+
+#include "data/WD_EventScript.h"
+#include "game/GameState.h"
+#include "game/SceneLink.h"
+#include "game/WGD_System.h"
+#include "game/interpreter/ScripterCommands.h"
+#include "game/interpreter/WGD_Scripter.h"
+
+namespace {
+
+constexpr int32_t kMessage = 10110;
+constexpr int32_t kMessageLine = 20110;
+constexpr int32_t kChoices = 10140;
+constexpr int32_t kChoiceCase = 20140;
+constexpr int32_t kNumberInput = 10150;
+// A page holds four lines.
+constexpr int32_t kPageLines = 4;
+// Choice cases 0 to 3 are choices; case 4 answers a cancel.
+constexpr int32_t kLastChoiceIndex = 3;
+
+TMessageWindowLink* Window(TWukgBaseScripter& s) { return s.State().Links.MessageWindow; }
+
+void SetEventMessage(TWukgBaseScripter& s) {
+  if (s.State().System) s.State().System->EventMessage = 1;
+}
+
+// The line at the frame's Position, or null past the end.
+const TWukEventScriptLine* LineAtPosition(const TWukgScriptData& frame) { return frame.CurrentLine(); }
+
+// The choices a choice command at Index will list: the cases of indices 0 to
+// 3 that follow it at its indent, lines of deeper indent passed over, up to
+// the first other line at its indent (the cancel case or the end marker). A
+// line of shallower indent ends the list as well.
+//
+// The count is what the page will hold, so a cancel setting of 5 without a
+// cancel case does not make room for a case that is not there.
+int32_t ChoiceCount(const TWukEventScriptList& script, int32_t index) {
+  const int32_t indent = script.LineAt(index).Indent;
+  int32_t n = 0;
+  for (int32_t i = index + 1; i < script.Count(); ++i) {
+    const TWukEventScriptLine& line = script.LineAt(i);
+    if (line.Indent > indent) continue;
+    if (line.Indent < indent || line.Code != kChoiceCase || line.Arg(0) > kLastChoiceIndex) break;
+    ++n;
+  }
+  return n;
+}
+
+// A window that is gone or closing is opened anew for the choices or the
+// number input; one that shows the message they follow is kept.
+void OpenUnlessShown(TWukgBaseScripter& s, TMessageWindowLink& window) {
+  if (!window.IsVisible() || window.ClosePhase() > 0) {
+    SetEventMessage(s);
+    window.Open();
+  }
+}
+
+// 10140, also when taken by the message before it. Position stands on the
+// line after the choice command.
+void ShowChoices(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
+  TMessageWindowLink* window = Window(s);
+  if (!window) return;
+  const int32_t cancelCase = line.Arg(0);
+  OpenUnlessShown(s, *window);
+  window->ChoiceCancelCase = cancelCase;
+  const TWukgScriptData& frame = s.CurrentFrame();
+  for (int32_t i = frame.Position; i < frame.Script.Count(); ++i) {
+    const TWukEventScriptLine& next = frame.Script.LineAt(i);
+    if (next.Indent > line.Indent) continue;
+    if (next.Indent < line.Indent || next.Code != kChoiceCase || next.Arg(0) > kLastChoiceIndex) break;
+    window->AddChoice(next.Text);
+  }
+  s.WaitMessage = 1;
+  window->ChoiceResult = s.BranchOf(line);
+}
+
+// 10150, also when taken by the message before it.
+void NumberInput(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
+  TMessageWindowLink* window = Window(s);
+  if (!window) return;
+  const int32_t digits = line.Arg(0), variable = line.Arg(1);
+  OpenUnlessShown(s, *window);
+  window->NumberDigits = digits;
+  window->NumberVariable = variable;
+  s.WaitMessage = 1;
+}
+
+// 10110: the first line, then every continuation line after it.
+void ShowMessage(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
+  TMessageWindowLink* window = Window(s);
+  TWukgScriptData& frame = s.CurrentFrame();
+  if (!window) {
+    // Nothing to show on: the continuation lines are still passed over.
+    while (const TWukEventScriptLine* next = LineAtPosition(frame)) {
+      if (next->Code != kMessageLine) break;
+      ++frame.Position;
+    }
+    return;
+  }
+  SetEventMessage(s);
+  window->Open();
+  window->AddLine(line.Text);
+  while (const TWukEventScriptLine* next = LineAtPosition(frame)) {
+    if (next->Code != kMessageLine) break;
+    window->AddLine(next->Text);
+    ++frame.Position;
+  }
+  s.WaitMessage = 1;
+
+  const TWukEventScriptLine* next = LineAtPosition(frame);
+  if (!next) return;
+  if (next->Code == kChoices) {
+    if (ChoiceCount(frame.Script, frame.Position) + window->LineCount() > kPageLines) return;
+    ++frame.Position;
+    ShowChoices(s, *next);
+  } else if (next->Code == kNumberInput && window->LineCount() < kPageLines) {
+    ++frame.Position;
+    NumberInput(s, *next);
+  }
+}
+
+// 10120
+void MessageOptions(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
+  TWukgSystem* system = s.State().System.get();
+  if (!system) return;
+  system->MessageTransparent = line.Arg(0);
+  system->MessagePosition = line.Arg(1);
+  system->MessageAutoAvoid = line.Arg(2) != 0 ? 1 : 0;
+  system->KeepEventsMoving = line.Arg(3) != 0 ? 1 : 0;
+}
+
+// 10130
+void SetFace(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
+  TWukgSystem* system = s.State().System.get();
+  if (!system) return;
+  system->FaceName = line.Text;
+  system->FaceIndex = line.Arg(0);
+  system->FaceRight = line.Arg(1);
+  system->FaceMirrored = line.Arg(2) != 0 ? 1 : 0;
+  system->LoadFace();
+}
+
+// 20140
+void ChoiceCase(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
+  s.CaseLine(line, static_cast<uint8_t>(line.Arg(0)));
+}
+
+// 20110 alone (its message has taken the others).
+void MessageLine(TWukgBaseScripter&, const TWukEventScriptLine&) {}
+
+}  // namespace
+
+void RegisterMessageCommands(TScriptCommandTable& Table) {
+  Table.Register(kMessage, &ShowMessage);
+  Table.Register(kMessageLine, &MessageLine);
+  Table.Register(10120, &MessageOptions);
+  Table.Register(10130, &SetFace);
+  Table.Register(kChoices, &ShowChoices);
+  Table.Register(kChoiceCase, &ChoiceCase);
+  Table.Register(kNumberInput, &NumberInput);
+}
