@@ -123,7 +123,7 @@ std::string ResolvePath(const std::string& path) {
   std::string cur;
   size_t start = 0;
   if (slashed[0] == '/') {
-    cur = "/";
+    cur.push_back('/');
     start = 1;
   }
   bool lost = false;  // once a component is missing, keep the rest as given
