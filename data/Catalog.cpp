@@ -411,14 +411,14 @@ TCatalogItem* TCatalog::Find(int32_t ID) const {
 
 int32_t TCatalog::GetOrCreateIndex(int32_t ID) {
   if (Items.empty() || ID > Items.back()->ID) {
-    Items.push_back(itemClass_(ID));
+    Items.push_back(NewItem(ID));
     return Count() - 1;
   }
   auto it =
       std::lower_bound(Items.begin(), Items.end(), ID,
                        [](const std::unique_ptr<TCatalogItem>& item, int32_t id) { return item->ID < id; });
   if ((*it)->ID == ID) return static_cast<int32_t>(it - Items.begin());
-  it = Items.insert(it, itemClass_(ID));
+  it = Items.insert(it, NewItem(ID));
   return static_cast<int32_t>(it - Items.begin());
 }
 
@@ -428,7 +428,7 @@ TCatalogItem* TCatalog::GetOrCreate(int32_t ID) {
 
 TCatalogItem* TCatalog::Append() {
   int32_t id = Items.empty() ? 1 : static_cast<int32_t>(static_cast<uint32_t>(Items.back()->ID) + 1u);
-  Items.push_back(itemClass_(id));
+  Items.push_back(NewItem(id));
   return Items.back().get();
 }
 
@@ -449,7 +449,7 @@ void TCatalog::SetCount(int32_t N) {
   Items.resize(keep);
   for (auto& item : Items) item->Clear();
   if (N > static_cast<int32_t>(keep)) Items.reserve(static_cast<size_t>(N));
-  for (int32_t id = static_cast<int32_t>(keep) + 1; id <= N; ++id) Items.push_back(itemClass_(id));
+  for (int32_t id = static_cast<int32_t>(keep) + 1; id <= N; ++id) Items.push_back(NewItem(id));
 }
 
 void TCatalog::Clear() {

@@ -213,6 +213,9 @@ class TCatalog {
  protected:
   // Index of the item with this ID, created and inserted when missing.
   int32_t GetOrCreateIndex(int32_t ID);
+  // Every new item of the list comes from here: the item class's, unless a
+  // list whose items need more than an ID makes them itself.
+  virtual std::unique_ptr<TCatalogItem> NewItem(int32_t ID) { return itemClass_(ID); }
   std::vector<std::unique_ptr<TCatalogItem>> Items;
 
  private:

@@ -20,14 +20,16 @@ class TGameAudio;
 class TNimbalDraw;
 class TMultiInput;
 class TWukgPartyActors;
+class TScreenLink;
+class TScriptLink;
 class TWukgMap;
+class TWukgMonster;
 class TWukgPanorama;
 class TWukgParty;
 class TWukgPartyInfo;
 class TWukgPartyWalkers;
+class TWukgPlayer;
 class TWukgShip;
-class TScreenLink;
-class TScriptLink;
 class TWukgSaveHeader;
 class TWukgPicture;
 class TWukgScreen;
@@ -97,12 +99,14 @@ struct TGameState {
   std::unique_ptr<TWukgShip> Boat;                // 6, chunk 105
   std::unique_ptr<TWukgShip> Ship;                // 7, chunk 106
   std::unique_ptr<TWukgShip> Airship;             // 8, chunk 107
+  std::unique_ptr<TWukgPlayer> Actors;            // 9, chunk 108
   std::unique_ptr<TWukgPartyInfo> PartyInfo;      // 10, chunk 109
   std::unique_ptr<TWukgTeleport> Teleport;        // 11, chunk 110
   std::unique_ptr<TWukgMap> Map;                  // 12, chunk 111
   std::unique_ptr<TWukgPanorama> Panorama;        // 13, chunk 112
   std::unique_ptr<TWukgScripter> Scripter;        // 14, chunk 113 (the main interpreter)
   std::unique_ptr<TWukgCommonEvent> CommonEvent;  // 15, chunk 114
+  std::unique_ptr<TWukgMonster> Troop;            // 16, not saved
 
  private:
   uint8_t sceneIndex_ = 0;

@@ -11,10 +11,12 @@
 #include "game/SceneLink.h"
 #include "game/WGD_CmnEvent.h"
 #include "game/WGD_Map.h"
+#include "game/WGD_Monster.h"
 #include "game/WGD_Panorama.h"
 #include "game/WGD_Party.h"
 #include "game/WGD_PartyInfo.h"
 #include "game/WGD_Picture.h"
+#include "game/WGD_Player.h"
 #include "game/WGD_Screen.h"
 #include "game/WGD_Ship.h"
 #include "game/WGD_System.h"
@@ -68,6 +70,18 @@ constexpr TSaveChunk ListChunk(int32_t id, const char* name) {
 // The pictures' reset only makes the numbers that are missing: pictures
 // shown keep their state until a transfer or a load replaces them.
 void ResetPictures(TGameState& state) { state.Picture->EnsureItems(); }
+// The actors: every database actor new-game on reset; the check loads the
+// payload into a roster of scratch actors.
+void ResetActors(TGameState& state) { state.Actors->Reset(); }
+void CheckActors(TGameState& state, TStream& payload) {
+  TWukgPlayer scratch(state);
+  scratch.LoadFromStream(payload);
+}
+constexpr TSaveChunk ActorsChunk(int32_t id, const char* name) {
+  return TSaveChunk{
+      id,          name, &ResetActors, &LoadRecord<&TGameState::Actors>, &SaveRecord<&TGameState::Actors>,
+      &CheckActors};
+}
 
 // A chunk whose object has not joined: kept verbatim.
 constexpr TSaveChunk KeptChunk(int32_t id, const char* name) {
@@ -86,7 +100,7 @@ const std::array<TSaveChunk, kSaveChunkCount> kChunks = {
     RecordChunk<&TGameState::Boat>(105, "boat"),
     RecordChunk<&TGameState::Ship>(106, "ship"),
     RecordChunk<&TGameState::Airship>(107, "airship"),
-    KeptChunk(108, "actors"),
+    ActorsChunk(108, "actors"),
     RecordChunk<&TGameState::PartyInfo>(109, "party info"),
     ListChunk<&TGameState::Teleport>(110, "teleport list"),
     RecordChunk<&TGameState::Map>(111, "live map"),
@@ -291,6 +305,8 @@ TWukgSaveData::TWukgSaveData(TGameState& State)
   state_.Boat = std::make_unique<TWukgShip>(state_, kVehicleBoat);
   state_.Ship = std::make_unique<TWukgShip>(state_, kVehicleShip);
   state_.Airship = std::make_unique<TWukgShip>(state_, kVehicleAirship);
+  state_.Actors = std::make_unique<TWukgPlayer>(state_);
+  state_.PartyActors = state_.Actors.get();
   state_.PartyInfo = std::make_unique<TWukgPartyInfo>(state_);
   state_.Teleport = std::make_unique<TWukgTeleport>();
   state_.Map = std::make_unique<TWukgMap>(state_);
@@ -300,10 +316,12 @@ TWukgSaveData::TWukgSaveData(TGameState& State)
   // its own in.
   if (!state_.Scripts) state_.Scripts = state_.Scripter.get();
   state_.CommonEvent = std::make_unique<TWukgCommonEvent>(state_);
+  state_.Troop = std::make_unique<TWukgMonster>(state_);
   Clear();
 }
 
 TWukgSaveData::~TWukgSaveData() {
+  state_.Troop.reset();
   state_.CommonEvent.reset();
   if (state_.Scripts == state_.Scripter.get()) state_.Scripts = nullptr;
   state_.Scripter.reset();
@@ -311,6 +329,8 @@ TWukgSaveData::~TWukgSaveData() {
   state_.Map.reset();
   state_.Teleport.reset();
   state_.PartyInfo.reset();
+  state_.PartyActors = nullptr;
+  state_.Actors.reset();
   state_.Airship.reset();
   state_.Ship.reset();
   state_.Boat.reset();
@@ -326,6 +346,8 @@ void TWukgSaveData::Clear() {
     if (chunk.Joined()) chunk.Reset(state_);
     else kept_[ChunkIndex(chunk.Id)] = kEmptyRecord;
   }
+  // Not saved.
+  state_.Troop->Reset();
 }
 
 void TWukgSaveData::NewGame() {

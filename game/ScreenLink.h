@@ -24,6 +24,8 @@ class TScreenLink {
   // fading, mode 0 once, 1 repeat.
   virtual void StartFlash(int32_t Red, int32_t Green, int32_t Blue, int32_t Level, int32_t Frames,
                           int32_t Mode) = 0;
+  // Starts a screen shake: power, speed, frames, mode 0 once, 1 repeat.
+  virtual void StartShake(int32_t Power, int32_t Speed, int32_t Frames, int32_t Mode) = 0;
   // The map's view scrolled by (Dx, Dy) sixteenths of a pixel (right and down
   // positive): the pictures that scroll with the map and the weather follow.
   virtual void MapScrolled(int32_t Dx, int32_t Dy) = 0;

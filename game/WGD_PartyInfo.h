@@ -172,6 +172,12 @@ class TWukgPartyInfo : public TCatalogBaseItem {
   int32_t AverageLevel() const;
   int32_t ExhaustionPercent() const;
 
+  // What the teleport list (110) and the party character (104) give the
+  // item and skill rules: 0 and false until they join the state.
+  int32_t TeleportPointCount() const;
+  int32_t EscapePointMapId() const;
+  bool PartyAboard() const;
+
  private:
   const TWukgPartyActors* Actors() const;
   int32_t ActorCount() const;
@@ -181,11 +187,6 @@ class TWukgPartyInfo : public TCatalogBaseItem {
   // Asks every live map event to choose its page again. Nothing until the
   // live map events join the state.
   void RefreshMapEvents();
-  // What the teleport list (110) and the party character (104) give the
-  // item rules: 0 and false until they join the state.
-  int32_t TeleportPointCount() const;
-  int32_t EscapePointMapId() const;
-  bool PartyAboard() const;
   // The party character takes member 1's sprite after a load. Nothing until
   // the party character joins the state.
   void RefreshPartySprite();

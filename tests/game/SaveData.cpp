@@ -14,10 +14,10 @@
 #include "data/DataBaseObj.h"
 #include "data/WD_MapTree.h"
 #include "game/WGD_PartyInfo.h"
+#include "game/WGD_Player.h"
 #include "game/WGD_System.h"
 #include "media/Streams.h"
 #include "platform/fs/atomic_write.h"
-#include "tests/support/FakePartyActors.h"
 #include "tests/support/GameStateFixture.h"
 #include "tests/support/RecordingAudio.h"
 #include "tests/support/TempGameFolder.h"
@@ -100,7 +100,6 @@ class SaveTest : public ::testing::Test {
     DbSystem->PartyCount = 0;
     DbSystem->Party.clear();
     g_.State.Audio = &audio_;
-    g_.State.PartyActors = &actors_;
     g_.State.MapTree = &tree_;
     root_ = std::make_unique<TWukgSaveData>(g_.State);
     g_.State.Header->Clock = [] { return kSaveTime; };
@@ -111,8 +110,15 @@ class SaveTest : public ::testing::Test {
 
   // A game with something in every object that exists.
   void Play() {
-    actors_.actors[2] = {.name = "Rin", .face = "Faces", .faceIndex = 3, .level = 12, .hp = 87};
-    actors_.actors[4] = {.name = "Oda", .face = "Other", .faceIndex = 1};
+    TWukPlayerItem& rin = DbPlayer->ItemById(2);
+    rin.Name = "Rin";
+    rin.FaceName = "Faces";
+    rin.FaceIndex = 3;
+    rin.SetParameter(0, 12, 100);
+    TWukgPlayerItem& live = g_.State.Actors->Actor(2);
+    live.LevelValue = 12;
+    live.Hp = 87;
+    g_.State.Actors->Actor(4).SetFace("Other", 1);
     Party().AddMember(2);
     Party().AddMember(4);
     Party().AddItem(3, 4);
@@ -130,7 +136,6 @@ class SaveTest : public ::testing::Test {
   TWukMapTree tree_;
   TGameStateFixture g_;
   TRecordingAudio audio_;
-  TFakePartyActors actors_;
   std::unique_ptr<TWukgSaveData> root_;
 };
 

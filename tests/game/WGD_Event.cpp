@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/WGD_Player.h"
 #include "media/GameRandom.h"
 #include "tests/support/FakePartyActors.h"
 #include "tests/support/LiveMapFixture.h"
@@ -21,6 +22,7 @@ class EventTest : public ::testing::Test {
  protected:
   EventTest() {
     DbPlayer->SetCount(8);
+    f.State.Actors->Reset();  // the roster of the grown actor table
     f.State.PartyActors = &actors;
   }
   // A 12 x 12 map whose events `fill` makes; the party at (px, py).

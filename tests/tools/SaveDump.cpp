@@ -7,10 +7,10 @@
 #include "data/DataBaseObj.h"
 #include "game/SaveData.h"
 #include "game/WGD_PartyInfo.h"
+#include "game/WGD_Player.h"
 #include "game/WGD_System.h"
 #include "media/Streams.h"
 #include "platform/codepage/code_page.h"
-#include "tests/support/FakePartyActors.h"
 #include "tests/support/GameStateFixture.h"
 #include "tests/support/TempGameFolder.h"
 
@@ -22,9 +22,14 @@ class SaveDump : public ::testing::Test {
     DbPlayer->SetCount(4);
     DbSystem->PartyCount = 0;
     DbSystem->Party.clear();
-    actors_.actors[2] = {.name = "\xC0\xEE", .face = "Faces", .faceIndex = 3, .level = 12, .hp = 87};  // 李
-    g_.State.PartyActors = &actors_;
+    TWukPlayerItem& li = DbPlayer->ItemById(2);
+    li.Name = "\xC0\xEE";  // 李
+    li.FaceName = "Faces";
+    li.FaceIndex = 3;
+    li.SetParameter(0, 12, 100);
     root_ = std::make_unique<TWukgSaveData>(g_.State);
+    g_.State.Actors->Actor(2).LevelValue = 12;
+    g_.State.Actors->Actor(2).Hp = 87;
     g_.State.Header->Clock = [] { return 45678.25; };
     g_.State.PartyInfo->AddMember(2);
     g_.State.PartyInfo->AddItem(3, 4);
@@ -45,7 +50,6 @@ class SaveDump : public ::testing::Test {
   TTempGameFolder folder_{"savedump"};
   TWukDataBase db_;
   TGameStateFixture g_;
-  TFakePartyActors actors_;
   std::unique_ptr<TWukgSaveData> root_;
   // Payload length of a chunk of the file, and where the chunk's id stands.
   int64_t ChunkLength(int32_t id) const {

@@ -1,0 +1,333 @@
+// Actors: the player's roster, one TWukgPlayerItem for each actor of the
+// game database, kept in the list TWukgPlayer for the whole game and saved
+// as chunk 108 of the save file.
+//
+// Sources, one per concern:
+//   WGD_Player.cpp        the list, names and graphics, level and experience,
+//                         skills, class change, battle commands, step states,
+//                         the new-game actor
+//   WGD_PlayerParams.cpp  parameters, the battler answers, the current hand,
+//                         equipment and the battle item list
+//   WGD_PlayerAuto.cpp    the automatic battle (scored actions)
+//   WGD_PlayerSave.cpp    the stored chunks and the load's normalisation
+//
+// Stored chunks of an actor (integers signed 32-bit; "always" chunks are
+// written whatever their value):
+//
+//   1  String, always     name; the byte 01 alone stands for the database's
+//   2  String, always     title; likewise
+//   11 String             walking character sheet override (empty: the database's)
+//   12, 13 Integer 0      its index and drawing flags
+//   21 String             face picture override; 22 Integer 0 its index
+//   31 Integer, always    level
+//   32 Integer, always    experience, 0..9999999
+//   33 Integer, always    maximum HP bonus (-9999..9999)
+//   34 Integer, always    maximum SP bonus (-999..999)
+//   41..44 Integer 0      attack, defence, spirit, agility bonuses (-999..999)
+//   51 Integer, always    number of learnt skills
+//   52 Block              learnt skill ids, 16-bit each, ascending, no repeats
+//   61 Fixed 10 bytes     equipment: five 16-bit item ids (weapon, shield or
+//                         second weapon, armour, helmet, accessory), 0 empty
+//   71, 72 Integer, always  HP, SP
+//   80 Fixed 28 bytes     own battle commands: seven 32-bit ids (slots 0..5
+//                         used; >= 1 a command, 0 ends the list, -1 none)
+//   81 Integer 0          number of state counters; 82 Block, 16-bit each
+//   83 Boolean 0          the own battle commands are in use
+//   90 Integer -1         class override (-1 the database actor's, 0 none)
+//   91 Integer 0          row, 0 front, 1 back
+//   92..95 Boolean 0      two weapons, equipment fixed, automatic battle,
+//                         strong defence
+//   96 Integer 0          battle graphic set override (0: the database's)
+//
+// A loaded actor is brought to what the game relies on: learnt skills
+// ascending, without repeats or unknown skills; unknown equipment emptied;
+// level 1 to the maximum level, experience 0 to 9999999, HP and SP within
+// their maxima; an unknown class or battle graphic set back to the
+// database's; state counters no more than the database's states. Actors the
+// database lacks are dropped and the ones a save lacks are new-game actors.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/Catalog.h"
+#include "game/WGD_PartyInfo.h"
+#include "game/WGD_Unit.h"
+
+class TWukPlayerItem;
+class TWukJobItem;
+class TWukItemItem;
+
+extern const char* const kInvalidActorText;  // "指定了无效的主角。"
+
+// The highest experience an actor can hold.
+constexpr int32_t kMaxExp = 9999999;
+
+class TWukgPlayerItem : public TWukgUnitItem {
+ public:
+  TWukgPlayerItem(TGameState& State, int32_t ID);
+  ~TWukgPlayerItem() override;
+
+  // Stored fields (the name is TCatalogItem::Name).
+  std::string Title;
+  std::string CharSetNameOverride;
+  int32_t CharSetIndexOverride;
+  int32_t CharSetFlagsOverride;
+  std::string FaceNameOverride;
+  int32_t FaceIndexOverride;
+  int32_t LevelValue;
+  int32_t ExpValue;
+  int32_t MaxHpBonus;
+  int32_t MaxSpBonus;
+  int32_t AttackBonus;
+  int32_t DefenseBonus;
+  int32_t SpiritBonus;
+  int32_t AgilityBonus;
+  uint8_t EquipmentData[10];
+  uint8_t BattleCommandData[28];
+  uint8_t OwnCommands;
+  uint8_t TwoWeapons;
+  uint8_t EquipmentFixed;
+  uint8_t AutoBattle;
+  uint8_t StrongDefenseFlag;
+  int32_t BattleGraphicSetOverride;
+
+  // Not stored.
+  // Which hand's weapon the current strike uses (0 or 1).
+  int32_t CurrentHand;
+
+  // The new-game actor.
+  void Clear() override;
+  void DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) override;
+  // The record, then brought to what the game relies on (see above).
+  void LoadFromStream(TStream& Stream) override;
+  void SaveToStream(TStream& Stream) override;
+
+  // The database actor.
+  const TWukPlayerItem& Db() const;
+  // The class record that supplies curves, experience, learnings and ranks:
+  // the override's class when it is above 0, else none (the actor's own).
+  const TWukJobItem* CurveClass() const;
+
+  // Names and graphics.
+  std::string GetName() const override;
+  std::string GetTitle() const;
+  // Stores "\001" when the text equals the database's, so that the actor
+  // follows the database.
+  void SetName(const std::string& Text);
+  void SetTitle(const std::string& Text);
+  std::string CharSetName() const;
+  int32_t CharSetIndex() const;
+  int32_t CharSetFlags() const;
+  void SetCharSet(const std::string& Name, int32_t Index, bool Flag);
+  std::string FaceName() const;
+  int32_t FaceIndex() const;
+  void SetFace(const std::string& Name, int32_t Index);
+  int32_t BattleGraphicSet() const;
+  void SetBattleGraphicSet(int32_t Id) { BattleGraphicSetOverride = Id; }
+
+  // Level and experience.
+  int32_t Level() const { return LevelValue; }
+  int32_t Exp() const { return ExpValue; }
+  // The total experience level L needs; 10000000 when it is out of reach.
+  int32_t ExpForLevel(int32_t L) const;
+  int32_t NextLevelExp() const { return ExpForLevel(LevelValue + 1); }
+  // The highest level whose experience can be reached (1 at least).
+  int32_t MaxLevel() const;
+  void AddExp(int32_t N, bool Show);
+  void LoseExp(int32_t N);
+  void GainLevels(int32_t N, bool Show);
+  void LoseLevels(int32_t N);
+  // A curve value (kind 0..5) at a level, of the class or the actor.
+  int32_t Curve(int32_t Kind, int32_t Level) const;
+
+  // Skills.
+  int32_t SkillCount() const { return static_cast<int32_t>(skills_.size()); }
+  // 0 outside the list.
+  int32_t SkillAt(int32_t Index) const;
+  bool HasSkill(int32_t SkillId) const;
+  void LearnSkill(int32_t SkillId);
+  void ForgetSkill(int32_t SkillId);
+  const std::vector<int32_t>& Skills() const { return skills_; }
+
+  // Class change (class 0: no class). Level reset starts again at level 1.
+  // Skill mode 0 keeps the skills, 1 takes the new class's, 2 both.
+  // Parameter mode 0 keeps the parameters, 1 halves them, 2 takes the
+  // class's at level 1, other modes the new curves.
+  void ChangeClass(int32_t ClassId, bool LevelReset, int32_t SkillMode, int32_t ParameterMode, bool Show);
+
+  // Battle commands.
+  int32_t BattleCommand(int32_t Slot) const;
+  void SetBattleCommand(int32_t Slot, int32_t Id);
+  void ChangeBattleCommands(int32_t CommandId, bool Add);
+
+  // Once for every step the party takes on the map.
+  void UpdateStepStates();
+
+  // Parameters (WGD_PlayerParams.cpp).
+  int32_t MaxHp() const override;
+  int32_t MaxSp() const override;
+  int32_t BaseAttack() const override;
+  int32_t BaseDefense() const override;
+  int32_t BaseSpirit() const override;
+  int32_t BaseAgility() const override;
+  // The attack and agility of one strike with the current hand.
+  int32_t HandAttack() const;
+  int32_t HandAgility() const override;
+  // Kind 0 maximum HP, 1 maximum SP, 2 attack, 3 defence, 4 spirit, 5 agility.
+  void AddParamBonus(int32_t Kind, int32_t N);
+  void SubtractParamBonus(int32_t Kind, int32_t N) { AddParamBonus(Kind, -N); }
+  // Effective attack + defence + spirit + agility.
+  int32_t ParamTotal() const;
+  int32_t StateRankCount() const;
+
+  // The battler answers.
+  int32_t AttributeRank(int32_t AttributeId) const override;
+  int32_t StateRank(int32_t StateId) const override;
+  bool WeaponHasAttribute(int32_t AttributeId) const override;
+  int32_t WeaponStateChance(int32_t StateId) const override;
+  int32_t ArmorStateResistance(int32_t StateId) const override;
+  double CriticalRate() const override;
+  int32_t HitRate() const override;
+  bool StrongDefense() const override { return StrongDefenseFlag != 0; }
+  bool FirstStrike() const override;
+  bool AttackTwice() const override;
+  bool AttackAll() const override;
+  bool IgnoreEvasion() const override;
+  bool PreventCritical() const override;
+  bool RaiseEvasion() const override;
+  bool HalfSpCost() const override;
+  bool NoTerrainDamage() const override;
+  int32_t WeaponSpCost() const override;
+  bool IsSameSide(const TWukgUnitItem& Other) const override { return Other.IsActor(); }
+  bool IsActor() const override { return true; }
+  bool IsEnemy() const override { return false; }
+  bool CanUseItem(int32_t ItemId) const override;
+  void RecoverAll() override;
+
+  // The current hand.
+  bool HandWeaponHasAttribute(int32_t AttributeId) const;
+  int32_t HandWeaponStateChance(int32_t StateId) const;
+  // The base damage of one strike with the current hand.
+  int32_t HandAttackDamage(const TWukgUnitItem& Target) const;
+
+  // Equipment. Slot 0..4; another slot holds nothing.
+  int32_t Equipment(int32_t Slot) const;
+  bool IsEquipped(int32_t ItemId) const;
+  // A slot outside 0..4 is an assertion failure.
+  bool CanEquip(int32_t Slot, int32_t ItemId) const;
+  // With the inventory and the states the armour brings.
+  void Equip(int32_t Slot, int32_t ItemId);
+  void Unequip(int32_t Slot) { Equip(Slot, 0); }
+  // Stores the id as it is (a slot outside 0..4 is an assertion failure).
+  void SetEquipment(int32_t Slot, int32_t ItemId);
+  // The states the worn armour inflicts.
+  void AddEquipmentStates();
+  int32_t EquipCandidateCount(int32_t SlotType) const;
+  int32_t EquipCandidate(int32_t SlotType, int32_t N) const;
+
+  // The battle item list.
+  void BuildBattleItems();
+  void AddBattleItem(int32_t ItemId, int32_t Count);
+  int32_t BattleItemKinds() const { return static_cast<int32_t>(battleItems_.size()); }
+  int32_t BattleItemId(int32_t Index) const;
+  int32_t BattleItemCount(int32_t Index) const;
+
+  // The automatic battle (WGD_PlayerAuto.cpp).
+  void ChooseAction() override;
+  double SkillScore(int32_t SkillId) const;
+  double SkillTargetScore(int32_t SkillId, const TWukgUnitItem& Target) const;
+  double AttackScore() const;
+  double AttackTargetScore(const TWukgUnitItem& Enemy) const;
+
+  // The pose that follows the states: fallen, under a state, or what it
+  // was doing.
+  void RestorePose() override;
+  // The party slot of the actor, -1 outside the party.
+  int32_t PartySlot() const;
+
+ protected:
+  bool EquipmentKeepsState(int32_t StateId) const override;
+
+ private:
+  friend class TWukgPlayer;
+  // The item in slot 0..4, or null for an empty slot (or an unknown item).
+  const TWukItemItem* SlotItem(int32_t Slot) const;
+  // The weapon in the current hand, or null.
+  const TWukItemItem* HandWeapon() const;
+  int32_t EquipmentSum(int32_t TWukItemItem::*Field) const;
+  // The field summed over armour in any slot and the weapon of the current
+  // hand.
+  int64_t HandSum(int32_t TWukItemItem::*Field) const;
+  // The red flash of the screen when a step state hurts.
+  void FlashScreenForStepDamage();
+  // A learnt skill: with Show, its line goes to the message pool.
+  void LearnAnnounced(int32_t SkillId, bool Show);
+  // Skill ids and state counters in and out of their blocks.
+  void PackBlocks();
+  void UnpackBlocks();
+  // The load's normalisation.
+  void Normalise();
+  void PushMessage(const std::string& Line) const;
+  bool Permitted(const TWukItemItem& Item) const;
+  bool FitsSlot(const TWukItemItem& Item, int32_t SlotType) const;
+
+  std::vector<int32_t> skills_;
+  int32_t skillCount_ = 0;
+  std::vector<uint8_t> skillBlock_;
+  int32_t stateCount_ = 0;
+  std::vector<uint8_t> stateBlock_;
+  bool classChanging_ = false;
+  bool handCleanup_ = false;
+  struct TBattleItem {
+    int32_t Id;
+    int32_t Count;
+  };
+  std::vector<TBattleItem> battleItems_;
+};
+
+class TWukgPlayer : public TCatalog, public TWukgPartyActors {
+ public:
+  explicit TWukgPlayer(TGameState& State);
+  ~TWukgPlayer() override;
+
+  // New game: an actor for each database actor id, cleared.
+  void Reset();
+  // The list, then a new-game actor for every database actor the save
+  // lacks; actors the database lacks are dropped. On damage the list is
+  // reset and the error raised again.
+  void LoadFromStream(TStream& Stream) override;
+
+  // Raise "指定了无效的主角。" when there is none.
+  TWukgPlayerItem& Actor(int32_t Id) const;
+  TWukgPlayerItem& ActorAt(int32_t Index) const;
+  // Null when there is none.
+  TWukgPlayerItem* FindActor(int32_t Id) const;
+
+  // What the party info and the save header read.
+  int32_t ActorCount() const override;
+  std::string ActorName(int32_t ActorId) const override;
+  int32_t Level(int32_t ActorId) const override;
+  int32_t Hp(int32_t ActorId) const override;
+  int32_t MaxHp(int32_t ActorId) const override;
+  int32_t Sp(int32_t ActorId) const override;
+  int32_t MaxSp(int32_t ActorId) const override;
+  int32_t Agility(int32_t ActorId) const override;
+  std::string FaceName(int32_t ActorId) const override;
+  int32_t FaceIndex(int32_t ActorId) const override;
+  int32_t Equipment(int32_t ActorId, int32_t Slot) const override;
+  int32_t ClassId(int32_t ActorId) const override;
+  bool CanAct(int32_t ActorId) const override;
+
+ protected:
+  std::unique_ptr<TCatalogItem> NewItem(int32_t ID) override;
+
+ private:
+  TGameState& state_;
+};
+
+// The party member at slot 0..3 as an actor, or null.
+TWukgPlayerItem* PartyMember(TGameState& State, int32_t Slot);
+int32_t PartySize(const TGameState& State);
