@@ -15,6 +15,8 @@
 #include "game/WGD_Panorama.h"
 #include "game/WGD_Party.h"
 #include "game/WGD_PartyInfo.h"
+#include "game/WGD_Picture.h"
+#include "game/WGD_Screen.h"
 #include "game/WGD_Ship.h"
 #include "game/WGD_System.h"
 #include "game/interpreter/WGD_Scripter.h"
@@ -225,15 +227,39 @@ void TWukFieldScene::DrawTimers() {
   if (timer2.Visible) state.System->Skin.DrawTimer(276, y, timer2.Frames);
 }
 
-// The screen effects (tone, flash, shake, weather, the animation shown on
-// the map) and the pictures are not part of the state yet: until they are,
-// these steps have nothing to advance or draw.
-void TWukFieldScene::UpdateScreenEffects() {}
-void TWukFieldScene::UpdatePictures() {}
-void TWukFieldScene::DrawWeather() {}
-void TWukFieldScene::DrawPictures() {}
-void TWukFieldScene::DrawMapAnimation() {}
-void TWukFieldScene::StopEffectsOfOldMap() {}
+void TWukFieldScene::UpdateScreenEffects() {
+  if (State().Screen) State().Screen->Update();
+}
+
+void TWukFieldScene::UpdatePictures() {
+  if (State().Picture) State().Picture->UpdateAll();
+}
+
+void TWukFieldScene::DrawWeather() {
+  if (State().Screen) State().Screen->DrawWeather(Screen());
+}
+
+void TWukFieldScene::DrawPictures() {
+  if (State().Picture) State().Picture->DrawAll(Screen());
+}
+
+void TWukFieldScene::DrawMapAnimation() {
+  if (State().Screen) State().Screen->DrawMapAnimation(Screen());
+}
+
+// The flash, the pictures and the animation belong to the map that was left.
+void TWukFieldScene::StopEffectsOfOldMap() {
+  if (TWukgScreen* screen = State().Screen.get()) {
+    screen->FlashRed = screen->FlashGreen = screen->FlashBlue = 0;
+    screen->FlashLevelValue = 0;
+    screen->FlashFrames = 0;
+    screen->FlashMode = 0;
+    screen->RepeatFlashLevel = 0;
+    screen->RepeatFlashFrames = 0;
+    screen->MapAnimationRunning = 0;
+  }
+  if (State().Picture) State().Picture->EraseAll();
+}
 
 // ---------------------------------------------------------------------------
 // Battle start

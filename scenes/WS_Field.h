@@ -68,8 +68,7 @@ class TWukFieldScene : public TWukScene, public TFieldSceneLink {
   void RecoverParty();
   bool AnyMemberAlive() const;
 
-  // The screen effects and pictures have their places here in the frame's
-  // order: Update steps 8 and 9, the draw after the characters, and what a
+  // The screen effects and the pictures in the frame's order, and what a
   // change of map stops.
   void UpdateScreenEffects();
   void UpdatePictures();
