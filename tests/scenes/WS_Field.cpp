@@ -52,10 +52,11 @@ struct TFieldFixture : TLiveMapFixture {
     sheet.SetPixelFormat(TPixelFormat::pf8bit);
     sheet.SetSize(480, 256);
     for (int32_t y = 0; y < 256; ++y)
-      for (int32_t x = 0; x < 480; ++x) sheet.ScanLine(y)[x] = static_cast<uint8_t>(1 + (x / 16 + y / 16 * 30) % 254);
+      for (int32_t x = 0; x < 480; ++x)
+        sheet.ScanLine(y)[x] = static_cast<uint8_t>(1 + (x / 16 + y / 16 * 30) % 254);
     for (int32_t i = 1; i < 256; ++i)
-      sheet.Palette[static_cast<size_t>(i)] =
-          TPaletteEntry{static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 13), static_cast<uint8_t>(i * 29), 0};
+      sheet.Palette[static_cast<size_t>(i)] = TPaletteEntry{
+          static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 13), static_cast<uint8_t>(i * 29), 0};
     // Upper chip 0, the "no upper tile" of every cell, is blank.
     TWukChipSetGraphic layout;
     const uint16_t cell = layout.UpperChipCell(kNoUpper - 10000);
@@ -147,7 +148,11 @@ TEST(FieldScene, TheOriginTruncatesTowardZero) {
   TFieldFixture f;
   // A map looping sideways whose last column is walls.
   f.WriteMap(
-      1, 30, 15, [](TWukMap& m) { for (int32_t y = 0; y < 15; ++y) m.LowerLayer().SetTile(29, y, kWall); }, 2);
+      1, 30, 15,
+      [](TWukMap& m) {
+        for (int32_t y = 0; y < 15; ++y) m.LowerLayer().SetTile(29, y, kWall);
+      },
+      2);
   f.Enter(1, 5, 5);
   f.Map().ScrollX = -300;
   f.Map().ScrollY = 0;
