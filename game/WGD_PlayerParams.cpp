@@ -270,7 +270,8 @@ bool TWukgPlayerItem::FitsSlot(const TWukItemItem& Item, int32_t SlotType) const
     case 0:
       return Item.Kind == kItemWeapon;
     case 1:
-      return Item.Kind == kItemShield || (TwoWeapons != 0 && Item.Kind == kItemWeapon);
+      // A two-weapon actor's second hand takes a weapon instead of a shield.
+      return TwoWeapons != 0 ? Item.Kind == kItemWeapon : Item.Kind == kItemShield;
     case 2:
       return Item.Kind == kItemArmour;
     case 3:
