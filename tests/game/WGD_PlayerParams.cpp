@@ -311,7 +311,8 @@ TEST_F(ParamsTest, CandidatesForASlotAndTheBattleItems) {
   A().AddBattleItem(0, 5);
   A().AddBattleItem(kHelm, 0);
   std::vector<std::pair<int32_t, int32_t>> items;
-  for (int32_t i = 0; i < A().BattleItemKinds(); ++i) items.push_back({A().BattleItemId(i), A().BattleItemCount(i)});
+  for (int32_t i = 0; i < A().BattleItemKinds(); ++i)
+    items.push_back({A().BattleItemId(i), A().BattleItemCount(i)});
   EXPECT_EQ(items, (std::vector<std::pair<int32_t, int32_t>>{
                        {kSword, 60}, {kShield, 60}, {kMail, 5}, {kDagger, 90}, {kPotion, 99}, {kWand, 1}}));
   EXPECT_EQ(A().BattleItemId(6), 0);
