@@ -76,7 +76,8 @@ TEST_F(BattleCalcTest, AttackDamageByConditionAndSide) {
 TEST_F(BattleCalcTest, SkillEffectsDrawnInARow) {
   // Mira's Fire on a slime: 24 + spirit 26 * 3 div 40 = 25, variance 4: h =
   // 10, so 20 to 30; the same seed gives the same draws.
-  const std::vector<std::string> query = {"--seed", "77", "skill", "actor:2", "1", "enemy:1:0", "--draws", "20"};
+  const std::vector<std::string> query = {"--seed", "77",        "skill",   "actor:2",
+                                          "1",      "enemy:1:0", "--draws", "20"};
   const std::string first = Output(query);
   EXPECT_EQ(Output(query), first);
   int lines = 0;
@@ -113,7 +114,8 @@ TEST_F(BattleCalcTest, UsabilityByScene) {
       {"actor:1", "3", "2", "usable 0\n"},  // Flame Wave costs 10 of his 6 SP
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Output({"usable", c.actor, c.skill, c.scene}), c.answer) << c.actor << " " << c.skill << " " << c.scene;
+    EXPECT_EQ(Output({"usable", c.actor, c.skill, c.scene}), c.answer)
+        << c.actor << " " << c.skill << " " << c.scene;
 }
 
 TEST_F(BattleCalcTest, WrongArgumentsAndUnknownBattlers) {

@@ -37,7 +37,8 @@ int32_t Number(const std::string& Text, const char* What) {
   int32_t v = 0;
   const char* end = Text.data() + Text.size();
   auto [at, ec] = std::from_chars(Text.data(), end, v);
-  if (Text.empty() || ec != std::errc() || at != end) throw TUsageError{std::string("not a number for ") + What + ": " + Text};
+  if (Text.empty() || ec != std::errc() || at != end)
+    throw TUsageError{std::string("not a number for ") + What + ": " + Text};
   return v;
 }
 
@@ -51,7 +52,9 @@ struct TSide {
 
 TSide ParseSide(const std::string& Text) {
   TSide side;
-  auto field = [&Text](size_t from, size_t to) { return Text.substr(from, to == std::string::npos ? to : to - from); };
+  auto field = [&Text](size_t from, size_t to) {
+    return Text.substr(from, to == std::string::npos ? to : to - from);
+  };
   if (Text.rfind("actor:", 0) == 0) {
     side.Id = Number(field(6, std::string::npos), "an actor");
     return side;
@@ -167,10 +170,8 @@ std::string Query(TCalculator& Calc, const std::vector<std::string>& Q, uint32_t
     TWukgPlayerItem& a = Calc.Actor(Number(Q[1], "an actor"));
     if (Q.size() == 3) {
       const int32_t level = Number(Q[2], "a level");
-      if (level > a.Level())
-        a.GainLevels(level - a.Level(), false);
-      else if (level < a.Level())
-        a.LoseLevels(a.Level() - level);
+      if (level > a.Level()) a.GainLevels(level - a.Level(), false);
+      else if (level < a.Level()) a.LoseLevels(a.Level() - level);
     }
     gamerandom::SetSeed(Seed);
     return Line({{"actor", a.ID},
@@ -199,8 +200,9 @@ std::string Query(TCalculator& Calc, const std::vector<std::string>& Q, uint32_t
     TWukgUnitItem& attacker = Calc.Unit(from);
     TWukgUnitItem& target = Calc.Unit(to);
     gamerandom::SetSeed(Seed);
-    const int32_t damage = attacker.IsActor() ? static_cast<TWukgPlayerItem&>(attacker).HandAttackDamage(target)
-                                              : attacker.AttackDamage(target);
+    const int32_t damage = attacker.IsActor()
+                               ? static_cast<TWukgPlayerItem&>(attacker).HandAttackDamage(target)
+                               : attacker.AttackDamage(target);
     return Line({{"damage", damage}});
   }
   if (what == "skill") {
