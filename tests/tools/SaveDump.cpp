@@ -107,6 +107,12 @@ TEST_F(SaveDump, ShowsOneChunksFieldsAsStored) {
   EXPECT_NE(out.find("\n  12 Integer 0\n"), std::string::npos) << out;  // the party's x, always written
   ASSERT_EQ(Run({file_, "111"}), 0);
   EXPECT_NE(out.find("\n  11 List (0)\n"), std::string::npos) << out;  // no live events
+  // The actors, each by its id: the name of the database ("\001") and the
+  // level, always written.
+  ASSERT_EQ(Run({file_, "108"}), 0);
+  EXPECT_NE(out.find("\n  (4)\n  [ID 1]\n    1 String \"\001\"\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n  [ID 2]\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n    31 Integer 12\n"), std::string::npos) << out;
   // A chunk whose object the player does not have yet: its chunks as bytes.
   ASSERT_EQ(Run({file_, "102"}), 0);
   EXPECT_EQ(out, "chunk 102: 1 bytes\n");

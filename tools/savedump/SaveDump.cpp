@@ -13,6 +13,7 @@
 #include "game/WGD_Panorama.h"
 #include "game/WGD_Party.h"
 #include "game/WGD_PartyInfo.h"
+#include "game/WGD_Player.h"
 #include "game/WGD_Ship.h"
 #include "game/WGD_System.h"
 #include "game/interpreter/WGD_Scripter.h"
@@ -216,6 +217,17 @@ std::string OneChunk(const std::vector<uint8_t>& file, int32_t id, TScratchState
       else if (id == 111) shape = s.state.Map.get();
       else if (id == 112) shape = s.state.Panorama.get();
       else if (id == 113) shape = s.state.Scripter.get();
+      if (id == 108) {
+        // The actors: a list of actor records by actor id.
+        TWukgPlayerItem actor(s.state, 0);
+        const int32_t count = ReadVarInt(payload);
+        out += "  (" + std::to_string(count) + ")\n";
+        for (int32_t i = 0; i < count; ++i) {
+          out += "  [ID " + std::to_string(ReadVarInt(payload)) + "]\n";
+          DumpStoredRecord(actor, payload, 2, out);
+        }
+        return out;
+      }
       TUnknownRecord unknown;
       DumpStoredRecord(shape ? *shape : unknown, payload, 1, out);
       return out;
