@@ -307,6 +307,7 @@ TWukgSaveData::TWukgSaveData(TGameState& State)
   state_.Airship = std::make_unique<TWukgShip>(state_, kVehicleAirship);
   state_.Actors = std::make_unique<TWukgPlayer>(state_);
   state_.PartyActors = state_.Actors.get();
+  state_.PartyWalkers = state_.Actors.get();
   state_.PartyInfo = std::make_unique<TWukgPartyInfo>(state_);
   state_.Teleport = std::make_unique<TWukgTeleport>();
   state_.Map = std::make_unique<TWukgMap>(state_);
@@ -330,6 +331,7 @@ TWukgSaveData::~TWukgSaveData() {
   state_.Teleport.reset();
   state_.PartyInfo.reset();
   state_.PartyActors = nullptr;
+  state_.PartyWalkers = nullptr;
   state_.Actors.reset();
   state_.Airship.reset();
   state_.Ship.reset();

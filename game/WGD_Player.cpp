@@ -118,6 +118,39 @@ bool TWukgPlayer::CanAct(int32_t Id) const {
   return a && a->Hp > 0 && a->CanAct();
 }
 
+std::string TWukgPlayer::CharSetName(int32_t Id) const {
+  const TWukgPlayerItem* a = FindActor(Id);
+  return a ? a->CharSetName() : std::string();
+}
+
+int32_t TWukgPlayer::CharSetIndex(int32_t Id) const {
+  const TWukgPlayerItem* a = FindActor(Id);
+  return a ? a->CharSetIndex() : 0;
+}
+
+bool TWukgPlayer::CharSetTransparent(int32_t Id) const {
+  const TWukgPlayerItem* a = FindActor(Id);
+  return a && a->CharSetFlags() != 0;
+}
+
+bool TWukgPlayer::ProtectedFromTerrain(int32_t Id) const {
+  const TWukgPlayerItem* a = FindActor(Id);
+  return a && a->NoTerrainDamage();
+}
+
+void TWukgPlayer::TerrainDamage(int32_t Id, int32_t Amount) {
+  if (TWukgPlayerItem* a = FindActor(Id)) a->Damage(Amount, false);
+}
+
+void TWukgPlayer::TerrainHeal(int32_t Id, int64_t Amount) {
+  if (TWukgPlayerItem* a = FindActor(Id)) a->Heal(static_cast<int32_t>(std::min<int64_t>(Amount, INT32_MAX)));
+}
+
+void TWukgPlayer::UpdateStepStates() {
+  for (int32_t i = 0; i < PartySize(state_); ++i)
+    if (TWukgPlayerItem* a = PartyMember(state_, i)) a->UpdateStepStates();
+}
+
 TWukgPlayerItem* PartyMember(TGameState& State, int32_t Slot) {
   if (!State.PartyInfo || !State.Actors) return nullptr;
   return State.Actors->FindActor(State.PartyInfo->MemberId(Slot));

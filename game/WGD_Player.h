@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "game/WGD_Party.h"
 #include "game/WGD_PartyInfo.h"
 #include "game/WGD_Unit.h"
 
@@ -288,7 +289,9 @@ class TWukgPlayerItem : public TWukgUnitItem {
   std::vector<TBattleItem> battleItems_;
 };
 
-class TWukgPlayer : public TCatalog, public TWukgPartyActors {
+// The actors also answer what the party walker asks of them: the leader's
+// walking graphic, terrain damage and the states counted by steps.
+class TWukgPlayer : public TCatalog, public TWukgPartyActors, public TWukgPartyWalkers {
  public:
   explicit TWukgPlayer(TGameState& State);
   ~TWukgPlayer() override;
@@ -320,6 +323,18 @@ class TWukgPlayer : public TCatalog, public TWukgPartyActors {
   int32_t Equipment(int32_t ActorId, int32_t Slot) const override;
   int32_t ClassId(int32_t ActorId) const override;
   bool CanAct(int32_t ActorId) const override;
+
+  // What the party walker reads and does.
+  std::string CharSetName(int32_t ActorId) const override;
+  int32_t CharSetIndex(int32_t ActorId) const override;
+  bool CharSetTransparent(int32_t ActorId) const override;
+  bool ProtectedFromTerrain(int32_t ActorId) const override;
+  // Step damage never fells an actor (HP stops at 1); healing does nothing
+  // at HP 0.
+  void TerrainDamage(int32_t ActorId, int32_t Amount) override;
+  void TerrainHeal(int32_t ActorId, int64_t Amount) override;
+  // Every member's.
+  void UpdateStepStates() override;
 
  protected:
   std::unique_ptr<TCatalogItem> NewItem(int32_t ID) override;

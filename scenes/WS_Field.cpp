@@ -16,6 +16,7 @@
 #include "game/WGD_Party.h"
 #include "game/WGD_PartyInfo.h"
 #include "game/WGD_Picture.h"
+#include "game/WGD_Player.h"
 #include "game/WGD_Screen.h"
 #include "game/WGD_Ship.h"
 #include "game/WGD_System.h"
@@ -400,6 +401,15 @@ void TWukFieldScene::RefreshEvents() {
 // ---------------------------------------------------------------------------
 // The party's members
 
-void TWukFieldScene::RecoverParty() {}
+void TWukFieldScene::RecoverParty() {
+  TGameState& state = State();
+  for (int32_t i = 0; i < PartySize(state); ++i)
+    if (TWukgPlayerItem* actor = PartyMember(state, i)) actor->RecoverAll();
+}
 
-bool TWukFieldScene::AnyMemberAlive() const { return true; }
+bool TWukFieldScene::AnyMemberAlive() {
+  TGameState& state = State();
+  for (int32_t i = 0; i < PartySize(state); ++i)
+    if (const TWukgPlayerItem* actor = PartyMember(state, i); actor && actor->IsAlive()) return true;
+  return false;
+}

@@ -66,7 +66,7 @@ class TWukFieldScene : public TWukScene, public TFieldSceneLink {
   void RollBattleCondition(TBattleSceneLink& battle);
   // Every member back to full HP and SP, without states.
   void RecoverParty();
-  bool AnyMemberAlive() const;
+  bool AnyMemberAlive();
 
   // The screen effects and the pictures in the frame's order, and what a
   // change of map stops.

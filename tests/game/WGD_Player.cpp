@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/StreamUtils.h"
+#include "game/WGD_Party.h"
 #include "media/Streams.h"
 #include "platform/codepage/code_page.h"
 #include "tests/support/BattleFixture.h"
@@ -364,6 +365,26 @@ TEST_F(ActorTest, StepStatesNeverKillAndHealOnlyTheLiving) {
   }
   EXPECT_EQ(A().Hp, 0);
   EXPECT_EQ(A().Sp, 4);  // SP at step 6
+}
+
+TEST_F(ActorTest, ThePartyWalkerReadsTheLeadersGraphicAndStepsHurtButNeverFell) {
+  TWukgPartyWalkers& walkers = *f.g.State.PartyWalkers;
+  TWukPlayerItem& db = f.DbActor(1);
+  db.CharSetName = "Hero";
+  db.CharSetIndex = 2;
+  db.CharSetTranslucent = 1;
+  EXPECT_EQ(walkers.CharSetName(1), "Hero");
+  EXPECT_EQ(walkers.CharSetIndex(1), 2);
+  EXPECT_TRUE(walkers.CharSetTransparent(1));
+  EXPECT_EQ(walkers.CharSetName(99), "");
+  A().Hp = 30;
+  walkers.TerrainDamage(1, 100);
+  EXPECT_EQ(A().Hp, 1);
+  walkers.TerrainHeal(1, 5);
+  EXPECT_EQ(A().Hp, 6);
+  A().Hp = 0;
+  walkers.TerrainHeal(1, 5);
+  EXPECT_EQ(A().Hp, 0);
 }
 
 TEST_F(ActorTest, ActorsByIdAndIndex) {

@@ -12,6 +12,7 @@
 
 #include "data/GR_ChipSet.h"
 #include "data/WD_Ground.h"
+#include "game/WGD_Player.h"
 #include "game/WGD_Screen.h"
 #include "game/interpreter/WGD_Scripter.h"
 #include "media/GameRandom.h"
@@ -84,6 +85,16 @@ struct TFieldFixture : TLiveMapFixture {
     return scratch.ScanLine(8)[8];
   }
   uint16_t Pixel(int32_t x, int32_t y) { return draw.ScreenBoard().ScanLine(y)[x]; }
+  // Actors 1 and 2 of the database, in the party, at the given HP.
+  void PartyOf(std::initializer_list<int32_t> hps) {
+    int32_t id = 0;
+    for (size_t i = 0; i < hps.size(); ++i) DbPlayer->GetOrCreate(static_cast<int32_t>(i + 1));
+    State.Actors->Reset();
+    for (const int32_t hp : hps) {
+      State.PartyInfo->AddMember(++id);
+      State.Actors->Actor(id).Hp = hp;
+    }
+  }
   int64_t Frames() const { return draw.FramesWaited(); }
 
   std::unique_ptr<platform::HeadlessHost> host;
@@ -307,6 +318,7 @@ TEST(FieldScene, TheInnsRestEndsWithItsMusicOrAfterSixHundredFrames) {
     TFieldFixture f;
     f.WriteMap(1, 20, 15);
     f.Enter(1, 2, 2);
+    f.PartyOf({0});
     DbSystem->InnMusic.Name = "Inn";
     TWukMusic town;
     town.Name = "Town";
@@ -325,6 +337,44 @@ TEST(FieldScene, TheInnsRestEndsWithItsMusicOrAfterSixHundredFrames) {
     EXPECT_NE(played[0].find("Inn"), std::string::npos);
     EXPECT_NE(played[1].find("Town"), std::string::npos);
     EXPECT_EQ(f.draw.ScreenBoard().Brightness, 100);
+    const TWukgPlayerItem& actor = f.State.Actors->Actor(1);
+    EXPECT_GT(actor.MaxHp(), 0);
+    EXPECT_EQ(actor.Hp, actor.MaxHp());
+  }
+}
+
+TEST(FieldScene, ThePartyIsDefeatedWhenNoMemberLives) {
+  struct Case {
+    const char* name;
+    std::initializer_list<int32_t> hps;
+    bool message;  // a message window is open on the field
+    bool defeated;
+    int64_t frames;
+  };
+  // A closing of 7 frames for the window, then the fade out by 3.
+  const Case cases[] = {{"nobody in the party", {}, false, false, 0},
+                        {"one member alive", {0, 5}, false, false, 0},
+                        {"everybody down", {0, 0}, false, true, 34},
+                        {"everybody down under a message", {0}, true, true, 7 + 34}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFieldFixture f;
+    f.WriteMap(1, 20, 15);
+    f.Enter(1, 2, 2);
+    f.PartyOf(c.hps);
+    DbSystem->GameOverMusic.Name = "Lost";
+    if (c.message) {
+      f.window->Open();
+      for (int i = 0; i < 8; ++i) f.window->Update();
+    }
+    f.Audio.Calls.clear();
+    const int64_t before = f.Frames();
+    f.field->CheckPartyDefeated();
+    EXPECT_EQ(f.State.SceneIndex(), c.defeated ? sceneGameOver : sceneField);
+    EXPECT_EQ(f.Frames() - before, c.frames);
+    EXPECT_FALSE(f.window->IsVisible() && c.defeated);
+    const bool lostPlayed = !f.Audio.Calls.empty() && f.Audio.Calls.front().find("Lost") != std::string::npos;
+    EXPECT_EQ(lostPlayed, c.defeated);
   }
 }
 
