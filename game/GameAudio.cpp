@@ -18,6 +18,8 @@ int32_t TGameAudio::PlaySound(const char* FileName, int32_t Volume, int32_t Temp
 int32_t TGameAudio::StopSounds() { return AudioStopSounds(); }
 int32_t TGameAudio::LockSound(const char* FileName) { return AudioLockSound(FileName); }
 int32_t TGameAudio::UnlockSound(const char* FileName) { return AudioUnlockSound(FileName); }
+int32_t TGameAudio::FreeWave() { return AudioFreeWave(); }
+int32_t TGameAudio::InitWave() { return AudioInitWave(); }
 
 TGameAudio& FlatGameAudio() {
   static TGameAudio audio;

@@ -26,6 +26,9 @@ class TGameAudio {
   virtual int32_t StopSounds();
   virtual int32_t LockSound(const char* FileName);
   virtual int32_t UnlockSound(const char* FileName);
+  // The WAVE output released and opened again (around a movie).
+  virtual int32_t FreeWave();
+  virtual int32_t InitWave();
 };
 
 // The flat audio interface itself (one shared object without state).

@@ -1,6 +1,7 @@
 #include "game/interpreter/ScripterCommands.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "game/interpreter/WGD_Scripter.h"
@@ -31,44 +32,6 @@ const int32_t kPendingCodes[] = {
     10620,
     10630,
     10640,
-    // Map and movement: vehicle graphic, teleports, stored position,
-    // vehicles, event positions, terrain and event ids, transparency, flash,
-    // move routes.
-    10650,
-    10810,
-    10820,
-    10830,
-    10840,
-    10850,
-    10860,
-    10870,
-    10910,
-    10920,
-    11310,
-    11320,
-    11330,
-    11340,
-    11350,
-    // Screen, pictures, audio and input.
-    11010,
-    11020,
-    11030,
-    11040,
-    11050,
-    11060,
-    11070,
-    11110,
-    11120,
-    11130,
-    11210,
-    11410,
-    11510,
-    11520,
-    11530,
-    11540,
-    11550,
-    11560,
-    11610,
     // Map settings: tile set, panorama, encounter rate, tile replacement.
     11710,
     11720,
@@ -144,6 +107,11 @@ const std::vector<int32_t>& KnownScriptCommandCodes() { return kKnownCodes; }
 
 void RegisterCoreCommands(TScriptCommandTable& Table) { Table.Register(0, &EndOfScript); }
 
+int32_t ScriptFrames(int32_t Tenths) {
+  const int64_t frames = int64_t{Tenths} * 6;
+  return static_cast<int32_t>(std::clamp<int64_t>(frames, INT32_MIN, INT32_MAX));
+}
+
 TScriptCommandTable BuildScriptCommands() {
   TScriptCommandTable table;
   RegisterCoreCommands(table);
@@ -151,6 +119,8 @@ TScriptCommandTable BuildScriptCommands() {
   RegisterFlowCommands(table);
   RegisterSystemCommands(table);
   RegisterMessageCommands(table);
+  RegisterMapCommands(table);
+  RegisterScreenCommands(table);
   for (const int32_t code : kPendingCodes) table.MarkPending(code);
   return table;
 }

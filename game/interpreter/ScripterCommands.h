@@ -66,3 +66,9 @@ void RegisterVariableCommands(TScriptCommandTable& Table);
 void RegisterFlowCommands(TScriptCommandTable& Table);
 void RegisterSystemCommands(TScriptCommandTable& Table);
 void RegisterMessageCommands(TScriptCommandTable& Table);
+void RegisterMapCommands(TScriptCommandTable& Table);
+void RegisterScreenCommands(TScriptCommandTable& Table);
+
+// Durations in scripts are tenths of a second: the frames they last at 60
+// frames a second (held to 32 bits).
+int32_t ScriptFrames(int32_t Tenths);

@@ -32,8 +32,8 @@ int32_t KeypadDirection(int32_t facing) {
   }
 }
 
-// The character an id in a command names; null for the party or a vehicle
-// the state does not have.
+}  // namespace
+
 TWukgCharacter* CharacterById(TGameState& state, int32_t frameEventId, int32_t id) {
   switch (id) {
     case kCharacterParty:
@@ -47,13 +47,15 @@ TWukgCharacter* CharacterById(TGameState& state, int32_t frameEventId, int32_t i
     default:
       break;
   }
-  const int32_t eventId = id == kCharacterThisEvent ? frameEventId : id;
-  TWukgEvent* events = Events(state);
-  if (!events) throw EGameError(kInvalidCommandText);
-  return &events->EventById(eventId);
+  return &EventById(state, frameEventId, id);
 }
 
-}  // namespace
+TWukgEventItem& EventById(TGameState& State, int32_t FrameEventId, int32_t Id) {
+  const int32_t eventId = Id == kCharacterThisEvent ? FrameEventId : Id;
+  TWukgEvent* events = Events(State);
+  if (!events) throw EGameError(kInvalidCommandText);
+  return events->EventById(eventId);
+}
 
 void RefreshAllPages(TGameState& State) {
   if (TWukgEvent* events = Events(State)) events->RefreshAllPages();

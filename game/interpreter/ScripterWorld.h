@@ -12,6 +12,8 @@
 
 struct TGameState;
 class TWukEventScriptList;
+class TWukgCharacter;
+class TWukgEventItem;
 
 namespace scripter_world {
 
@@ -54,6 +56,13 @@ enum : int32_t {
   kCharacterAirship = 10004,
   kCharacterThisEvent = 10005,
 };
+// The character an id in a command names; null for the party or a vehicle
+// the state does not have.
+TWukgCharacter* CharacterById(TGameState& State, int32_t FrameEventId, int32_t CharacterId);
+// The live event an event id in a command names: 10005 the event whose
+// script runs, any other value the live event with that id
+// ("指定了无效的命令。" when there is none).
+TWukgEventItem& EventById(TGameState& State, int32_t FrameEventId, int32_t EventId);
 // Field of the character: 0 map id, 1 x, 2 y, 3 facing as a keypad digit
 // (8 up, 6 right, 2 down, 4 left), 4 screen x, 5 screen y; 0 for another.
 int32_t CharacterField(TGameState& State, int32_t FrameEventId, int32_t CharacterId, int32_t Field);

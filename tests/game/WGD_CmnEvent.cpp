@@ -48,7 +48,7 @@ TEST(CommonEvents, TheMainInterpreterStartsTheFirstDueAutomaticEvent) {
 
 TEST(CommonEvents, AParallelEventRunsOnePassAFrameAndHoldsWhileItsSwitchIsOff) {
   TScriptFixture f;
-  f.AddCommonEvent(Script({AddVar(1), L(11410), AddVar(2), L(0)}), kParallel, 4);
+  f.AddCommonEvent(Script({AddVar(1), L(12410), AddVar(2), L(0)}), kParallel, 4);
   TWukgCommonEvent& list = *f.g.State.CommonEvent;
   list.UpdateParallel();
   EXPECT_EQ(f.Var(1), 0);  // the switch is off

@@ -28,6 +28,8 @@ class TRecordingAudio : public TGameAudio {
   int32_t StopSounds() override { return Add("StopSounds"); }
   int32_t LockSound(const char* f) override { return Add("LockSound(" + std::string(f) + ")"); }
   int32_t UnlockSound(const char* f) override { return Add("UnlockSound(" + std::string(f) + ")"); }
+  int32_t FreeWave() override { return Add("FreeWave"); }
+  int32_t InitWave() override { return Add("InitWave"); }
 
   // The calls, one a line.
   std::string Text() const {
