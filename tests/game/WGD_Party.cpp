@@ -8,37 +8,13 @@
 #include <vector>
 
 #include "data/WD_MonGroup.h"
+#include "game/WGD_Player.h"
 #include "media/GameRandom.h"
-#include "tests/support/FakePartyActors.h"
 #include "tests/support/LiveMapFixture.h"
 
 using namespace livemap;
 
 namespace {
-
-// The actors as the walker sees them: sprites per id, and a log of what
-// the terrain does to them.
-struct TFakeWalkers : TWukgPartyWalkers {
-  std::map<int32_t, std::string> sheets;
-  std::vector<int32_t> protectedIds;
-  std::string log;
-  std::string CharSetName(int32_t id) const override {
-    auto it = sheets.find(id);
-    return it == sheets.end() ? std::string() : it->second;
-  }
-  int32_t CharSetIndex(int32_t id) const override { return id; }
-  bool CharSetTransparent(int32_t) const override { return false; }
-  bool ProtectedFromTerrain(int32_t id) const override {
-    return std::find(protectedIds.begin(), protectedIds.end(), id) != protectedIds.end();
-  }
-  void TerrainDamage(int32_t id, int32_t amount) override {
-    log += "damage " + std::to_string(id) + " " + std::to_string(amount) + "\n";
-  }
-  void TerrainHeal(int32_t id, int64_t amount) override {
-    log += "heal " + std::to_string(id) + " " + std::to_string(amount) + "\n";
-  }
-  void UpdateStepStates() override { log += "step states\n"; }
-};
 
 // The seed after which Random(65536) draws k (the generator's next state
 // is k x 65536).
@@ -53,8 +29,9 @@ class PartyTest : public ::testing::Test {
  protected:
   PartyTest() {
     DbPlayer->SetCount(8);
-    f.State.PartyWalkers = &walkers;
+    f.State.Actors->Reset();
   }
+  TWukgPlayerItem& Actor(int32_t id) { return f.State.Actors->Actor(id); }
   void Open(int32_t w, int32_t h, const std::function<void(TWukMap&)>& fill = {}, int32_t x = 1,
             int32_t y = 1, uint8_t scroll = 0) {
     f.WriteMap(1, w, h, fill, scroll);
@@ -69,7 +46,6 @@ class PartyTest : public ::testing::Test {
     while (f.Party().SubStep > 0) f.Frame();
   }
   TLiveMapFixture f;
-  TFakeWalkers walkers;
 };
 
 }  // namespace
@@ -136,7 +112,6 @@ TEST_F(PartyTest, WalkingScrollsTheViewAndBumpsIntoWalls) {
   while (party.SubStep > 0) f.Frame();
   EXPECT_EQ(map.ScrollX, 11 * 256 - 2304);
   EXPECT_EQ(f.State.PartyInfo->Steps(), 1);
-  EXPECT_EQ(walkers.log, "step states\n");
   Walk(6);
   Walk(6);
   Walk(6);  // the wall at 14
@@ -362,7 +337,7 @@ TEST_F(PartyTest, EncountersPickATroopOfTheMapOrItsAreaOnThisTerrain) {
   EXPECT_EQ(f.G.Log.Text(), "");
 }
 
-TEST_F(PartyTest, TerrainHurtsFlashesAndSounds) {
+TEST_F(PartyTest, TerrainHurtsFlashesAndSoundsAndStepStatesCount) {
   Open(
       20, 15, [](TWukMap& m) { m.LowerLayer().SetTile(3, 1, 5003); }, 1, 1);
   const int32_t hurtful = 3;
@@ -371,39 +346,64 @@ TEST_F(PartyTest, TerrainHurtsFlashesAndSounds) {
   t.StepDamage = 5;
   t.StepSound.Name = "Ouch";
   t.SoundOnlyOnDamage = 1;
-  f.State.PartyInfo->AddMember(1);
+  // Member 2 wears armour that keeps terrain damage off.
+  TWukItemItem& boots = *DbItem->GetOrCreate(5);
+  boots.Kind = 3;
+  boots.NoTerrainDamage = 1;
   f.State.PartyInfo->AddMember(2);
-  walkers.protectedIds = {2};
+  Actor(2).SetEquipment(2, 5);
+  ASSERT_TRUE(Actor(2).NoTerrainDamage());
+  for (int32_t id : {1, 2}) {
+    Actor(id).MaxHpBonus = 50;
+    Actor(id).Hp = 40;
+  }
+  const int32_t hp1 = Actor(1).Hp, hp2 = Actor(2).Hp;
+  ASSERT_GT(hp1, 5);
   Walk(6);
-  EXPECT_EQ(walkers.log, "step states\n");
+  EXPECT_EQ(Actor(1).Hp, hp1);  // the floor does nothing
   f.Audio.Clear();
   Walk(6);
-  EXPECT_EQ(walkers.log, "step states\ndamage 1 5\nstep states\n");
+  EXPECT_EQ(Actor(1).Hp, hp1 - 5);
+  EXPECT_EQ(Actor(2).Hp, hp2);
   EXPECT_NE(f.Audio.Text().find("PlaySound(Ouch"), std::string::npos);
-  // Everyone protected: no damage, and the sound only on damage stays off.
-  walkers.protectedIds = {1, 2};
-  walkers.log.clear();
+  // Walking never kills.
+  Actor(1).Hp = 3;
+  f.Party().SetPosition(1, 2, 1);
+  Walk(6);
+  EXPECT_EQ(Actor(1).Hp, 1);
+  // Everyone protected: no damage, and the sound kept for damage stays off.
+  Actor(1).SetEquipment(2, 5);
   f.Audio.Clear();
   f.Party().SetPosition(1, 2, 1);
   Walk(6);
-  EXPECT_EQ(walkers.log, "step states\n");
+  EXPECT_EQ(Actor(1).Hp, 1);
   EXPECT_EQ(f.Audio.Text().find("PlaySound(Ouch"), std::string::npos);
   // A healing terrain heals everyone.
-  t.StepDamage = -7;
-  walkers.log.clear();
+  t.StepDamage = -2;
   f.Party().SetPosition(1, 2, 1);
   Walk(6);
-  EXPECT_EQ(walkers.log, "heal 1 7\nheal 2 7\nstep states\n");
+  EXPECT_EQ(Actor(1).Hp, 3);
+  EXPECT_EQ(Actor(2).Hp, std::min(hp2 + 2, Actor(2).MaxHp()));
+  // A state that hurts at every step.
+  TWukStatusItem& poison = *DbStatus->GetOrCreate(2);
+  poison.HpStepInterval = 1;
+  poison.HpEffectMode = 0;
+  poison.HpStepPoints = 1;
+  Actor(2).Hp = 10;
+  Actor(2).AddState(2);
+  Walk(4);
+  EXPECT_EQ(Actor(2).Hp, 9);
 }
 
 TEST_F(PartyTest, TheLeadersSpriteFollowsThePartysFirstMember) {
   f.WriteSheet("Hero");
-  walkers.sheets[3] = "Hero";
+  Actor(3).SetCharSet("Hero", 3, true);
   f.State.PartyInfo->RemoveMember(1);  // the database's starting member
   f.State.PartyInfo->AddMember(3);
   Open(20, 15);
   EXPECT_EQ(f.Party().SpriteFile, "Hero");
   EXPECT_EQ(f.Party().SpriteIndex, 3);
+  EXPECT_EQ(f.Party().Transparency, 3);  // a translucent walking graphic
   f.State.PartyInfo->RemoveMember(3);
   f.Party().RefreshGraphic();
   EXPECT_EQ(f.Party().SpriteFile, "");
