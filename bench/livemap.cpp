@@ -122,6 +122,7 @@ void TeleportIntoALargeMap(benchmark::State& state) {
     f.Party().SetPosition(map, 250, 250);
     map = 3 - map;
   }
+  if (f.Map().Events.Count() != 500 || f.Map().Width() != 500) state.SkipWithError("the map was not set up");
 }
 BENCHMARK(TeleportIntoALargeMap)->Unit(benchmark::kMillisecond);
 
