@@ -179,6 +179,66 @@ class TWukHelpWindow : public TWukWindow {
   std::string Text;
 };
 
+// The items of the party's inventory (menu) or of an actor's battle list,
+// two columns, with the item's description in a help line above.
+class TWukItemWindow : public TWukWindow {
+ public:
+  explicit TWukItemWindow(TGameState& state);
+
+  // actorId 0 or less: the inventory; above 0: that actor's battle items.
+  // Placed by the scene (and in a battle by the layout), listed, activated.
+  void Open(int32_t actorId);
+  void UpdateHelp();
+  // The item under the cursor (0 past the listed entries).
+  int32_t CurrentItemId() const;
+  // itemId is above 0 and the cursor stands on a listed entry.
+  bool HasSelection(int32_t itemId) const;
+
+  void DrawItem(int32_t x, int32_t y, int32_t index) override;
+  void Hide() override;
+  void Update() override;
+  void Draw() override;
+
+  int32_t ActorId = 0;
+  TWukHelpWindow HelpWindow;
+  // Entries when the window was opened; items past them are not drawn.
+  int32_t ListedCount = 0;
+
+ private:
+  int32_t ItemIdAt(int32_t index) const;
+  int32_t CountAt(int32_t index) const;
+};
+
+// An actor's skills (menu and battle), optionally only those of one battle
+// command, with a help line, in the menu a header with the actor's figures,
+// and in the battle's enemy-list layout a box with the actor's SP.
+class TWukSkillWindow : public TWukWindow {
+ public:
+  explicit TWukSkillWindow(TGameState& state);
+
+  // commandId: the battle command chosen (a skill-subset command lists the
+  // skills of its kind only).
+  void Open(int32_t actorId, int32_t commandId);
+  void UpdateHelp();
+  // The skill of list entry index (0 where there is none).
+  int32_t SkillAt(int32_t index) const;
+  int32_t CurrentSkill() const { return SkillAt(Cursor); }
+  // The cursor to the entry of that skill; nothing when none lists it.
+  void SelectSkill(int32_t skillId);
+
+  void DrawItem(int32_t x, int32_t y, int32_t index) override;
+  void Hide() override;
+  void Update() override;
+  void Draw() override;
+
+  int32_t ActorId = 0;
+  TWukHelpWindow HelpWindow;
+  TWukWindow HeaderWindow;
+  std::vector<int32_t> ShownSkills;
+  bool Filtered = false;
+  TWukWindow SpBox;
+};
+
 // ---------------------------------------------------------------------------
 // The message window: up to four lines typed out a character group at a
 // time, with colours, speeds, pauses and key waits given by control codes,

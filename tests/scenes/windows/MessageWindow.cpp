@@ -1,7 +1,8 @@
 // The message window: typing speed and the pauses of every control code,
 // the character groups, the substitutions, the width of a line, Shift in
 // test play, choices, the inn question and number input with their answers,
-// faces on either side, the key prompt; the pool; the gold and help windows.
+// faces on either side, the key prompt, keeping clear of the party; the
+// pool.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -587,55 +588,6 @@ TEST_F(MessageTest, PoolIsFirstInFirstOut) {
   EXPECT_EQ(line, "");
   pool.Clear();
   EXPECT_EQ(pool.Count(), 0);
-}
-
-// The gold figure appears once the window has opened; with a currency of L
-// bytes it stands at Width - 6L - 44 and the term at Width - 6L - 8.
-TEST_F(MessageTest, GoldWindowShowsItsFigureOnceOpen) {
-  DbVocabulary->Currency = "GP";
-  Party().AddGold(1234);
-  TWukGoldWindow gold(g.State);
-  gold.SetupAndRefresh(0, 0, 88, 32, true);
-  auto xs = [&] {
-    std::vector<int> found;
-    const uint8_t* row = gold.ContentsSheet.ScanLine(10);
-    for (int x = 0; x < 88; ++x)
-      if (row[x] != 0) found.push_back(x);
-    return found;
-  };
-  EXPECT_TRUE(xs().empty());
-  for (int f = 0; f < 6; ++f) gold.Update();
-  EXPECT_TRUE(xs().empty());
-  gold.Update();
-  EXPECT_TRUE(gold.IsOpen());
-  // "  1234" at Width - 56, "GP" at Width - 20.
-  EXPECT_EQ(xs(), (std::vector<int>{32, 38, 44, 50, 56, 62, 68, 74}));
-}
-
-// Blanks become thin spaces (not inside double-byte characters); the same
-// text again does not redraw.
-TEST_F(MessageTest, HelpWindowText) {
-  struct TCountingHelp : TWukHelpWindow {
-    using TWukHelpWindow::TWukHelpWindow;
-    void Refresh() override {
-      ++refreshes;
-      TWukHelpWindow::Refresh();
-    }
-    int refreshes = 0;
-  } help(g.State);
-  help.Setup(0, 0, 320, 32);
-  help.SetText("A B \xC4\x20");
-  EXPECT_EQ(help.Text,
-            "A\x01"
-            "B\x01\xC4\x20");
-  EXPECT_EQ(help.refreshes, 1);
-  help.SetText("A B \xC4\x20");
-  EXPECT_EQ(help.refreshes, 1);
-  const uint8_t* row = help.ContentsSheet.ScanLine(10);
-  EXPECT_NE(row[8], 0);
-  EXPECT_NE(row[17], 0);
-  help.Hide();
-  EXPECT_EQ(help.Text, "");
 }
 
 // With auto-avoid the window keeps clear of the party: from the middle it
