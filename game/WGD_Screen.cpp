@@ -283,8 +283,10 @@ void TWukgScreen::Update() {
   }
 
   if (ShakeFrames > 0) {
-    const int64_t angle = (static_cast<int64_t>(ShakeSpeed) + 2) * ShakeFrames * 4;
-    const int64_t e = delphi::Trunc(SinAt(angle) * (2.0 * ShakePower + 1.0));
+    // Only the angle's low byte counts: the product wraps without harm.
+    const uint64_t angle = (static_cast<uint64_t>(static_cast<int64_t>(ShakeSpeed) + 2) *
+                            static_cast<uint64_t>(static_cast<int64_t>(ShakeFrames)) * 4u);
+    const int64_t e = delphi::Trunc(SinOf(static_cast<uint8_t>(angle & 255)) * (2.0 * ShakePower + 1.0));
     const int64_t lim = delphi::Mul64(ShakePower, ShakeSpeed) / 4 + 1;
     const int64_t old = ShakeOffsetX;
     ShakeOffsetX = Sat32(std::max(old - lim, std::min(old + lim, e)));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -148,6 +149,11 @@ TEST_F(ScreenTest, ShakeFollowsTheSineWithinItsStep) {
     EXPECT_LE(std::abs(s.ShakeOffsetX - last), 1);
     last = s.ShakeOffsetX;
   }
+  // Extreme settings from a script stay within 32 bits.
+  s.StartShake(INT32_MAX, INT32_MAX, INT32_MAX, 0);
+  for (int i = 0; i < 3; ++i) s.Update();
+  s.StartShake(INT32_MIN, INT32_MIN, 5, 0);
+  for (int i = 0; i < 3; ++i) s.Update();
   // A continuous shake ends by itself after its 65535 frames.
   s.StartShake(4, 4, kContinuousShakeFrames, 1);
   for (int i = 0; i < kContinuousShakeFrames - 1; ++i) s.Update();
