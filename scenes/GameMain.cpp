@@ -190,7 +190,13 @@ void TFormWukGameMain::NimbalDrawMain() {
     const uint8_t before = state.SceneIndex();
     state.AdvanceFrameCounter();
     if (input_) input_->Update();
-    if (before < kSceneCount && Scenes[before].Update) Scenes[before].Update();
+    if (before < kSceneCount) {
+      if (Scenes[before].Update) Scenes[before].Update();
+      // A scene still to come (the menu, the battle, the shop, name entry,
+      // saving and loading, the debug scene) is left at once for the field,
+      // as when it closes, so the game goes on.
+      else if (before != sceneField) state.SetSceneIndex(sceneField);
+    }
     // A scene change starts the next pass at once: no drawing, no wait.
     const uint8_t scene = state.SceneIndex();
     if (scene != before) continue;

@@ -15,7 +15,6 @@
 #include "game/WGD_Party.h"
 #include "game/WGD_PartyInfo.h"
 #include "game/WGD_System.h"
-#include "game/interpreter/ScripterCommands.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
 #include "platform/font/glyph_source.h"
@@ -275,18 +274,27 @@ TEST(SamplePlay, FromTheLogoThroughTheTownAndBackToTheTitle) {
   });
   play.Then("night has fallen", play.WindowGone());
   // The inn's door at (6, 6) leads into the house.
-  const bool doorsOpen = !ScriptCommands().IsPending(10810);
-  if (doorsOpen) {
-    play.Then("to the inn", play.WalkTo(22, 12));
-    play.Then("along the square", play.WalkTo(6, 12));
-    play.Then("before the inn", play.WalkTo(6, 7));
-    play.Then("through the door", [&] {
-      if (GameState().Party->MapId == sample::ids::kMapHouse) return true;
-      play.Hold(platform::VK_UP);
-      return false;
-    });
-    play.Then("inside", [] { return GameState().Party->X == 6 && GameState().Party->Y == 10; });
-  }
+  play.Then("to the inn", play.WalkTo(22, 12));
+  play.Then("along the square", play.WalkTo(6, 12));
+  play.Then("before the inn", play.WalkTo(6, 7));
+  play.Then("through the door", [&] {
+    if (GameState().Party->MapId == sample::ids::kMapHouse) return true;
+    play.Hold(platform::VK_UP);
+    return false;
+  });
+  play.Then("inside", [] {
+    const TWukgParty& p = *GameState().Party;
+    return p.X == 6 && p.Y == 10 && FormWukGameMain->Draw().ScreenBoard().Brightness == 100;
+  });
+  // The menu is still to come: its key fades the field out and in again.
+  play.Then("the menu key", [&] {
+    if (GameState().SceneIndex() == sceneMenu) return true;
+    if (GameState().Party->SubStep == 0) play.Tap(platform::VK_ESCAPE);
+    return false;
+  });
+  play.Then("back on the field", [] {
+    return GameState().SceneIndex() == sceneField && FormWukGameMain->Draw().ScreenBoard().Brightness == 100;
+  });
   // F12 returns to the title.
   play.Then("F12", [&] {
     play.TapScreenKey(platform::VK_F12);
