@@ -6,7 +6,9 @@
 #include "data/DataBaseObj.h"
 #include "data/RuntimeData.h"
 #include "game/GameState.h"
+#include "game/WGD_Party.h"
 #include "game/WGD_System.h"
+#include "game/WGD_Teleport.h"
 #include "media/DelphiMath.h"
 #include "media/NimbalDraw.h"
 
@@ -474,7 +476,9 @@ int32_t TWukgPartyInfo::ExhaustionPercent() const {
 // Objects that join the state later
 
 void TWukgPartyInfo::RefreshMapEvents() {}
-int32_t TWukgPartyInfo::TeleportPointCount() const { return 0; }
-int32_t TWukgPartyInfo::EscapePointMapId() const { return 0; }
-bool TWukgPartyInfo::PartyAboard() const { return false; }
+int32_t TWukgPartyInfo::TeleportPointCount() const { return state_.Teleport ? state_.Teleport->Count() : 0; }
+int32_t TWukgPartyInfo::EscapePointMapId() const {
+  return state_.Teleport && state_.Teleport->Count() > 0 ? state_.Teleport->EscapePoint().MapId : 0;
+}
+bool TWukgPartyInfo::PartyAboard() const { return state_.Party && state_.Party->Riding != 0; }
 void TWukgPartyInfo::RefreshPartySprite() {}

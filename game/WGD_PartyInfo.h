@@ -173,7 +173,9 @@ class TWukgPartyInfo : public TCatalogBaseItem {
   int32_t ExhaustionPercent() const;
 
   // What the teleport list (110) and the party character (104) give the
-  // item and skill rules: 0 and false until they join the state.
+  // item and skill rules (0 and false in a state without them): the
+  // number of teleport list entries, the escape point included; the escape
+  // point's map; whether the party rides a vehicle.
   int32_t TeleportPointCount() const;
   int32_t EscapePointMapId() const;
   bool PartyAboard() const;

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "game/WGD_Party.h"
+#include "game/WGD_Teleport.h"
 #include "game/WGD_Unit.h"
 #include "tests/support/BattleFixture.h"
 
@@ -313,6 +315,23 @@ TEST_F(FormulaTest, WhoMayUseASkillWhere) {
   }
   f.InBattle();
   EXPECT_FALSE(A().CanUseSkill(0));
+
+  // Teleport and escape in the menu: a target beside the escape point, an
+  // escape point set, on foot, and the system allowing it.
+  f.Game().SetSceneIndex(sceneMenu);
+  TWukSkillItem& s = f.Skill(1);
+  s.Kind = 1;
+  EXPECT_FALSE(A().CanUseSkill(1));
+  f.Game().Teleport->SetTarget(4, 1, 1, false, 0);
+  EXPECT_TRUE(A().CanUseSkill(1));
+  f.Game().System->TeleportAllowed = 0;
+  EXPECT_FALSE(A().CanUseSkill(1));
+  s.Kind = 2;
+  EXPECT_FALSE(A().CanUseSkill(1));
+  f.Game().Teleport->EscapePoint().MapId = 3;
+  EXPECT_TRUE(A().CanUseSkill(1));
+  f.Game().Party->Riding = 1;
+  EXPECT_FALSE(A().CanUseSkill(1));
 }
 
 TEST_F(FormulaTest, CostSealsAndWeaponAttributesOfASkill) {
