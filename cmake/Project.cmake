@@ -20,6 +20,12 @@ if(ORDWYN_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_compile_options(ordwyn_options INTERFACE ${_san})
   target_link_options(ordwyn_options INTERFACE ${_san})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # The libraries report their coverage, so that the fuzz targets (linked
+    # with -fsanitize=fuzzer) are steered by the code they reach, not only by
+    # their own file.
+    target_compile_options(ordwyn_options INTERFACE -fsanitize=fuzzer-no-link)
+  endif()
 endif()
 
 if(ORDWYN_TSAN)
