@@ -317,8 +317,10 @@ void TWukgMap::BindChipSet(int32_t id) {
 }
 
 void TWukgMap::SetChipSet(int32_t id) {
-  ChipSetOverride = id;
+  // Looked up before it is stored: a tile set the database lacks leaves the
+  // map's as it was, so a save made afterwards still loads.
   BindChipSet(id);
+  ChipSetOverride = id;
   if (state_.MapFile) ChipSetGraphic().SetChipSet(chipSet_);
 }
 

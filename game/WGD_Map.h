@@ -115,8 +115,8 @@ class TWukgMap : public TCatalogBaseItem {
   void SetPanorama(const std::string& name);
 
   int32_t ChipSetId() const;
-  // Stores the override, binds its record (a missing id raises
-  // "指定了无效的元件。") and gives it to the tile-set graphic.
+  // Binds the record (a missing id raises "指定了无效的元件。" and changes
+  // nothing), stores the override and gives it to the tile-set graphic.
   void SetChipSet(int32_t id);
   // The bound tile-set record; null before a map was set up.
   const TWukChipSetItem* ChipSet() const { return chipSet_; }

@@ -32,11 +32,6 @@ const int32_t kPendingCodes[] = {
     10620,
     10630,
     10640,
-    // Map settings: tile set, panorama, encounter rate, tile replacement.
-    11710,
-    11720,
-    11740,
-    11750,
     // Battle, shop, inn and name entry, and the battle-only commands.
     10710,
     20710,

@@ -1,11 +1,13 @@
 // The standing settings of the game: system music and sounds, the system
-// graphic, the transitions, the teleport list and the escape point, the four
+// graphic, the transitions, the map's tile set, panorama, encounter rate and
+// tile substitutions, the teleport list and the escape point, the four
 // permissions, and the save screen and the menu.
 #include <cstdint>
 
 #include "data/WD_System.h"
 #include "game/GameState.h"
 #include "game/SceneLink.h"
+#include "game/WGD_Map.h"
 #include "game/WGD_System.h"
 #include "game/WGD_Teleport.h"
 #include "game/interpreter/ScripterCommands.h"
@@ -71,6 +73,39 @@ void Transition(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   (System(s).*kSetters[which])(static_cast<uint8_t>(line.Arg(1)));
 }
 
+// The live map the settings below change; a state without one has none to
+// change.
+TWukgMap* Map(TWukgBaseScripter& s) { return s.State().Map.get(); }
+
+// 11710: a missing tile set raises "指定了无效的元件。".
+void ChangeChipSet(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
+  if (TWukgMap* map = Map(s)) map->SetChipSet(line.Arg(0));
+}
+
+// 11720: the override settings first, then the name, which applies them all
+// and reloads the picture when it is another.
+void ChangePanorama(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
+  TWukgMap* map = Map(s);
+  if (!map) return;
+  map->SetPanoramaScrollsH(line.Arg(0) != 0);
+  map->SetPanoramaScrollsV(line.Arg(1) != 0);
+  map->SetPanoramaAutoH(line.Arg(2) != 0);
+  map->SetPanoramaSpeedH(line.Arg(3));
+  map->SetPanoramaAutoV(line.Arg(4) != 0);
+  map->SetPanoramaSpeedV(line.Arg(5));
+  map->SetPanorama(line.Text);
+}
+
+// 11740
+void EncounterRate(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
+  if (TWukgMap* map = Map(s)) map->SetEncounterSteps(line.Arg(0));
+}
+
+// 11750: layer 0 lower, 1 upper; chips outside the tables change nothing.
+void ReplaceTile(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
+  if (TWukgMap* map = Map(s)) map->ReplaceTile(line.Arg(0), line.Arg(1), line.Arg(2));
+}
+
 // 11810
 void TeleportList(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   TWukgTeleport& list = *s.State().Teleport;
@@ -115,6 +150,10 @@ void RegisterSystemCommands(TScriptCommandTable& Table) {
   Table.Register(10670, &SystemSound);
   Table.Register(10680, &SystemGraphic);
   Table.Register(10690, &Transition);
+  Table.Register(11710, &ChangeChipSet);
+  Table.Register(11720, &ChangePanorama);
+  Table.Register(11740, &EncounterRate);
+  Table.Register(11750, &ReplaceTile);
   Table.Register(11810, &TeleportList);
   Table.Register(11820, &Permission<&TWukgSystem::TeleportAllowed>);
   Table.Register(11830, &EscapePoint);

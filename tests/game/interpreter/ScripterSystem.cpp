@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/WGD_Panorama.h"
+#include "tests/support/LiveMapFixture.h"
 #include "tests/support/ScriptFixture.h"
 
 namespace {
@@ -89,6 +91,57 @@ TEST(ScripterSystem, PermissionsSaveScreenAndMenu) {
   EXPECT_EQ(f.Var(1), 1);
   f.Run(Script({L(11950), L(0)}));
   EXPECT_EQ(f.g.State.SceneIndex(), sceneMenu);
+}
+
+TEST(ScripterSystem, MapSettingsChangeTheLiveMap) {
+  TLiveMapFixture f;
+  DbChipSet->GetOrCreate(2);
+  f.WriteMap(1, 20, 15, [](TWukMap& m) {
+    m.LowerLayer().SetTile(1, 1, 5005);
+    m.LowerLayer().SetTile(2, 1, 5010);
+  });
+  std::filesystem::create_directories(f.Folder.Path / "Panorama");
+  TBitmap picture;
+  picture.SetPixelFormat(TPixelFormat::pf8bit);
+  picture.SetSize(32, 16);
+  WritePngFile(picture, f.Folder / "Panorama/Sky.png");
+  f.Enter(1, 3, 3);
+  TWukgScripter& main = *f.State.Scripter;
+  main.StartScript(0, Script({
+                          L(11710, 0, {2}),
+                          L(11720, 0, {1, 0, 1, -3, 0, 5}, "Sky"),
+                          L(11740, 0, {40}),
+                          L(11750, 0, {0, 5, 10}),
+                          L(11750, 0, {0, 10, 5}),
+                          L(0),
+                      }));
+  main.Update();
+  TWukgMap& map = f.Map();
+  EXPECT_EQ(map.ChipSetId(), 2);
+  EXPECT_EQ(map.ChipSet(), &DbChipSet->ItemById(2));
+  EXPECT_EQ(map.PanoramaName(), "Sky");
+  EXPECT_TRUE(map.PanoramaScrollsH());
+  EXPECT_FALSE(map.PanoramaScrollsV());
+  EXPECT_TRUE(map.PanoramaAutoH());
+  EXPECT_EQ(map.PanoramaSpeedH(), -3);
+  EXPECT_EQ(map.PanoramaSpeedV(), 5);
+  EXPECT_EQ(f.State.Panorama->PictureWidth, 32);  // the picture was loaded
+  EXPECT_EQ(map.EncounterSteps(), 40);
+  EXPECT_EQ(map.LowerTile(1, 1), 5005);
+  EXPECT_EQ(map.LowerTile(2, 1), 5005);  // both chips show chip 5
+  // A tile set the database lacks ends the script with the lookup's message
+  // and leaves the map's as it was: a save made afterwards still loads.
+  main.StartScript(0, Script({L(11710, 0, {9}), L(0)}));
+  try {
+    main.Update();
+    FAIL() << "no error";
+  } catch (const EGameError& e) {
+    EXPECT_STREQ(e.what(), "指定了无效的元件。");
+  }
+  EXPECT_EQ(map.ChipSetId(), 2);
+  const std::vector<uint8_t> save = f.Root->SaveToBytes();
+  f.Root->LoadFromBytes(save.data(), save.size());
+  EXPECT_EQ(f.Map().ChipSetId(), 2);
 }
 
 }  // namespace
