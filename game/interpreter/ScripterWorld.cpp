@@ -100,6 +100,8 @@ void EraseEvent(TGameState& State, int32_t EventId) {
   if (TWukgEventItem* event = events ? events->FindEvent(EventId) : nullptr) event->Present = 0;
 }
 
+uint32_t EventsGeneration(TGameState& State) { return State.Map ? State.Map->Generation() : 0; }
+
 bool TakeStartedEvent(TGameState& State, TStartedEvent& Started) {
   TWukgEvent* events = Events(State);
   if (!events) return false;

@@ -33,6 +33,9 @@ void ReleaseEvent(TGameState& State, int32_t EventId);
 bool EventPresent(TGameState& State, int32_t EventId);
 // The live event leaves the map (nothing when there is none).
 void EraseEvent(TGameState& State, int32_t EventId);
+// Changes whenever the live events are made anew (the party entered a map,
+// a save was read); 0 without a live map.
+uint32_t EventsGeneration(TGameState& State);
 
 // A started map event, taken for the main interpreter.
 struct TStartedEvent {

@@ -560,6 +560,11 @@ void TWukgRegularScripter::UpdateParallel() {
   TGameState& state = State();
   TMessageWindowLink* window = state.Links.MessageWindow;
   if (!IsRunning()) return;
+  // A map event's script whose event was taken off the map under a step (a
+  // transfer run inside a command) ends its pass there: its lines would
+  // name the new map's events by the old ids.
+  const bool mapEvent = Frames.Frame(0).EventId != 0;
+  const uint32_t generation = scripter_world::EventsGeneration(state);
   for (int32_t lines = 0; lines < kLinesPerUpdate; ++lines) {
     if (WaitCounter > 0) {
       --WaitCounter;
@@ -569,6 +574,7 @@ void TWukgRegularScripter::UpdateParallel() {
     WaitMessage = 0;
     if (MeasureTime) ++TimeCounter;
     if (!ExecuteCommand() || !IsRunning()) return;
+    if (mapEvent && scripter_world::EventsGeneration(state) != generation) return;
     const TWukgScriptData& top = CurrentFrame();
     if (top.EventId != 0 && !scripter_world::EventPresent(state, top.EventId)) return;
     if (state.SceneIndex() != sceneField) return;
