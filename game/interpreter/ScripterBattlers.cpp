@@ -3,58 +3,96 @@
 #include "data/DataBaseObj.h"
 #include "data/WD_Player.h"
 #include "game/GameState.h"
-#include "game/WGD_PartyInfo.h"
+#include "game/WGD_Monster.h"
+#include "game/WGD_Player.h"
 
 namespace scripter_battlers {
 
-// The actors answer through the state's party view until the battlers'
-// units join; what that view does not hold reads as 0 (or false), and the
-// troop holds no enemy.
+namespace {
 
-void CheckActor(TGameState&, int32_t ActorId) {
+// The actor; "指定了无效的主角。" when there is none. A state without the
+// roster has only the database to ask.
+TWukgPlayerItem* Actor(TGameState& State, int32_t ActorId) {
+  if (State.Actors) return &State.Actors->Actor(ActorId);
   if (DbPlayer) DbPlayer->ItemById(ActorId);
+  return nullptr;
 }
 
+}  // namespace
+
+void CheckActor(TGameState& State, int32_t ActorId) { Actor(State, ActorId); }
+
 int32_t ActorField(TGameState& State, int32_t ActorId, int32_t Field) {
-  CheckActor(State, ActorId);
-  const TWukgPartyActors* actors = State.PartyActors;
-  if (!actors) return 0;
+  const TWukgPlayerItem* a = Actor(State, ActorId);
+  if (!a) return 0;
   switch (Field) {
     case 0:
-      return actors->Level(ActorId);
+      return a->Level();
+    case 1:
+      return a->Exp();
     case 2:
-      return actors->Hp(ActorId);
+      return a->Hp;
     case 3:
-      return actors->Sp(ActorId);
+      return a->Sp;
     case 4:
-      return actors->MaxHp(ActorId);
+      return a->MaxHp();
     case 5:
-      return actors->MaxSp(ActorId);
+      return a->MaxSp();
+    case 6:
+      return a->Attack();
+    case 7:
+      return a->Defense();
+    case 8:
+      return a->Spirit();
     case 9:
-      return actors->Agility(ActorId);
+      return a->Agility();
     default:
-      if (Field >= 10 && Field <= 14) return actors->Equipment(ActorId, Field - 10);
-      return 0;
+      return Field >= 10 && Field <= 14 ? a->Equipment(Field - 10) : 0;
   }
 }
 
 std::string ActorName(TGameState& State, int32_t ActorId) {
-  CheckActor(State, ActorId);
-  return State.PartyActors ? State.PartyActors->ActorName(ActorId) : std::string();
+  const TWukgPlayerItem* a = Actor(State, ActorId);
+  return a ? a->GetName() : std::string();
 }
 
-bool ActorKnowsSkill(TGameState& State, int32_t ActorId, int32_t) {
-  CheckActor(State, ActorId);
-  return false;
+bool ActorKnowsSkill(TGameState& State, int32_t ActorId, int32_t SkillId) {
+  const TWukgPlayerItem* a = Actor(State, ActorId);
+  return a && a->HasSkill(SkillId);
 }
 
-bool ActorHasState(TGameState& State, int32_t ActorId, int32_t) {
-  CheckActor(State, ActorId);
-  return false;
+bool ActorHasState(TGameState& State, int32_t ActorId, int32_t StateId) {
+  const TWukgPlayerItem* a = Actor(State, ActorId);
+  return a && a->HasState(StateId);
 }
 
-int32_t EnemyField(TGameState&, int32_t, int32_t) { return 0; }
+int32_t EnemyField(TGameState& State, int32_t Index, int32_t Field) {
+  if (!State.Troop) return 0;
+  const TWukgMonsterItem& e = State.Troop->Monster(Index);
+  switch (Field) {
+    case 0:
+      return e.Hp;
+    case 1:
+      return e.Sp;
+    case 2:
+      return e.MaxHp();
+    case 3:
+      return e.MaxSp();
+    case 4:
+      return e.Attack();
+    case 5:
+      return e.Defense();
+    case 6:
+      return e.Spirit();
+    case 7:
+      return e.Agility();
+    default:
+      return 0;
+  }
+}
 
+// The actors' battle places belong to the battle sprites, which are still to
+// come; until then the party's change in battle moves nobody.
 void ArrangeBattlePositions(TGameState&) {}
 
 }  // namespace scripter_battlers

@@ -18,8 +18,10 @@ int32_t ActorField(TGameState& State, int32_t ActorId, int32_t Field);
 std::string ActorName(TGameState& State, int32_t ActorId);
 bool ActorKnowsSkill(TGameState& State, int32_t ActorId, int32_t SkillId);
 bool ActorHasState(TGameState& State, int32_t ActorId, int32_t StateId);
-// Field of the enemy at troop index Index: 0 HP, 1 SP, 2 maximum HP,
-// 3 maximum SP, 4 attack, 5 defence, 6 spirit, 7 agility; 0 for another.
+// The parameters are the effective ones (modifiers and states applied).
+// Field of the enemy at troop index Index ("指定了无效的敌方角色。" when
+// there is none): 0 HP, 1 SP, 2 maximum HP, 3 maximum SP, 4 attack,
+// 5 defence, 6 spirit, 7 agility; 0 for another.
 int32_t EnemyField(TGameState& State, int32_t Index, int32_t Field);
 // In a battle, the actors take their places after the party changed.
 void ArrangeBattlePositions(TGameState& State);

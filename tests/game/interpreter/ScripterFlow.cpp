@@ -18,6 +18,7 @@ int32_t Branch(TScriptFixture& f, std::vector<int32_t> condition, std::string te
 TEST(ScripterFlow, ConditionKinds) {
   TScriptFixture f;
   DbPlayer->SetCount(5);
+  f.root->Clear();  // a new game's actors for them
   f.System().SetSwitch(3, 1);
   f.System().SetVariable(5, 10);
   f.System().SetVariable(6, 10);
