@@ -7,7 +7,11 @@
  *   bare_window idle N    the idle window: the picture presented once, then
  *                         N frames at 60 a second, each waiting for the next
  *                         in SDL_WaitEventTimeout; prints "CPU_SECONDS
- *                         WALL_SECONDS" of those frames. */
+ *                         WALL_SECONDS" of those frames;
+ *   bare_window present N the busy window: N frames at 60 a second, each
+ *                         uploading a changed 320x240 picture and presenting
+ *                         it scaled to 640x480, then waiting as above;
+ *                         prints the same. */
 #include <SDL.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,6 +34,7 @@ static double Cpu(void) {
 
 int main(int argc, char** argv) {
   const int idleFrames = argc >= 3 && strcmp(argv[1], "idle") == 0 ? atoi(argv[2]) : 0;
+  const int busyFrames = argc >= 3 && strcmp(argv[1], "present") == 0 ? atoi(argv[2]) : 0;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_Window* window =
@@ -53,6 +58,32 @@ int main(int argc, char** argv) {
   SDL_Rect dst = {0, 0, 640, 480};
   SDL_RenderCopy(renderer, texture, NULL, &dst);
   SDL_RenderPresent(renderer);
+  if (busyFrames > 0) {
+    SDL_Event e;
+    for (int i = 0; i < 30; ++i) { /* settle */
+      SDL_RenderPresent(renderer);
+      while (SDL_PollEvent(&e)) {}
+      SDL_Delay(16);
+    }
+    const double cpu0 = Cpu(), wall0 = Now();
+    double due = wall0;
+    for (int i = 0; i < busyFrames; ++i) {
+      for (int k = 0; k < 320 * 240; ++k) pixels[k] = (unsigned short)(k + i);
+      SDL_UpdateTexture(texture, NULL, pixels, 320 * 2);
+      SDL_RenderClear(renderer);
+      SDL_RenderCopy(renderer, texture, NULL, &dst);
+      SDL_RenderPresent(renderer);
+      due += 1.0 / 60.0;
+      for (;;) {
+        const double left = due - Now();
+        if (left <= 0) break;
+        if (SDL_WaitEventTimeout(&e, (int)(left * 1000.0) + 1)) continue;
+      }
+    }
+    printf("%f %f\n", Cpu() - cpu0, Now() - wall0);
+    SDL_Quit();
+    return 0;
+  }
   if (idleFrames > 0) {
     SDL_Event e;
     for (int i = 0; i < 30; ++i) { /* settle */

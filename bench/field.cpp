@@ -1,0 +1,215 @@
+// The field scene on the bundled sample game's village, with fifteen more
+// wandering villagers (30 characters besides the party) and the opening's
+// message window open with its face.
+//   Field/Frame     : one field frame, the scene's Update and Draw, headless
+//                     (target: under 1 ms).
+//   Field/WindowSdl : the whole player on the field in a window at 60 frames
+//                     a second (the main loop, input, update, draw, present,
+//                     frame wait; water tiles animate, so every frame is
+//                     presented), against the bare SDL program of
+//                     bench/startup/bare_window.c uploading and presenting a
+//                     320x240 picture scaled to 640x480 every frame, run in
+//                     turn. x_bare: the player's CPU time over the bare
+//                     program's (target: within 1.2). Needs a display (run
+//                     under xvfb-run); the sound device is left closed so
+//                     that both measure the picture alone.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/DataBaseObj.h"
+#include "data/HelperUtils.h"
+#include "data/RuntimeData.h"
+#include "data/WD_Event.h"
+#include "data/WD_Map.h"
+#include "game/GameState.h"
+#include "game/SaveData.h"
+#include "game/WGD_Map.h"
+#include "game/WGD_System.h"
+#include "media/NimbalBoard.h"
+#include "media/NimbalDraw.h"
+#include "platform/fs/user_folders.h"
+#include "platform/headless_host.h"
+#include "platform/host.h"
+#include "scenes/GameMain.h"
+#include "scenes/WS_Field.h"
+#include "scenes/entry/ProgramMain.h"
+#include "scenes/windows/GameWindows.h"
+#include "tools/samplegame/SampleGame.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The sample game in a folder of its own, with a pretend executable in it.
+struct SampleTown {
+  SampleTown() {
+    folder = fs::temp_directory_path() / ("field_bench_" + std::to_string(::getpid()));
+    sample::WriteSampleGame(folder.string() + "/");
+    std::ofstream(folder / "Ordwyn_RT") << "";
+    platform::SetExecutablePath((folder / "Ordwyn_RT").string());
+    OpenRuntimeRegistry((folder / "registry.ini").string());
+    AddVillagers();
+  }
+  ~SampleTown() {
+    CloseRuntimeRegistry();
+    platform::SetExecutablePath("");
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  // Fifteen villagers who wander along the village square.
+  void AddVillagers() {
+    const std::string file = (folder / "Map0001.wkm").string();
+    // A map binds its tile set from the database as it loads.
+    GameFolder = folder.string() + "/";
+    TWukDataBase db;
+    db.LoadDataBase();
+    TWukMap town;
+    town.LoadFromFile(file);
+    const TWukEventItem& child = town.Events.ItemById(4);
+    const TWukEventPageItem& walk = child.Pages.ItemById(1);
+    for (int32_t i = 0; i < 15; ++i) {
+      TWukEventItem& e = *town.Events.GetOrCreate(100 + i);
+      e.X = 4 + i;
+      e.Y = 11;
+      TWukEventPageItem& p = *e.Pages.GetOrCreate(1);
+      p.CharSetName = walk.CharSetName;
+      p.CharSetIndex = i % 8;
+      p.MoveType = 1;
+      p.MoveFrequency = 4;
+    }
+    town.SaveToFile(file);
+  }
+  fs::path folder;
+};
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The title's first frame starts a new game, so the field comes at once.
+void StraightToTheField(TFormWukGameMain& f) {
+  f.Scenes[sceneTitle].Update = [&f] {
+    f.State().SetSceneIndex(sceneField);
+    f.Root().NewGame();
+  };
+}
+
+void BM_FieldFrame(benchmark::State& state) {
+  SampleTown town;
+  GameFolder = ExeFolder();
+  std::unique_ptr<platform::HeadlessHost> host = platform::CreateHeadlessHost();
+  TFormWukGameMain form(*host, {"TestPlay", "", "Window"});
+  form.FormCreate();
+  form.FormShow();
+  form.State().SetSceneIndex(sceneField);
+  form.Root().NewGame();
+  TWukFieldScene& field = *form.FieldScene();
+  // The opening's first page typed out: the window stays open.
+  for (int i = 0; i < 200; ++i) {
+    field.Update();
+    field.Draw();
+  }
+  if (!form.MessageWindow()->IsOpen() || form.State().Map->Events.Count() < 30) {
+    state.SkipWithError("the village is not as it should be");
+    return;
+  }
+  for (auto _ : state) {
+    field.Update();
+    field.Draw();
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["characters"] = form.State().Map->CharacterCount();
+}
+
+void BM_FieldWindowSdl(benchmark::State& state) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !(driver && *driver)) {
+    state.SkipWithError("no display");
+    for (auto _ : state) {}
+    return;
+  }
+#ifdef ORDWYN_BENCH_SDL
+  constexpr int kSettle = 120, kFrames = 600;
+  setenv("SDL_AUDIODRIVER", "none", 1);
+  double cpu = 0, wall = 0;
+  for (auto _ : state) {
+    SampleTown town;
+    std::unique_ptr<platform::Host> host = platform::CreateSdlHost();
+    int frames = 0, changed = 0;
+    std::vector<uint8_t> last;
+    double cpu0 = 0;
+    std::chrono::steady_clock::time_point wall0;
+    ProgramMain(*host, {"TestPlay", "", "Window"}, [&](TFormWukGameMain& f) {
+      StraightToTheField(f);
+      // No opening: the villagers walk (they wait while a message shows).
+      f.Scenes[sceneTitle].Update = [&f] {
+        f.State().SetSceneIndex(sceneField);
+        f.Root().NewGame();
+        f.State().System->SetSwitch(5, 1);
+        f.State().Map->Events.RefreshAllPages();
+      };
+      // Frames whose picture differs from the one before (the window shows
+      // only those anew).
+      const auto fieldDraw = f.Scenes[sceneField].Draw;
+      f.Scenes[sceneField].Draw = [&, fieldDraw] {
+        fieldDraw();
+        const TNimbalBoard& b = f.Draw().ScreenBoard();
+        const size_t bytes = static_cast<size_t>(b.Width()) * b.Height() * 2;
+        last.resize(bytes);
+        if (frames >= kSettle && std::memcmp(last.data(), b.ScanLine(0), bytes) != 0) ++changed;
+        std::memcpy(last.data(), b.ScanLine(0), bytes);
+      };
+      const auto fieldUpdate = f.Scenes[sceneField].Update;
+      f.Scenes[sceneField].Update = [&, fieldUpdate] {
+        fieldUpdate();
+        if (++frames == kSettle) {
+          cpu0 = CpuSeconds();
+          wall0 = std::chrono::steady_clock::now();
+        } else if (frames == kSettle + kFrames) {
+          cpu = CpuSeconds() - cpu0;
+          wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+          f.Close();
+        }
+      };
+    });
+    state.SetIterationTime(wall);
+    state.counters["frames_changed"] = changed;
+  }
+  state.counters["cpu_pct"] = wall > 0 ? 100.0 * cpu / wall : 0;
+  const std::string command = std::string(ORDWYN_BARE_WINDOW) + " present " + std::to_string(kFrames);
+  if (FILE* p = popen(command.c_str(), "r")) {
+    double bareCpu = 0, bareWall = 0;
+    if (std::fscanf(p, "%lf %lf", &bareCpu, &bareWall) == 2 && bareCpu > 0) {
+      state.counters["bare_cpu_pct"] = 100.0 * bareCpu / bareWall;
+      state.counters["x_bare"] = cpu / bareCpu;
+    }
+    pclose(p);
+  }
+#else
+  state.SkipWithError("built without the SDL host");
+  for (auto _ : state) {}
+#endif
+}
+
+}  // namespace
+
+BENCHMARK(BM_FieldFrame)->Name("Field/Frame")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldWindowSdl)
+    ->Name("Field/WindowSdl")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
