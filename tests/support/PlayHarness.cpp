@@ -20,6 +20,7 @@
 #include "platform/fs/user_folders.h"
 #include "scenes/GameMain.h"
 #include "scenes/entry/ProgramMain.h"
+#include "scenes/windows/GameWindows.h"
 
 PlayHarness::PlayHarness(bool fullPackage, const std::string& exeName)
     : host_(platform::CreateHeadlessHost()) {
@@ -150,6 +151,9 @@ std::string PlayHarness::StateText(TGameState& state) {
     for (int32_t i = 0; i < party->MemberCount(); ++i) text += " " + std::to_string(party->MemberId(i));
     text += "\n";
   }
+  if (const auto* window = dynamic_cast<const TWukMessageWindow*>(state.Links.MessageWindow);
+      window && window->IsVisible())
+    for (const std::string& line : window->Lines) text += "message " + line + "\n";
   return text;
 }
 

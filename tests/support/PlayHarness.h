@@ -55,7 +55,8 @@ class PlayHarness {
   // "scene <index>", "map <id> <x> <y> <direction 2/4/6/8>" (the party),
   // "switch <id> on" for each switch that is on, "variable <id> <value>" for
   // each variable that is not 0, "gold <n>", "item <id> <count>" for each item
-  // held, "party <actor ids in order>"; every line ends with a newline.
+  // held, "party <actor ids in order>", and while the message window shows,
+  // "message <line>" for each of its lines; every line ends with a newline.
   static std::string StateText(TGameState& state);
   // Runs once the form is shown, before the main loop (scene hooks go here).
   std::function<void(TFormWukGameMain&)> onShown;
