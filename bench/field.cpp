@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SampleTown.h"
 #include "data/DataBaseObj.h"
 #include "data/HelperUtils.h"
 #include "data/RuntimeData.h"
@@ -45,53 +46,10 @@
 #include "scenes/WS_Field.h"
 #include "scenes/entry/ProgramMain.h"
 #include "scenes/windows/GameWindows.h"
-#include "tools/samplegame/SampleGame.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The sample game in a folder of its own, with a pretend executable in it.
-struct SampleTown {
-  SampleTown() {
-    folder = fs::temp_directory_path() / ("field_bench_" + std::to_string(::getpid()));
-    sample::WriteSampleGame(folder.string() + "/");
-    std::ofstream(folder / "Ordwyn_RT") << "";
-    platform::SetExecutablePath((folder / "Ordwyn_RT").string());
-    OpenRuntimeRegistry((folder / "registry.ini").string());
-    AddVillagers();
-  }
-  ~SampleTown() {
-    CloseRuntimeRegistry();
-    platform::SetExecutablePath("");
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-  // Fifteen villagers who wander along the village square.
-  void AddVillagers() {
-    const std::string file = (folder / "Map0001.wkm").string();
-    // A map binds its tile set from the database as it loads.
-    GameFolder = folder.string() + "/";
-    TWukDataBase db;
-    db.LoadDataBase();
-    TWukMap town;
-    town.LoadFromFile(file);
-    const TWukEventItem& child = town.Events.ItemById(4);
-    const TWukEventPageItem& walk = child.Pages.ItemById(1);
-    for (int32_t i = 0; i < 15; ++i) {
-      TWukEventItem& e = *town.Events.GetOrCreate(100 + i);
-      e.X = 4 + i;
-      e.Y = 11;
-      TWukEventPageItem& p = *e.Pages.GetOrCreate(1);
-      p.CharSetName = walk.CharSetName;
-      p.CharSetIndex = i % 8;
-      p.MoveType = 1;
-      p.MoveFrequency = 4;
-    }
-    town.SaveToFile(file);
-  }
-  fs::path folder;
-};
 
 double CpuSeconds() {
   rusage u{};
@@ -109,7 +67,7 @@ void StraightToTheField(TFormWukGameMain& f) {
 }
 
 void BM_FieldFrame(benchmark::State& state) {
-  SampleTown town;
+  bench::SampleTown town(true);
   GameFolder = ExeFolder();
   std::unique_ptr<platform::HeadlessHost> host = platform::CreateHeadlessHost();
   TFormWukGameMain form(*host, {"TestPlay", "", "Window"});
@@ -147,7 +105,7 @@ void BM_FieldWindowSdl(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "none", 1);
   double cpu = 0, wall = 0;
   for (auto _ : state) {
-    SampleTown town;
+    bench::SampleTown town(true);
     std::unique_ptr<platform::Host> host = platform::CreateSdlHost();
     int frames = 0, changed = 0;
     std::vector<uint8_t> last;
