@@ -16,6 +16,10 @@
 #include "media/NimbalDraw.h"
 #include "platform/fs/user_registry.h"
 #include "platform/input/virtual_keys.h"
+#include "scenes/WS_Field.h"
+#include "scenes/WS_GameOver.h"
+#include "scenes/WS_Title.h"
+#include "scenes/windows/GameWindows.h"
 #include "tests/support/PlayHarness.h"
 
 namespace {
@@ -135,6 +139,52 @@ TEST(GameMain, SceneChangeStartsTheNextPassAtOnce) {
   const std::vector<std::string> want = {"title 1 20", "field 2 20", "draw", "field 3 21", "draw"};
   EXPECT_EQ(log, want);
   EXPECT_TRUE(h.Host().boxes.Shown().empty());
+}
+
+TEST(GameMain, TheScenesAreLinkedAndTheResetEmptiesThePoolAndHidesTheWindow) {
+  PlayHarness h;
+  bool checked = false;
+  int titlePasses = 0;
+  h.onShown = [&](TFormWukGameMain& f) {
+    const TSceneLinks& links = f.Links();
+    EXPECT_EQ(links.MessageWindow, f.MessageWindow());
+    EXPECT_EQ(links.MessagePool, f.MessagePool());
+    EXPECT_EQ(links.Field, f.FieldScene());
+    EXPECT_EQ(links.Scenes[sceneField], f.FieldScene());
+    EXPECT_EQ(links.Scenes[sceneTitle], f.TitleScene());
+    EXPECT_EQ(links.Scenes[sceneGameOver], f.GameOverScene());
+    f.Scenes[sceneTitle].Update = [&] {
+      if (titlePasses++ == 0) {
+        // Lines waiting and a window open when the game is reset.
+        f.MessagePool()->Push("left over");
+        f.MessageWindow()->Open();
+        f.Draw().Reset();
+      }
+      checked = f.MessagePool()->Count() == 0 && !f.MessageWindow()->IsVisible();
+      f.Close();
+    };
+  };
+  EXPECT_EQ(h.Run({"TestPlay", "", "Window"}), 0);
+  EXPECT_EQ(titlePasses, 2);
+  EXPECT_TRUE(checked);
+}
+
+TEST(GameMain, AScenesStillToComeIsLeftForTheFieldAtOnce) {
+  for (const uint8_t scene : {sceneMenu, sceneBattle, sceneShop, sceneName, sceneSaveFile, sceneDebug}) {
+    SCOPED_TRACE(int{scene});
+    PlayHarness h;
+    std::vector<std::string> log;
+    h.onShown = [&](TFormWukGameMain& f) {
+      f.Scenes[sceneTitle].Update = [&f, scene] { f.State().SetSceneIndex(scene); };
+      f.Scenes[sceneField].Update = [&] {
+        log.push_back("field " + std::to_string(f.State().FrameCounter()) + " " + std::to_string(h.Frame()));
+        f.Close();
+      };
+    };
+    EXPECT_EQ(h.Run({"", "", "Window"}), 0);
+    // The title's pass, the missing scene's pass, the field's: no frame waited.
+    EXPECT_EQ(log, std::vector<std::string>{"field 3 20"});
+  }
 }
 
 // Only while the loop is fewer than MaxLag div 2 frames behind does a pass
