@@ -196,6 +196,8 @@ void TWukgPlayerItem::Clear() {
   std::memset(EquipmentData, 0, sizeof EquipmentData);
   for (int32_t i = 0; i < 7; ++i) battlecommands::Set(BattleCommandData, i, -1);
   OwnCommands = 0;
+  ComboCommand = 0;
+  ComboCount = 1;
   BattleGraphicSetOverride = 0;
   skills_.clear();
   skillCount_ = 0;

@@ -249,6 +249,12 @@ class TWukgPlayerItem : public TWukgUnitItem {
   // The party slot of the actor, -1 outside the party.
   int32_t PartySlot() const;
 
+  // Not stored: the combo of the event command. In battle a use of
+  // ComboCommand (a command of kind 0 to 2) is carried out ComboCount times;
+  // the battle preparation sets them back to 0 and 1.
+  int32_t ComboCommand = 0;
+  int32_t ComboCount = 1;
+
  protected:
   bool EquipmentKeepsState(int32_t StateId) const override;
 

@@ -11,50 +11,7 @@ namespace {
 
 // Codes whose command group is still to be built. Each group takes its
 // codes out of here when it registers them.
-const int32_t kPendingCodes[] = {
-    // Actors: combo, class, battle commands, experience, level, parameters,
-    // skills, equipment, HP, SP, states, recovery, damage, name, title,
-    // walking graphic, face graphic.
-    1007,
-    1008,
-    1009,
-    10410,
-    10420,
-    10430,
-    10440,
-    10450,
-    10460,
-    10470,
-    10480,
-    10490,
-    10500,
-    10610,
-    10620,
-    10630,
-    10640,
-    // Battle, shop, inn and name entry, and the battle-only commands.
-    10710,
-    20710,
-    20711,
-    20712,
-    10720,
-    20720,
-    20721,
-    10730,
-    20730,
-    20731,
-    10740,
-    1006,
-    13110,
-    13120,
-    13130,
-    13150,
-    13210,
-    13260,
-    13310,
-    23310,
-    13410,
-};
+const std::vector<int32_t> kPendingCodes = {};
 
 const std::vector<int32_t> kKnownCodes = [] {
   std::vector<int32_t> codes = {
@@ -116,6 +73,8 @@ TScriptCommandTable BuildScriptCommands() {
   RegisterMessageCommands(table);
   RegisterMapCommands(table);
   RegisterScreenCommands(table);
+  RegisterActorCommands(table);
+  RegisterSceneCommands(table);
   for (const int32_t code : kPendingCodes) table.MarkPending(code);
   return table;
 }

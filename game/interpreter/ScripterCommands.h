@@ -68,6 +68,8 @@ void RegisterSystemCommands(TScriptCommandTable& Table);
 void RegisterMessageCommands(TScriptCommandTable& Table);
 void RegisterMapCommands(TScriptCommandTable& Table);
 void RegisterScreenCommands(TScriptCommandTable& Table);
+void RegisterActorCommands(TScriptCommandTable& Table);
+void RegisterSceneCommands(TScriptCommandTable& Table);
 
 // Durations in scripts are tenths of a second: the frames they last at 60
 // frames a second (held to 32 bits).
