@@ -286,8 +286,8 @@ TEST(ScripterCore, EveryKnownCodeHasAHandlerOrIsPending) {
   for (const int32_t code : table.PendingCodes())
     EXPECT_TRUE(std::binary_search(KnownScriptCommandCodes().begin(), KnownScriptCommandCodes().end(), code))
         << code;
-  // What later command groups still have to bring.
-  std::printf("pending:%s\n", pending.c_str());
+  // Every command group is built: nothing is left pending.
+  EXPECT_EQ(pending, "");
   // The table refuses a second handler for a code.
   TScriptCommandTable t;
   RegisterFlowCommands(t);
