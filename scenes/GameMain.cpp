@@ -191,11 +191,18 @@ void TFormWukGameMain::NimbalDrawMain() {
     state.AdvanceFrameCounter();
     if (input_) input_->Update();
     if (before < kSceneCount) {
-      if (Scenes[before].Update) Scenes[before].Update();
-      // A scene still to come (the menu, the battle, the shop, name entry,
-      // saving and loading, the debug scene) is left at once for the field,
-      // as when it closes, so the game goes on.
-      else if (before != sceneField) state.SetSceneIndex(sceneField);
+      if (Scenes[before].Update) {
+        Scenes[before].Update();
+      } else if (before != sceneField) {
+        // A scene still to come (the menu, the battle, the shop, name entry,
+        // saving and loading, the debug scene) is left for the field, as when
+        // it closes, so the game goes on. One frame is waited first: the key
+        // that sent the game there (F9 is read as held) must be seen let go,
+        // or the field would send it there again without end.
+        state.SetSceneIndex(sceneField);
+        draw_->WaitFrame();
+        continue;
+      }
     }
     // A scene change starts the next pass at once: no drawing, no wait.
     const uint8_t scene = state.SceneIndex();

@@ -169,7 +169,7 @@ TEST(GameMain, TheScenesAreLinkedAndTheResetEmptiesThePoolAndHidesTheWindow) {
   EXPECT_TRUE(checked);
 }
 
-TEST(GameMain, AScenesStillToComeIsLeftForTheFieldAtOnce) {
+TEST(GameMain, AScenesStillToComeIsLeftForTheFieldAfterOneFrame) {
   for (const uint8_t scene : {sceneMenu, sceneBattle, sceneShop, sceneName, sceneSaveFile, sceneDebug}) {
     SCOPED_TRACE(int{scene});
     PlayHarness h;
@@ -182,8 +182,8 @@ TEST(GameMain, AScenesStillToComeIsLeftForTheFieldAtOnce) {
       };
     };
     EXPECT_EQ(h.Run({"", "", "Window"}), 0);
-    // The title's pass, the missing scene's pass, the field's: no frame waited.
-    EXPECT_EQ(log, std::vector<std::string>{"field 3 20"});
+    // The title's pass, the missing scene's pass and one frame, the field's.
+    EXPECT_EQ(log, std::vector<std::string>{"field 3 21"});
   }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/font/pattern_glyph_source.h"
 #include "platform/input/virtual_keys.h"
 #include "scenes/GameMain.h"
+#include "scenes/WS_Field.h"
 #include "scenes/WS_Title.h"
 #include "scenes/windows/GameWindows.h"
 #include "tests/support/GoldenFrame.h"
@@ -310,4 +311,26 @@ TEST(SamplePlay, FromTheLogoThroughTheTownAndBackToTheTitle) {
   // fade in by 10.
   EXPECT_EQ(logoFrame + 1, 40);
   EXPECT_GT(titleFrame, logoFrame);
+}
+
+TEST(SamplePlay, F9HeldInTestPlayWaitsFramesUntilTheDebugSceneIsThere) {
+  SamplePlay play;
+  int64_t heldAt = -1;
+  play.Then("the title", [&] {
+    if (!FormWukGameMain->TitleScene()->CommandWindow.IsOpen()) return false;
+    play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  play.Then("the town",
+            [] { return GameState().SceneIndex() == sceneField && FormWukGameMain->FieldScene()->Entered; });
+  play.Then("F9 held", [&] {
+    if (heldAt < 0) heldAt = play.h.Frame();
+    play.Hold(platform::VK_F9);
+    // Frames go on being waited while the key is down.
+    return play.h.Frame() >= heldAt + 30;
+  });
+  play.Then("the field again",
+            [] { return GameState().SceneIndex() == sceneField && FormWukGameMain->FieldScene()->Entered; });
+  EXPECT_EQ(play.Play({"TestPlay", "", "Window"}, 2000), 0);
+  EXPECT_EQ(play.Unfinished(), "");
 }
