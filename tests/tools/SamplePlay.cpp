@@ -1,9 +1,9 @@
 // The sample game played through the whole program on the virtual clock,
 // keys scripted frame by frame: the logo, the title, New Game, the opening
 // messages, walking the town, a villager's number question and the elder's
-// choice answered by keys, the inn's door, F12 back to the title; and the
-// game-over scene back to the title. The title and the town are kept as
-// golden frames.
+// choice answered by keys, the inn's door and a night's rest, the menu key,
+// F12 back to the title; and F9 in test play. The logo, the title and the
+// town are kept as golden frames.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -287,6 +287,25 @@ TEST(SamplePlay, FromTheLogoThroughTheTownAndBackToTheTitle) {
     const TWukgParty& p = *GameState().Party;
     return p.X == 6 && p.Y == 10 && FormWukGameMain->Draw().ScreenBoard().Brightness == 100;
   });
+  // The innkeeper behind the counter: a night's rest for 20 G.
+  play.Then("to the counter", play.WalkTo(6, 5));
+  play.Then("before the innkeeper", play.WalkTo(3, 5));
+  play.Then("talk to the innkeeper", play.TalkUp());
+  play.Then("stay?", [&] {
+    if (!play.WhenActive()()) return false;
+    EXPECT_TRUE(Window().InnPending);
+    gold = GameState().PartyInfo->Gold();
+    play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  play.Then("the morning", [&] {
+    if (!SamplePlay::TextWaiting(Window()) || Window().Lines[0] != "Good morning! Sleep well?") return false;
+    EXPECT_EQ(GameState().PartyInfo->Gold(), gold - 20);
+    EXPECT_EQ(FormWukGameMain->Draw().ScreenBoard().Brightness, 100);
+    play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  play.Then("the innkeeper done", play.WindowGone());
   // The menu is still to come: its key fades the field out and in again.
   play.Then("the menu key", [&] {
     if (GameState().SceneIndex() == sceneMenu) return true;
