@@ -10,6 +10,11 @@ target_compile_options(ordwyn_options INTERFACE
 # machine's.
 target_compile_options(ordwyn_options INTERFACE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 target_include_directories(ordwyn_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Every override says so: Clang's build refuses a class that marks some of
+  # its overrides and not others, and this finds the same under GCC.
+  target_compile_options(ordwyn_options INTERFACE -Wsuggest-override)
+endif()
 target_link_libraries(ordwyn_options INTERFACE Threads::Threads)
 
 if(ORDWYN_WERROR)

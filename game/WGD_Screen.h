@@ -144,7 +144,7 @@ class TWukgScreen : public TCatalogBaseItem, public TScreenLink {
 
   // Shake: mode 0 for a time, 1 continuous (stored only; the interpreter
   // passes kContinuousShakeFrames).
-  void StartShake(int32_t Power, int32_t Speed, int32_t Frames, int32_t Mode);
+  void StartShake(int32_t Power, int32_t Speed, int32_t Frames, int32_t Mode) override;
   void StopShake();
 
   // Starts the battle animation Id (a missing one raises
