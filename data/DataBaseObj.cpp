@@ -101,8 +101,9 @@ void TWukDataBase::ResetTables() {
 void TWukDataBase::LoadDataBase() { LoadFromFile(platform::ResolveIn(GameFolder, kDataBaseFileName)); }
 
 void TWukDataBase::LoadFromFile(const std::string& Path) {
-  TFileStream file(Path, TFileStream::fmOpenRead);
-  int64_t size = file.Size();
+  // One read of the whole file into one buffer; the parts are read from views on it.
+  const std::vector<uint8_t> bytes = ReadDataFile(Path);
+  const int64_t size = static_cast<int64_t>(bytes.size());
   int64_t age = 0;
   struct stat st;
   if (::stat(Path.c_str(), &st) == 0)
@@ -112,9 +113,6 @@ void TWukDataBase::LoadFromFile(const std::string& Path) {
     LoadedSize = size;
     LoadedAge = age;
   }
-  // One read of the whole file into one buffer; the parts are read from views on it.
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  file.ReadBuffer(bytes.data(), size);
   TMemoryView memory(bytes.data(), size);
   ReadDataBase(memory);
 }

@@ -22,6 +22,16 @@
 #include "media/GameErrors.h"
 #include "media/Streams.h"
 
+// The data files (database, map tree, maps) are read whole, and none may be
+// larger than this: a bigger file is the read error before anything is
+// allocated (no game's data comes near it).
+inline constexpr int64_t kMaxDataFileBytes = int64_t{64} << 20;
+// A data file, whole (EFOpenError when it cannot be opened, EReadError when
+// it is larger than kMaxDataFileBytes or cannot be read).
+inline std::vector<uint8_t> ReadDataFile(const std::string& path) {
+  return ReadWholeFile(path, kMaxDataFileBytes);
+}
+
 // Variable-length integers and strings.
 int32_t ReadVarInt(TStream& stream);
 // The same on a memory view, without a call per integer (the readers of the

@@ -66,13 +66,16 @@ void TWukBaseMapUnit::SaveUnitToStream(TStream& stream) {
 
 void TWukBaseMapUnit::LoadFromFile(const std::string& path) {
   Clear();
-  TFileStream file(path, TFileStream::fmOpenRead);
+  const std::vector<uint8_t> bytes = ReadDataFile(path);
+  TMemoryView file(bytes.data(), static_cast<int64_t>(bytes.size()));
   LoadUnitFromStream(file);
 }
 
+// Made whole in memory, then put in place of the old file at once.
 void TWukBaseMapUnit::SaveToFile(const std::string& path) {
-  TFileStream file(path, TFileStream::fmCreate);
+  TMemoryStream file;
   SaveUnitToStream(file);
+  file.SaveToFile(path);
 }
 
 // ---- TWukMap ----

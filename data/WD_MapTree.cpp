@@ -109,7 +109,8 @@ void TWukMapStartPosition::DescribeField(int32_t ID, TCatalogVarData& Desc, bool
 TWukMapTree::TWukMapTree() : TCatalogOf(kInvalidMapText) {}
 
 void TWukMapTree::LoadMapTree() {
-  TFileStream file(platform::ResolveIn(GameFolder, "Ordwyn_RT.wkt"), TFileStream::fmOpenRead);
+  const std::vector<uint8_t> bytes = ReadDataFile(platform::ResolveIn(GameFolder, "Ordwyn_RT.wkt"));
+  TMemoryView file(bytes.data(), static_cast<int64_t>(bytes.size()));
   LoadMapTreeFromStream(file);
 }
 

@@ -1,8 +1,10 @@
 #include "media/Streams.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "media/GameErrors.h"
+#include "platform/fs/atomic_write.h"
 
 // ---------------------------------------------------------------------------
 // TStream
@@ -219,19 +221,23 @@ void TFileStream::Write(const void* buffer, int64_t count) {
 // ---------------------------------------------------------------------------
 // Whole files and signatures
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+std::vector<uint8_t> ReadWholeFile(const std::string& path) { return ReadWholeFile(path, INT64_MAX); }
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path, int64_t maxBytes) {
   platform::FileHandle file;
   if (!file.Open(path, platform::FileHandle::Mode::kRead)) throw EFOpenError(path);
   const int64_t size = file.Size();
-  if (size < 0) throw EReadError();
+  if (size < 0 || size > maxBytes) throw EReadError();
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   if (file.ReadAt(0, bytes.data(), size) != size) throw EReadError();
   return bytes;
 }
 
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  TFileStream file(path, TFileStream::fmCreate);
-  file.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  if (!platform::CanCreateFileAt(path)) throw EFOpenError(path);
+  // Replaced whole or not at all: every write, the flush and the close are
+  // checked, and on a failure the old file stays as it was.
+  if (!platform::WriteFileAtomic(path, bytes)) throw EWriteError();
 }
 
 bool HasSignature(const uint8_t* bytes, size_t size, const char* signature) {

@@ -166,8 +166,14 @@ class TFileStream : public TStream {
 // EFOpenError when it cannot be opened or is not a regular file, EReadError
 // when it cannot be read to its end.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
-// Writes a whole file; raises EFOpenError when it cannot be created and
-// EWriteError when the bytes cannot be written.
+// The same for a file that may hold no more than maxBytes: a larger one is
+// EReadError before anything is allocated.
+std::vector<uint8_t> ReadWholeFile(const std::string& path, int64_t maxBytes);
+// Replaces a whole file, atomically (platform/fs/atomic_write.h): the old
+// file stays as it was unless every byte of the new one was written, flushed
+// and closed. Raises EFOpenError when no file can be written there (a missing
+// folder, a folder or pipe in its place) and EWriteError when the writing
+// fails.
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // The four leading bytes of the file kinds told apart by them.

@@ -92,4 +92,24 @@ bool ReadFileHead(const std::string& path, void* buffer, int64_t count) {
   return file.Open(path, FileHandle::Mode::kRead) && file.ReadAt(0, buffer, count) == count;
 }
 
+bool CanCreateFileAt(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+  if (errno != ENOENT) return false;
+  // Nothing there (or a link to nothing): its folder must exist.
+  std::string target = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    char link[4096];
+    const ssize_t n = ::readlink(target.c_str(), link, sizeof link - 1);
+    if (n < 0) break;
+    link[n] = '\0';
+    const size_t slash = target.rfind('/');
+    target =
+        link[0] == '/' || slash == std::string::npos ? std::string(link) : target.substr(0, slash + 1) + link;
+  }
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace platform

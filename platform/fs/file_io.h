@@ -47,4 +47,8 @@ class FileHandle {
 // is shorter.
 bool ReadFileHead(const std::string& path, void* buffer, int64_t count);
 
+// Whether a file may be written at path: it names (through any symbolic
+// links) a regular file or nothing, in a folder that exists.
+bool CanCreateFileAt(const std::string& path);
+
 }  // namespace platform

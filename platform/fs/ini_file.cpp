@@ -1,10 +1,17 @@
 #include "platform/fs/ini_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
 #include <cstdint>
-#include <fstream>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/fs/atomic_write.h"
+#include "platform/fs/file_io.h"
 #include "platform/fs/path_resolver.h"
 
 namespace platform {
@@ -38,21 +45,64 @@ int HexDigit(char c) {
   return -1;
 }
 
+// An exclusive lock around a read-modify-write of a settings file, held on
+// the folder of the file a link finally names, so that two players writing at
+// once take turns and neither loses the other's value (the file itself is
+// replaced by each write, and a lock file beside it would stay behind). A
+// folder that cannot be opened leaves the write unlocked.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path) {
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+    const size_t slash = target.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace
 
-IniFile::IniFile(std::string fileName) : file_name_(std::move(fileName)) {
-  std::ifstream in(file_name_, std::ios::binary);
-  if (!in) {
+IniFile::IniFile(std::string fileName) : file_name_(std::move(fileName)) { Load(); }
+
+void IniFile::Load() {
+  lines_.clear();
+  keep_file_ = false;
+  if (file_name_.empty()) return;
+  // Regular files only: a pipe or a device named like the file is never
+  // waited on.
+  FileHandle file;
+  if (!file.Open(file_name_, FileHandle::Mode::kRead)) {
     // A file that is there but cannot be read must not be replaced by what
     // little this object knows.
     if (FileExists(file_name_) || DirectoryExists(file_name_)) keep_file_ = true;
     return;
   }
-  std::string data;
-  data.resize(kMaxFileBytes);
-  in.read(data.data(), static_cast<std::streamsize>(data.size()));
-  data.resize(static_cast<size_t>(in.gcount()));
-  if (data.size() == kMaxFileBytes) keep_file_ = true;  // only its head was read
+  const int64_t size = file.Size();
+  std::string data(static_cast<size_t>(std::clamp<int64_t>(size, 0, kMaxFileBytes)), '\0');
+  const int64_t got = file.ReadAt(0, data.data(), static_cast<int64_t>(data.size()));
+  if (got < 0) {
+    keep_file_ = true;
+    return;
+  }
+  data.resize(static_cast<size_t>(got));
+  if (size > static_cast<int64_t>(kMaxFileBytes) || size < 0) keep_file_ = true;  // only its head was read
   if (data.size() >= 3 && data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
   size_t pos = 0;
   while (pos < data.size()) {
@@ -161,13 +211,25 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
 }
 
 bool IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-  std::string sec = Trim(section), k = Trim(key);
-  std::string text = k + "=" + value;
-  int s = FindSection(sec);
+  return Update(Change{Trim(section), Trim(key), value, true});
+}
+
+bool IniFile::EnsureSection(const std::string& section) {
+  if (FindSection(section) >= 0) return true;
+  return Update(Change{Trim(section), "", "", false});
+}
+
+void IniFile::Apply(const Change& c) {
+  int s = FindSection(c.section);
+  if (!c.isValue) {
+    if (s < 0) lines_.push_back(ParseLine("[" + c.section + "]"));
+    return;
+  }
+  std::string text = c.key + "=" + c.value;
   if (s < 0) {
-    lines_.push_back(ParseLine("[" + sec + "]"));
+    lines_.push_back(ParseLine("[" + c.section + "]"));
     lines_.push_back(ParseLine(text));
-  } else if (int at = FindKey(s, k); at >= 0) {
+  } else if (int at = FindKey(s, c.key); at >= 0) {
     lines_[static_cast<size_t>(at)] = ParseLine(text);
   } else {
     // After the section's last non-blank line.
@@ -177,13 +239,19 @@ bool IniFile::WriteString(const std::string& section, const std::string& key, co
       if (!Trim(lines_[end].text).empty()) insert = end + 1;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert), ParseLine(text));
   }
-  return Save();
 }
 
-bool IniFile::EnsureSection(const std::string& section) {
-  if (FindSection(section) >= 0) return true;
-  lines_.push_back(ParseLine("[" + Trim(section) + "]"));
-  return Save();
+bool IniFile::Update(const Change& change) {
+  // The file is read again under the lock: another player may have written
+  // it since. Changes that could not be written before are made again, so a
+  // value holds for the run whatever the file does.
+  FileLock lock(file_name_);
+  Load();
+  pending_.push_back(change);
+  for (const Change& c : pending_) Apply(c);
+  if (!Save()) return false;
+  pending_.clear();
+  return true;
 }
 
 bool IniFile::Save() const {

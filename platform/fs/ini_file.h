@@ -10,13 +10,16 @@
 // ReadInteger accepts decimal, "$hex" and "0xhex" with an optional sign and
 // gives the default for anything else; ReadBool is ReadInteger(default) != 0,
 // so "true" reads as the default.
-// The file is read once when the object is made (at most 1 MiB and 65536
-// lines of it; a larger file is never rewritten); values
-// and the file name are byte strings. WriteString updates the value in place
-// (or adds the key at the end of its section, or the section at the end of
-// the file) and rewrites the file at once, whole or not at all
-// (WriteFileAtomic); it returns false when the file cannot be written, and
-// the value is then kept in memory only.
+// The file is read when the object is made (a regular file only; at most
+// 1 MiB and 65536 lines of it; a larger file is never rewritten); values and
+// the file name are byte strings. WriteString takes a lock on the file's folder,
+// reads the file again (another player may have written it), updates the
+// value in place (or adds the key at the end of its section, or the section
+// at the end of the file) and rewrites the file at once, whole or not at all
+// (WriteFileAtomic: a unique temporary file made exclusively, the file's mode
+// kept, a symbolic link written through to its target); it returns false
+// when the file cannot be written, and the value is then kept in memory only
+// (and written again with the next write).
 #pragma once
 
 #include <string>
@@ -57,11 +60,20 @@ class IniFile {
   int FindSection(const std::string& section) const;
   // Index of the key's line inside the section starting at `header`, or -1.
   int FindKey(int header, const std::string& key) const;
+  // A value written (isValue) or a section made.
+  struct Change {
+    std::string section, key, value;
+    bool isValue;
+  };
+  void Load();
+  void Apply(const Change& change);
+  bool Update(const Change& change);
   bool Save() const;
 
   std::string file_name_;
   std::vector<Line> lines_;
-  bool keep_file_ = false;  // there but unreadable, or too large: never rewritten
+  std::vector<Change> pending_;  // written in memory only, made again at the next write
+  bool keep_file_ = false;       // there but unreadable, or too large: never rewritten
 };
 
 }  // namespace platform

@@ -1,12 +1,15 @@
 #include "data/DataBaseObj.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 
 #include "data/DataBaseObjWriter.h"
 #include "data/RuntimeData.h"
+#include "data/WD_Map.h"
+#include "data/WD_MapTree.h"
 
 namespace {
 
@@ -277,6 +280,30 @@ TEST_F(DataBase, ReloadResetsOnlyWhenTheFileChanged) {
   } catch (const EFOpenError& e) {
     EXPECT_NE(std::string(e.what()).find("无法打开"), std::string::npos);
   }
+  GameFolder.clear();
+}
+
+// A data file larger than any game's is the read error, before anything is
+// allocated for it (the files here are sparse: they take no room).
+TEST_F(DataBase, DataFilesAboveTheBoundAreTheReadError) {
+  const fs::path folder = fs::temp_directory_path() / ("records_db_big_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  GameFolder = folder.string() + "/";
+  auto big = [&](const char* name) {
+    const std::string path = (folder / name).string();
+    TMemoryStream(Signature()).SaveToFile(path);
+    fs::resize_file(path, static_cast<uintmax_t>(kMaxDataFileBytes) + 1);
+    return path;
+  };
+  const std::string database = big("Ordwyn_RT.wkd"), map = big("Map0001.wkm");
+  big("Ordwyn_RT.wkt");
+  const std::pair<const char*, std::function<void()>> loads[] = {
+      {"database", [&] { db.LoadFromFile(database); }},
+      {"map tree", [] { TWukMapTree().LoadMapTree(); }},
+      {"map", [&] { TWukMap().LoadFromFile(map); }},
+  };
+  for (const auto& [what, load] : loads) EXPECT_THROW(load(), EReadError) << what;
+  fs::remove_all(folder);
   GameFolder.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -155,6 +156,34 @@ TEST_F(StreamFiles, OnlyRegularFilesOpen) {
   }
   EXPECT_THROW(TFileStream(root_ + "/no/such/folder.wkm", TFileStream::fmCreate), EFOpenError);
   EXPECT_THROW(WriteWholeFile(root_ + "/Ordwyn_RT.wkt", Bytes{1}), EFOpenError);
+}
+
+// A whole file is replaced, never rewritten in place: a second name of the
+// old file keeps the old bytes, and so does the file itself when the new one
+// cannot be put there.
+TEST_F(StreamFiles, WholeFilesAreReplacedNotRewritten) {
+  const std::string path = Put("Map0001.wkm", "old bytes");
+  ASSERT_EQ(::link(path.c_str(), (root_ + "/second name").c_str()), 0);
+  WriteWholeFile(path, Bytes{1, 2, 3});
+  EXPECT_EQ(ReadWholeFile(path), (Bytes{1, 2, 3}));
+  EXPECT_EQ(ReadWholeFile(root_ + "/second name"), (Bytes{'o', 'l', 'd', ' ', 'b', 'y', 't', 'e', 's'}));
+  TMemoryStream s;
+  s.Write("new", 3);
+  s.SaveToFile(root_ + "/second name");
+  EXPECT_EQ(ReadWholeFile(root_ + "/second name"), (Bytes{'n', 'e', 'w'}));
+  EXPECT_EQ(ReadWholeFile(path), (Bytes{1, 2, 3}));
+  // Nothing beside the files is left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 2);
+}
+
+// A whole file read with a bound refuses a larger file before allocating.
+TEST_F(StreamFiles, ABoundedReadRefusesALargerFile) {
+  const std::string path = Put("big.wkd", "");
+  fs::resize_file(path, int64_t{1} << 40);  // sparse: a terabyte that takes no room
+  EXPECT_THROW(ReadWholeFile(path, int64_t{64} << 20), EReadError);
+  fs::resize_file(path, 10);
+  EXPECT_EQ(ReadWholeFile(path, 10).size(), 10u);
+  EXPECT_THROW(ReadWholeFile(path, 9), EReadError);
 }
 
 TEST_F(StreamFiles, WholeFilesAndTheirSignatures) {

@@ -1,11 +1,16 @@
 #include "platform/fs/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using platform::IniFile;
@@ -168,6 +173,67 @@ TEST_F(IniFileTest, WriteToAFolderThatCannotBeMadeFails) {
   IniFile ini(root_ + "/plain/sub/s.ini");  // a file stands where a folder would be
   EXPECT_FALSE(ini.WriteString("S", "K", "v"));
   EXPECT_EQ(ini.ReadString("S", "K", ""), "v");
+}
+
+// Two players that opened the same settings file each keep the other's
+// value: every write reads the file again under a lock.
+TEST_F(IniFileTest, TwoWritersKeepEachOthersValues) {
+  const std::string p = Write("settings.ini", "[Player]\r\nCodePage=936\r\n");
+  IniFile a(p), b(p);
+  EXPECT_TRUE(a.WriteString("Ordwyn", "RuntimePackagePath", "/games/Vumbo"));
+  EXPECT_TRUE(b.WriteString("Player", "Volume", "80"));
+  const IniFile after(p);
+  EXPECT_EQ(after.ReadString("Ordwyn", "RuntimePackagePath", ""), "/games/Vumbo");
+  EXPECT_EQ(after.ReadString("Player", "Volume", ""), "80");
+  EXPECT_EQ(after.ReadString("Player", "CodePage", ""), "936");
+  EXPECT_EQ(b.ReadString("Ordwyn", "RuntimePackagePath", ""), "/games/Vumbo");
+}
+
+// Players started together write at the same time: they take turns, and no
+// write is lost or half made.
+TEST_F(IniFileTest, WritersInProcessesOfTheirOwnTakeTurns) {
+  const std::string p = Write("settings.ini", "");
+  constexpr int kWriters = 6, kKeys = 15;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool ok = true;
+      for (int k = 0; k < kKeys; ++k) {
+        IniFile ini(p);
+        ok = ini.WriteString("W" + std::to_string(w), "K" + std::to_string(k), std::to_string(w * 100 + k)) &&
+             ok;
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const IniFile after(p);
+  for (int w = 0; w < kWriters; ++w)
+    for (int k = 0; k < kKeys; ++k)
+      EXPECT_EQ(after.ReadInteger("W" + std::to_string(w), "K" + std::to_string(k), -1), w * 100 + k)
+          << w << " " << k;
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()),
+            1);  // nothing left beside it
+}
+
+// A pipe named like the settings file is never waited on, read or replaced.
+TEST_F(IniFileTest, APipeInThePlaceOfTheFileIsLeftAlone) {
+  const std::string p = root_ + "/settings.ini";
+  ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+  IniFile ini(p);
+  EXPECT_EQ(ini.ReadString("Player", "CodePage", "none"), "none");
+  EXPECT_FALSE(ini.WriteString("Player", "CodePage", "932"));
+  EXPECT_EQ(ini.ReadString("Player", "CodePage", "none"), "932");  // held for the run
+  struct stat st;
+  ASSERT_EQ(::stat(p.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

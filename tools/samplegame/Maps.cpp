@@ -237,8 +237,9 @@ void Tree(const Folders& folders) {
     tree.StartPosition.Values[v + 1][1] = vehicles[v][0];
     tree.StartPosition.Values[v + 1][2] = vehicles[v][1];
   }
-  TFileStream file(folders.game + "Ordwyn_RT.wkt", TFileStream::fmCreate);
+  TMemoryStream file;
   tree.SaveMapTreeToStream(file);
+  file.SaveToFile(folders.game + "Ordwyn_RT.wkt");
 }
 
 }  // namespace
