@@ -33,6 +33,33 @@ if(ORDWYN_SANITIZE)
   endif()
 endif()
 
+# The fuzz build (Clang with the sanitizers): every library, not only the
+# fuzz targets' own sources, carries libFuzzer's coverage instrumentation, so
+# a fuzzer sees the code it exercises. Programs linked without libFuzzer take
+# the sanitizers' own default coverage hooks.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND ORDWYN_SANITIZE)
+  target_compile_options(ordwyn_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
+# ordwyn_fuzz_target(NAME LIBRARY...): the fuzz target NAME from main.cpp of
+# the calling folder, linked with the libraries. Under Clang it is a libFuzzer
+# program (NAME [corpus dir]...), and NAME_seeds, the same program without
+# libFuzzer, writes the target's built-in seeds as a corpus
+# (NAME_seeds --write-seeds DIR; scripts/fuzz gives them to every run). With
+# other compilers NAME is the driver that replays files (NAME <file>...) or
+# mutates the seeds (NAME --random <rounds>).
+function(ordwyn_fuzz_target name)
+  add_executable(${name} main.cpp)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_definitions(${name} PRIVATE ORDWYN_LIBFUZZER=1)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_executable(${name}_seeds main.cpp)
+    target_link_libraries(${name}_seeds PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 if(ORDWYN_TSAN)
   set(_tsan -fsanitize=thread -fno-omit-frame-pointer)
   target_compile_options(ordwyn_options INTERFACE ${_tsan})

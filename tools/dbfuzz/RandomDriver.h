@@ -1,6 +1,7 @@
 // The driver of the fuzz targets where libFuzzer is not there: replays the
 // files it is given, or mutates built-in seeds for a number of rounds
-// (`--random N`) so that a short run is part of every test pass.
+// (`--random N`) so that a short run is part of every test pass, or writes
+// the seeds as a corpus for libFuzzer (`--write-seeds DIR`).
 #pragma once
 
 #include <cstdint>
@@ -9,16 +10,36 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace fuzzdriver {
 
 using Target = int (*)(const uint8_t*, size_t);
 
+// `--write-seeds DIR`: writes the seeds into DIR (made when missing) as
+// seed-000, seed-001 ..., the corpus a libFuzzer run starts from. True when
+// asked (the process then ends with `exitCode`).
+inline bool WriteSeeds(int argc, char** argv, const std::vector<std::vector<uint8_t>>& seeds, int& exitCode) {
+  if (argc != 3 || std::strcmp(argv[1], "--write-seeds") != 0) return false;
+  const std::string dir = argv[2];
+  std::string make = "mkdir -p '" + dir + "'";
+  exitCode = std::system(make.c_str()) == 0 ? 0 : 1;
+  for (size_t i = 0; i < seeds.size() && exitCode == 0; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/seed-%03zu", i);
+    std::ofstream out(dir + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(seeds[i].data()), static_cast<std::streamsize>(seeds[i].size()));
+    if (!out) exitCode = 1;
+  }
+  return true;
+}
+
 // Each seed keeps its first byte (the target's selector) unless it is the
 // only byte; mutations change a few bytes, plant the start of a huge varint,
 // drop a span or cut the input short.
 inline int Run(int argc, char** argv, const std::vector<std::vector<uint8_t>>& seeds, Target target) {
+  if (int rc = 0; WriteSeeds(argc, argv, seeds, rc)) return rc;
   if (argc == 3 && std::strcmp(argv[1], "--random") == 0) {
     const long rounds = std::atol(argv[2]);
     uint32_t state = 12345;

@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[0] % 2 == 0) {
       static TWukMap* map = new TWukMap(1);
       map->LoadUnitFromStream(view);
-      if (static_cast<int64_t>(map->Width) * map->Height <= 64 * 64) {
+      // Only positive sizes (a product of two negative ones is positive too,
+      // and the start positions below are made from them).
+      if (map->Width > 0 && map->Height > 0 && static_cast<int64_t>(map->Width) * map->Height <= 64 * 64) {
         TWukMapTree tree;
         tree.StartPosition.Values[1][0] = 1;
         tree.StartPosition.Values[1][1] = map->Width * 3;
@@ -41,9 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 #ifndef ORDWYN_LIBFUZZER
+#include "tools/dbfuzz/RandomDriver.h"
+
 namespace {
 
-std::vector<uint8_t> Seed(bool tree) {
+// A map file of the given size, or the map tree.
+std::vector<uint8_t> Seed(bool tree, int32_t width = 6, int32_t height = 5) {
   TMemoryStream s;
   if (tree) {
     TWukMapTree t;
@@ -55,8 +60,8 @@ std::vector<uint8_t> Seed(bool tree) {
     t.SaveMapTreeToStream(s);
   } else {
     TWukMap m(1);
-    m.Width = 6;
-    m.Height = 5;
+    m.Width = width;
+    m.Height = height;
     m.GeneratorKind = 2;
     m.Events.GetOrCreate(1)->X = 2;
     m.SaveUnitToStream(s);
@@ -68,19 +73,26 @@ std::vector<uint8_t> Seed(bool tree) {
   return bytes;
 }
 
+// A small map, the map tree, and a map of the most negative width and no
+// height (no cells at all, and nothing the dungeon generator may be given).
+std::vector<std::vector<uint8_t>> Seeds() { return {Seed(false), Seed(true), Seed(false, INT32_MIN, 0)}; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::vector<uint8_t>> seeds = Seeds();
+  if (int rc = 0; fuzzdriver::WriteSeeds(argc, argv, seeds, rc)) return rc;
   if (argc == 3 && std::strcmp(argv[1], "--random") == 0) {
     const long rounds = std::atol(argv[2]);
-    const std::vector<uint8_t> seeds[2] = {Seed(false), Seed(true)};
+    // Every seed once as it is, then mutated.
+    for (const std::vector<uint8_t>& seed : seeds) LLVMFuzzerTestOneInput(seed.data(), seed.size());
     uint32_t state = 12345;
     auto next = [&](uint32_t n) {
       state = state * 1103515245u + 12345u;
       return n == 0 ? 0u : (state >> 8) % n;
     };
     for (long r = 0; r < rounds; ++r) {
-      std::vector<uint8_t> input = seeds[r % 2];
+      std::vector<uint8_t> input = seeds[static_cast<size_t>(r) % seeds.size()];
       for (uint32_t k = next(6) + 1; k > 0; --k)
         input[1 + next(static_cast<uint32_t>(input.size() - 1))] = static_cast<uint8_t>(next(256));
       if (next(5) == 0) input.resize(1 + next(static_cast<uint32_t>(input.size())));

@@ -50,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 #ifndef ORDWYN_LIBFUZZER
+#include "tools/dbfuzz/RandomDriver.h"
+
 namespace {
 
 void Track(std::vector<uint8_t>& f, const std::vector<uint8_t>& t) {
@@ -71,6 +73,7 @@ std::vector<uint8_t> Seed() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int rc = 0; fuzzdriver::WriteSeeds(argc, argv, {Seed()}, rc)) return rc;
   if (argc == 3 && std::strcmp(argv[1], "--random") == 0) {
     const long rounds = std::atol(argv[2]);
     const std::vector<uint8_t> seed = Seed();

@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 #ifndef ORDWYN_LIBFUZZER
+#include "tools/dbfuzz/RandomDriver.h"
+
 namespace {
 
 void Put(std::vector<uint8_t>& v, uint32_t x, int bytes) {
@@ -78,6 +80,8 @@ std::vector<uint8_t> Adpcm(int channels) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int rc = 0; fuzzdriver::WriteSeeds(argc, argv, {Pcm(1, 8), Pcm(2, 16), Adpcm(1), Adpcm(2)}, rc))
+    return rc;
   if (argc == 3 && std::strcmp(argv[1], "--random") == 0) {
     const long rounds = std::atol(argv[2]);
     const std::vector<uint8_t> seeds[] = {Pcm(1, 8), Pcm(2, 16), Adpcm(1), Adpcm(2)};
