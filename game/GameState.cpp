@@ -13,6 +13,7 @@
 #include "game/WGD_Ship.h"
 #include "game/WGD_System.h"
 #include "game/WGD_Teleport.h"
+#include "game/interpreter/BattleScripter.h"
 #include "game/interpreter/WGD_Scripter.h"
 #include "media/DelphiMath.h"
 

@@ -36,6 +36,7 @@ class TWukgScreen;
 class TWukgSystem;
 class TWukgCommonEvent;
 class TWukgScripter;
+class TWukgBattleScripter;
 class TWukgTeleport;
 class TWukMap;
 class TWukMapTree;
@@ -91,22 +92,23 @@ struct TGameState {
   // The game-state objects, in the root's order of creation, join below as
   // their units land (each a std::unique_ptr, created by the root; see
   // game/SaveData.h for how an object joins).
-  std::unique_ptr<TWukgSaveHeader> Header;        // 1, chunk 100
-  std::unique_ptr<TWukgSystem> System;            // 2, chunk 101
-  std::unique_ptr<TWukgScreen> Screen;            // 3, chunk 102 (also the ScreenLink)
-  std::unique_ptr<TWukgPicture> Picture;          // 4, chunk 103
-  std::unique_ptr<TWukgParty> Party;              // 5, chunk 104
-  std::unique_ptr<TWukgShip> Boat;                // 6, chunk 105
-  std::unique_ptr<TWukgShip> Ship;                // 7, chunk 106
-  std::unique_ptr<TWukgShip> Airship;             // 8, chunk 107
-  std::unique_ptr<TWukgPlayer> Actors;            // 9, chunk 108
-  std::unique_ptr<TWukgPartyInfo> PartyInfo;      // 10, chunk 109
-  std::unique_ptr<TWukgTeleport> Teleport;        // 11, chunk 110
-  std::unique_ptr<TWukgMap> Map;                  // 12, chunk 111
-  std::unique_ptr<TWukgPanorama> Panorama;        // 13, chunk 112
-  std::unique_ptr<TWukgScripter> Scripter;        // 14, chunk 113 (the main interpreter)
-  std::unique_ptr<TWukgCommonEvent> CommonEvent;  // 15, chunk 114
-  std::unique_ptr<TWukgMonster> Troop;            // 16, not saved
+  std::unique_ptr<TWukgSaveHeader> Header;              // 1, chunk 100
+  std::unique_ptr<TWukgSystem> System;                  // 2, chunk 101
+  std::unique_ptr<TWukgScreen> Screen;                  // 3, chunk 102 (also the ScreenLink)
+  std::unique_ptr<TWukgPicture> Picture;                // 4, chunk 103
+  std::unique_ptr<TWukgParty> Party;                    // 5, chunk 104
+  std::unique_ptr<TWukgShip> Boat;                      // 6, chunk 105
+  std::unique_ptr<TWukgShip> Ship;                      // 7, chunk 106
+  std::unique_ptr<TWukgShip> Airship;                   // 8, chunk 107
+  std::unique_ptr<TWukgPlayer> Actors;                  // 9, chunk 108
+  std::unique_ptr<TWukgPartyInfo> PartyInfo;            // 10, chunk 109
+  std::unique_ptr<TWukgTeleport> Teleport;              // 11, chunk 110
+  std::unique_ptr<TWukgMap> Map;                        // 12, chunk 111
+  std::unique_ptr<TWukgPanorama> Panorama;              // 13, chunk 112
+  std::unique_ptr<TWukgScripter> Scripter;              // 14, chunk 113 (the main interpreter)
+  std::unique_ptr<TWukgCommonEvent> CommonEvent;        // 15, chunk 114
+  std::unique_ptr<TWukgMonster> Troop;                  // 16, not saved
+  std::unique_ptr<TWukgBattleScripter> BattleScripter;  // 17, not saved
 
  private:
   uint8_t sceneIndex_ = 0;

@@ -21,6 +21,7 @@
 #include "game/WGD_Ship.h"
 #include "game/WGD_System.h"
 #include "game/WGD_Teleport.h"
+#include "game/interpreter/BattleScripter.h"
 #include "game/interpreter/WGD_Scripter.h"
 
 const char* const kSaveSignature = "WukSaveData";
@@ -318,10 +319,12 @@ TWukgSaveData::TWukgSaveData(TGameState& State)
   if (!state_.Scripts) state_.Scripts = state_.Scripter.get();
   state_.CommonEvent = std::make_unique<TWukgCommonEvent>(state_);
   state_.Troop = std::make_unique<TWukgMonster>(state_);
+  state_.BattleScripter = std::make_unique<TWukgBattleScripter>(state_);
   Clear();
 }
 
 TWukgSaveData::~TWukgSaveData() {
+  state_.BattleScripter.reset();
   state_.Troop.reset();
   state_.CommonEvent.reset();
   if (state_.Scripts == state_.Scripter.get()) state_.Scripts = nullptr;
@@ -350,6 +353,7 @@ void TWukgSaveData::Clear() {
   }
   // Not saved.
   state_.Troop->Reset();
+  state_.BattleScripter->Clear();
 }
 
 void TWukgSaveData::NewGame() {

@@ -25,6 +25,9 @@ const char* const kInvalidEnemyText = "指定了无效的敌方角色。";
 TWukgMonsterItem::TWukgMonsterItem(TGameState& State, int32_t ID) : TWukgUnitItem(State, ID) {
   Sprite.Transparent = true;
   MirroredSprite.Transparent = true;
+  // The sheets take the picture's size.
+  Sprite.AutoSize = true;
+  MirroredSprite.AutoSize = true;
   TWukgMonsterItem::Clear();
 }
 

@@ -206,6 +206,8 @@ void TWukgPlayerItem::Clear() {
   stateBlock_.clear();
   classChanging_ = false;
   CurrentHand = 0;
+  LastBattleCommand = 0;
+  BattleAutomatic = false;
   battleItems_.clear();
   LevelValue = 1;
   ExpValue = 0;

@@ -98,6 +98,12 @@ class TWukgPlayerItem : public TWukgUnitItem {
   // Not stored.
   // Which hand's weapon the current strike uses (0 or 1).
   int32_t CurrentHand;
+  // The battle command the actor chose last (its id; 0 before any), set by
+  // the battle's command window and read by the battle-event conditions.
+  int32_t LastBattleCommand;
+  // This actor's actions are chosen automatically in the battle in progress
+  // (Auto in the party command, or its own automatic-battle setting).
+  bool BattleAutomatic;
 
   // The new-game actor.
   void Clear() override;

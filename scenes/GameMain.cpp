@@ -7,6 +7,9 @@
 #include "data/WD_MapTree.h"
 #include "game/GameState.h"
 #include "game/SaveData.h"
+#include "game/WGD_PartyInfo.h"
+#include "game/WGD_Player.h"
+#include "game/WGD_System.h"
 #include "media/DelphiMath.h"
 #include "media/GameErrors.h"
 #include "media/GameRandom.h"
@@ -18,6 +21,7 @@
 #include "scenes/WS_Field.h"
 #include "scenes/WS_GameOver.h"
 #include "scenes/WS_Title.h"
+#include "scenes/battle/WS_Battle.h"
 #include "scenes/windows/GameWindows.h"
 
 TFormWukGameMain* FormWukGameMain = nullptr;
@@ -120,14 +124,26 @@ void TFormWukGameMain::FormShow() {
   messageWindow_ = std::make_unique<TWukMessageWindow>(*state_);
   links_.MessageWindow = messageWindow_.get();
   // The scenes in index order, each put into its links as it is made. The
-  // menu, battle, shop, name-entry, save-file and debug scenes are still to
-  // come: their indices run nothing.
+  // menu, shop, name-entry, save-file and debug scenes are still to come:
+  // their indices run nothing.
   field_ = std::make_unique<TWukFieldScene>(*state_, *messageWindow_);
   links_.Scenes[sceneField] = field_.get();
   links_.Field = field_.get();
   Scenes[sceneField] = {[this] { field_->Update(); }, [this] { field_->Draw(); },
                         [this] { field_->Reset(); }};
   FieldForceDraw = [this] { return field_->ForceDraw; };
+  battle_ = std::make_unique<TWukBattleScene>(*state_, *messageWindow_);
+  links_.Scenes[sceneBattle] = battle_.get();
+  links_.Battle = battle_.get();
+  Scenes[sceneBattle] = {[this] { battle_->Update(); }, [this] { battle_->Draw(); },
+                         [this] { battle_->Reset(); }};
+  // F9 in a test-play battle runs the debug scene's frames.
+  battle_->DebugUpdate = [this] {
+    if (Scenes[sceneDebug].Update) Scenes[sceneDebug].Update();
+  };
+  battle_->DebugDraw = [this] {
+    if (Scenes[sceneDebug].Draw) Scenes[sceneDebug].Draw();
+  };
   title_ = std::make_unique<TWukTitleScene>(*state_, *root_);
   links_.Scenes[sceneTitle] = title_.get();
   Scenes[sceneTitle] = {[this] { title_->Update(); }, [this] { title_->Draw(); },
@@ -172,6 +188,7 @@ void TFormWukGameMain::FormDestroy() {
   messagePool_.reset();
   messageWindow_.reset();
   field_.reset();
+  battle_.reset();
   title_.reset();
   gameOver_.reset();
   state_.reset();
@@ -237,18 +254,47 @@ void TFormWukGameMain::ResetGame() {
 }
 
 void TFormWukGameMain::StartBattleTest() {
-  state_->SetSceneIndex(sceneBattle);
-  // The battle scene's EscapeAllowed is set here.
-  TBattleTestArgs a;
-  if (!ParseArgInteger(ParamStr(4), a.TroopId) || !ParseArgInteger(ParamStr(5), a.PlacementMode) ||
-      !ParseArgInteger(ParamStr(6), a.BattleCondition) || !ParseArgInteger(ParamStr(7), a.TerrainId))
+  TGameState& state = *state_;
+  state.SetSceneIndex(sceneBattle);
+  TWukBattleScene& battle = *battle_;
+  battle.EscapeAllowed = true;
+  int32_t troop = 0, placement = 0, condition = 0, terrain = 0;
+  if (!ParseArgInteger(ParamStr(4), troop) || !ParseArgInteger(ParamStr(5), placement) ||
+      !ParseArgInteger(ParamStr(6), condition) || !ParseArgInteger(ParamStr(7), terrain))
     throw EGameError(kInvalidTroopText);
   // The battle knows five conditions; any other would index past its tables.
-  if (a.BattleCondition < 0 || a.BattleCondition > 4) throw EGameError(kInvalidTroopText);
-  BattleTest = a;
-  // Then, with the database and the game state: the backdrop (from the
-  // terrain or the system's test-battle backdrop; a terrain the database
-  // lacks raises the same message), the test party at its levels and
-  // equipment, 99 of every item usable in battle, the battle music and the
-  // battle-start sound.
+  if (condition < 0 || condition > 4) throw EGameError(kInvalidTroopText);
+  // The troop is checked when the battle starts.
+  battle.TroopId = troop;
+  battle.PlacementMode = placement;
+  battle.BattleCondition = condition;
+  battle.TerrainId = terrain;
+  const bool terrainBackdrop = placement == 0 && DbBattle->AutoPlacement == 1 && terrain >= 1;
+  if (terrainBackdrop) {
+    const TWukGroundItem* ground = DbGround->Find(terrain);
+    if (!ground) throw EGameError(kInvalidTroopText);
+    battle.BackdropName = ground->BackdropName;
+  } else {
+    battle.BackdropName = DbSystem->TestBackdrop;
+  }
+  if (terrain >= 1 && !DbGround->Find(terrain)) throw EGameError(kInvalidTroopText);
+
+  TWukgPartyInfo& party = *state.PartyInfo;
+  while (party.MemberCount() > 0) party.RemoveMember(party.MemberId(0));
+  for (const TWukTestPlayerItem* entry : DbSystem->TestParty) {
+    party.AddMember(entry->ActorId);
+    TWukgPlayerItem* actor = state.Actors->FindActor(entry->ActorId);
+    if (!actor) continue;
+    actor->LoseLevels(100);
+    actor->GainLevels(entry->Level - 1, false);
+    for (int32_t slot = 0; slot < 5; ++slot) actor->SetEquipment(slot, 0);
+    for (int32_t slot = 0; slot < 5; ++slot)
+      if (actor->CanEquip(slot, entry->EquipmentSlots[slot])) actor->Equip(slot, entry->EquipmentSlots[slot]);
+    actor->RecoverAll();
+  }
+  for (int32_t id = 1; id <= DbItem->Count(); ++id)
+    if (party.CanUseItem(id)) party.AddItem(id, 99);
+  TWukgSystem& system = *state.System;
+  system.PlayMusic(system.BattleMusic(), false);
+  system.PlaySound(system.BattleStartSound());
 }

@@ -31,6 +31,7 @@ class TWukgSaveData;
 class TWukMessagePool;
 class TWukMessageWindow;
 class TWukFieldScene;
+class TWukBattleScene;
 class TWukTitleScene;
 class TWukGameOverScene;
 
@@ -47,15 +48,6 @@ struct TSceneHooks {
   std::function<void()> Update;  // one frame; may change the scene index
   std::function<void()> Draw;    // paints onto the screen board, no present
   std::function<void()> Reset;   // the next Update enters the scene afresh
-};
-
-// What the test battle takes from the command line (arguments 4 to 7), for
-// the battle scene.
-struct TBattleTestArgs {
-  int32_t TroopId = 0;
-  int32_t PlacementMode = 0;
-  int32_t BattleCondition = 0;
-  int32_t TerrainId = 0;
 };
 
 class TFormWukGameMain {
@@ -107,10 +99,9 @@ class TFormWukGameMain {
   TWukMessageWindow* MessageWindow() { return messageWindow_.get(); }
   TWukMessagePool* MessagePool() { return messagePool_.get(); }
   TWukFieldScene* FieldScene() { return field_.get(); }
+  TWukBattleScene* BattleScene() { return battle_.get(); }
   TWukTitleScene* TitleScene() { return title_.get(); }
   TWukGameOverScene* GameOverScene() { return gameOver_.get(); }
-
-  TBattleTestArgs BattleTest;
 
  private:
   platform::Host& host_;
@@ -127,6 +118,7 @@ class TFormWukGameMain {
   std::unique_ptr<TWukMessagePool> messagePool_;
   std::unique_ptr<TWukMessageWindow> messageWindow_;
   std::unique_ptr<TWukFieldScene> field_;
+  std::unique_ptr<TWukBattleScene> battle_;
   std::unique_ptr<TWukTitleScene> title_;
   std::unique_ptr<TWukGameOverScene> gameOver_;
   std::string caption_;

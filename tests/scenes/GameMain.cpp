@@ -20,6 +20,7 @@
 #include "scenes/WS_GameOver.h"
 #include "scenes/WS_Title.h"
 #include "scenes/windows/GameWindows.h"
+#include "scenes/battle/WS_Battle.h"
 #include "tests/support/PlayHarness.h"
 
 namespace {
@@ -296,10 +297,14 @@ TEST(GameMain, BattleTestArguments) {
     PlayHarness h;
     h.WriteFile("Ordwyn_RT.ini", "[Ordwyn_RT]\nFullPackageFlag=1\nGameTitle=Battle\n");
     int battlePasses = 0;
-    TBattleTestArgs got;
+    struct {
+      int32_t TroopId = 0, BattleCondition = 0, TerrainId = 0;
+      bool EscapeAllowed = false;
+    } got;
     h.onShown = [&](TFormWukGameMain& f) {
       f.Scenes[sceneBattle].Update = [&] {
-        got = f.BattleTest;
+        const TWukBattleScene& b = *f.BattleScene();
+        got = {b.TroopId, b.BattleCondition, b.TerrainId, b.EscapeAllowed};
         if (++battlePasses == 3) f.State().SetSceneIndex(sceneGameOver);
       };
     };
@@ -310,6 +315,7 @@ TEST(GameMain, BattleTestArguments) {
       EXPECT_EQ(got.TroopId, 3);
       EXPECT_EQ(got.BattleCondition, 4);
       EXPECT_EQ(got.TerrainId, 1);
+      EXPECT_TRUE(got.EscapeAllowed);
       EXPECT_TRUE(h.Host().boxes.Shown().empty());
     } else {
       EXPECT_EQ(status, 1);

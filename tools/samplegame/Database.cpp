@@ -572,6 +572,8 @@ void SystemRecord() {
 void BattleSettings() {
   TWukBattle& b = *DbBattle;
   b.Layout = 2;
+  // Actors stand by the battle field's own tables.
+  b.AutoPlacement = 1;
   b.Commands.Clear();
   const std::pair<const char*, int> commands[] = {
       {"Attack", 0}, {"Skill", 1}, {"Defend", 3}, {"Item", 4}, {"Run", 5}};

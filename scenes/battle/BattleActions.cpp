@@ -1,0 +1,450 @@
+// What an action does when it comes up at the head of the action queue.
+//
+// StartAction waits until no other battler acts and no battle animation
+// plays, drops actions that are no longer possible, advances every
+// battler's states and dispatches by the action's kind. The resolution that
+// follows is the simplest one: the battle formulas decide hits, damage and
+// healing at once and the damage number pops up. An actor does not step out
+// and strike yet; its action is over as soon as it is resolved
+// (FinishActorAction). This is the place for the poses, the battle
+// animations, the skill effects beyond HP and the pose sequences' calls back
+// (HandAttackTarget, StartSkillAnimation, StartSkillReflection, FinishSkill).
+#include <algorithm>
+#include <cmath>
+
+#include "data/DataBaseObj.h"
+#include "game/GameState.h"
+#include "game/WGD_Monster.h"
+#include "game/WGD_PartyInfo.h"
+#include "game/WGD_Player.h"
+#include "game/WGD_Screen.h"
+#include "game/WGD_System.h"
+#include "game/interpreter/BattleScripter.h"
+#include "media/GameRandom.h"
+#include "scenes/battle/WS_Battle.h"
+
+namespace {
+
+TWukgSystem& System(TGameState& state) { return *state.System; }
+
+}  // namespace
+
+bool TWukBattleScene::StartAction(TWukgUnitItem& unit) {
+  TGameState& state = State();
+  TWukgMonster& troop = *state.Troop;
+  if (AnyAnimationPlaying()) return false;
+  for (int32_t i = 0; i < troop.Count(); ++i)
+    if (troop.MonsterAt(i)->ActionPhase == 2) return false;
+  const bool isActor = unit.IsActor();
+  if (isActor) {
+    if (!state.PartyInfo->HasMember(unit.ID) || unit.IsIncapacitated()) {
+      // The queued action is lost; the gauge fills again once the actor can
+      // act.
+      unit.ActionPhase = 0;
+      return true;
+    }
+    for (int32_t i = 0; i < PartyCount(); ++i) {
+      TWukgPlayerItem* other = PartyMember(state, i);
+      if (!other || other == &unit || other->ActionPhase != 2) continue;
+      if (other->IsIncapacitated()) {
+        other->ActionPhase = 0;
+        CheckEvents = true;
+      }
+      return false;
+    }
+  } else {
+    for (int32_t i = 0; i < PartyCount(); ++i)
+      if (const TWukgPlayerItem* m = PartyMember(state, i); m && m->ActionPhase == 2) return false;
+    // During the party's first strike enemy actions are dropped.
+    if (FirstStrike) return true;
+  }
+
+  TWukgUnitActItem& a = unit.Action;
+  const bool noSkill = a.Kind == actSkill && !unit.CanUseSkill(a.SkillId);
+  const bool noItem = a.Kind == actItem && !state.PartyInfo->HasItem(a.ItemId);
+  const bool noMember = a.TargetKind == targetActor && a.TargetIndex >= PartyCount();
+  if (noSkill || noItem || noMember) {
+    unit.ActionPhase = 0;
+    CheckEvents = true;
+    return true;
+  }
+  if (!isActor && a.Kind == actSkill && a.TargetKind == targetEnemy) {
+    const TWukgMonsterItem* target = a.TargetIndex >= 0 ? troop.MonsterAt(a.TargetIndex) : nullptr;
+    if (target && !target->SkillAffects(a.SkillId)) return true;
+  }
+  if (a.Kind == actAuto || unit.AttacksFoesAtRandom() || unit.AttacksAlliesAtRandom()) unit.ChooseAction();
+  if (!isActor) unit.StartFlash(31, 31, 31, 10, 10);
+
+  for (int32_t i = 0; i < PartyCount(); ++i)
+    if (TWukgPlayerItem* m = PartyMember(state, i); m && m != &unit) TickStates(*m);
+  for (int32_t i = 0; i < troop.Count(); ++i)
+    if (TWukgMonsterItem* e = troop.MonsterAt(i); e && e != &unit) TickStates(*e);
+  TickStates(unit);
+
+  if (isActor) {
+    if (a.Kind == actNone && unit.ActionPhase == 0) return true;
+    unit.ActionPhase = 2;
+  } else if (a.Kind == actNone) {
+    unit.FlashLevel = 0;
+    return true;
+  }
+  unit.ActingBy = 0;
+  unit.ItemSkill = false;
+  switch (a.Kind) {
+    case actBasic:
+      BasicAction(unit);
+      break;
+    case actSkill:
+      UseSkill(unit);
+      break;
+    case actTransform:
+      Transform(unit);
+      break;
+    case actItem:
+      UseItem(unit);
+      break;
+    default:
+      unit.ActionPhase = 0;
+      break;
+  }
+  FirstStrike = false;
+  if (a.SwitchOnId > 0) System(state).SetSwitch(a.SwitchOnId, 1);
+  if (a.SwitchOffId > 0) System(state).SetSwitch(a.SwitchOffId, 0);
+  if (isActor) FinishActorAction(unit);
+  return true;
+}
+
+void TWukBattleScene::FinishActorAction(TWukgUnitItem& unit) {
+  const TBattlerRef ref = RefOf(unit);
+  RunBattleEvents(&unit, timingAfterAction);
+  if (TWukgUnitItem* actor = Resolve(ref)) actor->ActionPhase = 0;
+  CheckEvents = true;
+}
+
+void TWukBattleScene::TickStates(TWukgUnitItem& unit) {
+  if (!DbStatus) return;
+  for (int32_t id = 1; id <= DbStatus->Count(); ++id) {
+    if (!unit.HasState(id)) continue;
+    const TWukStatusItem& s = DbStatus->ItemById(id);
+    if (unit.StateTurns(id) > s.MinTurns && Random(100) < s.RecoveryChance) {
+      const bool top = unit.TopState() == id;
+      unit.RemoveState(id);
+      if (top && unit.IsActor()) static_cast<TWukgPlayerItem&>(unit).RestorePose();
+      continue;
+    }
+    unit.SetStateTurns(id, unit.StateTurns(id) + 1);
+    const int64_t hp = static_cast<int64_t>(unit.MaxHp()) * s.HpTurnPercent / 100 + s.HpTurnPoints;
+    const auto hpAmount = static_cast<int32_t>(std::clamp<int64_t>(hp, INT32_MIN, INT32_MAX));
+    if (s.HpEffectMode == 0) unit.DamageNonLethal(hpAmount);
+    else if (s.HpEffectMode == 1) unit.Heal(hpAmount);
+    const int64_t sp = static_cast<int64_t>(unit.MaxSp()) * s.SpTurnPercent / 100 + s.SpTurnPoints;
+    const auto spAmount = static_cast<int32_t>(std::clamp<int64_t>(sp, INT32_MIN, INT32_MAX));
+    if (s.SpEffectMode == 0) unit.LoseSp(spAmount);
+    else if (s.SpEffectMode == 1) unit.GainSp(spAmount);
+  }
+}
+
+bool TWukBattleScene::RetargetIfDead(TWukgUnitItem& unit) {
+  TGameState& state = State();
+  TWukgUnitActItem& a = unit.Action;
+  if (a.TargetKind == targetActor) {
+    const TWukgPlayerItem* target = a.TargetIndex >= 0 ? PartyMember(state, a.TargetIndex) : nullptr;
+    if (target && target->IsAlive()) return true;
+    for (int32_t i = 0; i < PartyCount(); ++i)
+      if (const TWukgPlayerItem* m = PartyMember(state, i); m && m->IsAlive()) {
+        a.TargetIndex = i;
+        return true;
+      }
+    return false;
+  }
+  if (a.TargetKind == targetEnemy) {
+    const TWukgMonsterItem* target = a.TargetIndex >= 0 ? state.Troop->MonsterAt(a.TargetIndex) : nullptr;
+    if (target && target->IsAlive()) return true;
+    const int32_t first = state.Troop->FirstAlive();
+    if (first < 0) return false;
+    a.TargetIndex = first;
+    return true;
+  }
+  return true;
+}
+
+std::vector<TWukgUnitItem*> TWukBattleScene::TargetsOf(const TWukgUnitItem& unit) const {
+  TGameState& state = const_cast<TGameState&>(State());
+  std::vector<TWukgUnitItem*> targets;
+  const TWukgUnitActItem& a = unit.Action;
+  switch (a.TargetKind) {
+    case targetActor:
+      if (TWukgPlayerItem* m = a.TargetIndex >= 0 ? PartyMember(state, a.TargetIndex) : nullptr)
+        targets.push_back(m);
+      break;
+    case targetParty:
+      for (int32_t i = 0; i < PartyCount(); ++i)
+        if (TWukgPlayerItem* m = PartyMember(state, i)) targets.push_back(m);
+      break;
+    case targetEnemy:
+      if (TWukgMonsterItem* e = a.TargetIndex >= 0 ? state.Troop->MonsterAt(a.TargetIndex) : nullptr)
+        targets.push_back(e);
+      break;
+    case targetTroop:
+      for (int32_t i = 0; i < state.Troop->Count(); ++i)
+        if (TWukgMonsterItem* e = state.Troop->MonsterAt(i); e && e->Visible) targets.push_back(e);
+      break;
+    default:
+      break;
+  }
+  return targets;
+}
+
+// ---------------------------------------------------------------------------
+// Basic actions
+
+void TWukBattleScene::BasicAction(TWukgUnitItem& unit) {
+  switch (unit.Action.BasicKind) {
+    case basicAttack:
+    case basicDoubleAttack:
+      NormalAttack(unit);
+      break;
+    case basicDefend:
+      if (unit.IsActor()) unit.Pose = 10;
+      break;
+    case basicCharge:
+      unit.Charged = true;
+      break;
+    case basicSelfDestruct:
+      SelfDestruct(unit);
+      break;
+    case basicEscape:
+      if (!unit.IsActor() && BattleCondition == 3) {
+        unit.Action.BasicKind = basicNothing;
+        break;
+      }
+      UnitEscape(unit);
+      break;
+    case basicNothing:
+      if (unit.IsActor()) unit.Pose = 17;
+      break;
+    case basicChangeRow:
+      if (unit.IsActor()) {
+        unit.Pose = 11;
+        unit.PendingRow = unit.PendingRow == 0 ? 1 : 0;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TWukBattleScene::NormalAttack(TWukgUnitItem& unit) {
+  if (!RetargetIfDead(unit)) return;
+  for (TWukgUnitItem* target : TargetsOf(unit)) AttackTarget(unit, *target);
+}
+
+void TWukBattleScene::AttackTarget(TWukgUnitItem& unit, TWukgUnitItem& target) {
+  if (target.IsAlive()) AttackHit(unit, target);
+  if ((unit.AttackTwice() || unit.Action.BasicKind == basicDoubleAttack) && target.IsAlive() &&
+      unit.Action.Kind != actNone)
+    AttackHit(unit, target);
+}
+
+void TWukBattleScene::HandAttackTarget(TWukgUnitItem& unit, TWukgUnitItem& target) {
+  if (RetargetIfDead(unit) && target.IsAlive()) AttackHit(unit, target);
+}
+
+void TWukBattleScene::AttackHit(TWukgUnitItem& unit, TWukgUnitItem& target) {
+  MessageLine = 1;
+  ClearMessageLines();
+  if (target.EvadesPhysical()) {
+    Miss(target);
+    return;
+  }
+  double missChance = 100.0 - unit.HitRate() * unit.StateHitRate() / 100;
+  if (!unit.IgnoreEvasion()) {
+    const double attacker = std::max(unit.Agility(), 1);
+    missChance *= (target.Agility() / attacker - 1) * 0.5 + 1;
+    if (target.RaiseEvasion()) missChance += 25;
+    if (target.IsActor()) {
+      const bool back = target.Row == 1;
+      const bool exposed = ((BattleCondition == 0 || BattleCondition == 1) && back) ||
+                           (BattleCondition == 2 && !back) || BattleCondition == 3;
+      if (exposed) missChance += 25;
+    }
+  }
+  if (!target.CanAct()) missChance = 0;
+  if (Random(10000) < missChance * 100) {
+    Miss(target);
+    return;
+  }
+  double critical = unit.CriticalRate();
+  if (target.PreventCritical() || target.IsSameSide(unit)) critical = 0;
+  const bool isCritical = Random(10000) < critical * 100;
+  if (isCritical && State().Screen) State().Screen->StartFlash(28, 28, 28, 20, 8, 0);
+  int64_t damage = unit.AttackDamage(target);
+  if (isCritical) damage *= 3;
+  else if (unit.Charged) damage *= 2;
+  unit.Charged = false;
+  if (damage >= 1) {
+    const int64_t l = std::max<int64_t>(1, damage * 4 / 10);
+    damage += Random(static_cast<int32_t>(std::min<int64_t>(l + 1, INT32_MAX))) - l / 2;
+  }
+  ApplyHpDamage(target, static_cast<int32_t>(std::clamp<int64_t>(damage, INT32_MIN, INT32_MAX)), 100, 10, 128);
+}
+
+void TWukBattleScene::SelfDestruct(TWukgUnitItem& unit) {
+  TGameState& state = State();
+  unit.Visible = false;
+  System(state).PlaySound(System(state).EnemyDeathSound());
+  if (!unit.IsActor()) static_cast<TWukgMonsterItem&>(unit).StartVanish();
+  for (int32_t i = 0; i < PartyCount(); ++i) {
+    TWukgPlayerItem* m = PartyMember(state, i);
+    if (!m || !m->IsAlive()) continue;
+    MessageLine = 1;
+    ClearMessageLines();
+    int64_t damage = std::max(0, unit.Attack() - m->Defense() / 2);
+    if (damage >= 1) {
+      const int64_t l = std::max<int64_t>(1, damage * 4 / 10);
+      damage += Random(static_cast<int32_t>(std::min<int64_t>(l + 1, INT32_MAX))) - l / 2;
+    }
+    ApplyHpDamage(*m, static_cast<int32_t>(std::min<int64_t>(damage, INT32_MAX)), 100, 10, 128);
+  }
+}
+
+void TWukBattleScene::UnitEscape(TWukgUnitItem& unit) {
+  TGameState& state = State();
+  if (!unit.IsActor()) {
+    System(state).PlaySound(System(state).EscapeSound());
+    unit.Visible = false;
+    static_cast<TWukgMonsterItem&>(unit).StartFadeOut();
+    return;
+  }
+  if (!TryEscape()) {
+    unit.Action.BasicKind = basicNothing;
+    unit.Pose = 15;
+  }
+}
+
+void TWukBattleScene::Transform(TWukgUnitItem& unit) {
+  ClearMessageLines();
+  if (!unit.IsActor()) static_cast<TWukgMonsterItem&>(unit).Transform(unit.Action.TransformId);
+}
+
+// ---------------------------------------------------------------------------
+// Skills and items, at their simplest: the HP they take or give.
+
+void TWukBattleScene::ApplySkill(TWukgUnitItem& unit, int32_t skillId, TWukgUnitItem& target) {
+  const TWukSkillItem* skill = DbSkill ? DbSkill->Find(skillId) : nullptr;
+  if (!skill || skill->AffectsHp == 0 || !target.Visible) return;
+  const int32_t effect = unit.SkillEffect(skillId, target);
+  if (target.IsSameSide(unit)) HealHp(target, effect, 100);
+  else ApplyHpDamage(target, effect, skill->HitRate, 0, 128);
+}
+
+void TWukBattleScene::UseSkill(TWukgUnitItem& unit) {
+  unit.ActingBy = 1;
+  const TWukSkillItem* skill = DbSkill ? DbSkill->Find(unit.Action.SkillId) : nullptr;
+  if (!skill) return;
+  unit.LoseSp(unit.SkillSpCost(*skill));
+  if (skill->Kind == kSkillSwitch) {
+    System(State()).SetSwitch(skill->SwitchId, 1);
+    return;
+  }
+  if (skill->Kind == kSkillEscape) {
+    if (unit.IsActor()) UnitEscape(unit);
+    return;
+  }
+  for (TWukgUnitItem* target : TargetsOf(unit)) ApplySkill(unit, skill->ID, *target);
+}
+
+void TWukBattleScene::UseItem(TWukgUnitItem& unit) {
+  TGameState& state = State();
+  unit.ActingBy = 2;
+  const TWukItemItem* item = DbItem ? DbItem->Find(unit.Action.ItemId) : nullptr;
+  if (!item) return;
+  state.PartyInfo->UseItemOnce(item->ID);
+  if (item->Kind == kItemMedicine) {
+    System(state).PlaySound(System(state).ItemUseSound());
+    for (TWukgUnitItem* target : TargetsOf(unit)) {
+      if (item->DeadOnly != 0 && target->Hp > 0) continue;
+      const int64_t hp = static_cast<int64_t>(target->MaxHp()) * item->HpRecoveryPercent / 100 + item->HpRecovery;
+      const int64_t sp = static_cast<int64_t>(target->MaxSp()) * item->SpRecoveryPercent / 100 + item->SpRecovery;
+      if (hp > 0) {
+        if (target->Hp == 0) target->RemoveState(kDeathState);
+        target->Heal(static_cast<int32_t>(std::min<int64_t>(hp, 9999)));
+      }
+      if (sp > 0) target->GainSp(static_cast<int32_t>(std::min<int64_t>(sp, 9999)));
+    }
+    return;
+  }
+  if ((item->Kind >= kItemWeapon && item->Kind <= kItemAccessory) || item->Kind == kItemSpecial) {
+    unit.ItemSkill = true;
+    for (TWukgUnitItem* target : TargetsOf(unit)) ApplySkill(unit, item->SkillId, *target);
+  }
+}
+
+void TWukBattleScene::StartSkillAnimation(TWukgUnitItem&) {}
+
+bool TWukBattleScene::StartSkillReflection(TWukgUnitItem&) { return false; }
+
+void TWukBattleScene::FinishSkill(TWukgUnitItem& unit) {
+  for (TWukgUnitItem* target : TargetsOf(unit)) ApplySkill(unit, unit.Action.SkillId, *target);
+}
+
+// ---------------------------------------------------------------------------
+// HP
+
+bool TWukBattleScene::ApplyHpDamage(TWukgUnitItem& target, int32_t damage, int32_t chance, int32_t releaseTenths,
+                                    int32_t popupTime) {
+  TGameState& state = State();
+  if (Random(100) >= chance) return false;
+  ClearMessageLines();
+  if (target.Action.Kind == actBasic && target.Action.BasicKind == basicDefend) {
+    damage /= 2;
+    if (target.StrongDefense()) damage /= 2;
+  }
+  damage = std::min(9999, damage);
+  if (!target.IsActor()) {
+    System(state).PlaySound(System(state).EnemyDamageSound());
+    static_cast<TWukgMonsterItem&>(target).StartBlink(20);
+  } else if (damage > 0) {
+    target.PoseTimer = 0;
+    target.RememberedPose = target.Pose;
+    target.Pose = 8;
+    System(state).PlaySound(System(state).ActorDamageSound());
+  } else {
+    System(state).PlaySound(System(state).ActorDamageSound());
+  }
+  target.Damage(damage, true);
+  target.PopupTimer = popupTime;
+  if (damage < 0) HealHp(target, -damage, chance);
+  if (target.Hp == 0) UnitDied(target);
+  if (target.Hp > 0 && Random(10) < releaseTenths) ReleaseStatesByDamage(target);
+  return true;
+}
+
+bool TWukBattleScene::HealHp(TWukgUnitItem& target, int32_t amount, int32_t chance) {
+  if (Random(100) >= chance) return false;
+  ClearMessageLines();
+  amount = std::min(9999, amount);
+  if (target.Hp == 0 || amount == 0) return false;
+  target.Heal(amount);
+  return true;
+}
+
+void TWukBattleScene::UnitDied(TWukgUnitItem& target) {
+  if (target.IsActor()) return;
+  TGameState& state = State();
+  System(state).PlaySound(System(state).EnemyDeathSound());
+  static_cast<TWukgMonsterItem&>(target).StartFadeOut();
+}
+
+void TWukBattleScene::ReleaseStatesByDamage(TWukgUnitItem& target) {
+  if (!DbStatus) return;
+  for (int32_t id = 1; id <= DbStatus->Count(); ++id)
+    if (target.HasState(id) && Random(100) < DbStatus->ItemById(id).DamageRecoveryChance) target.RemoveState(id);
+}
+
+void TWukBattleScene::Miss(TWukgUnitItem& target) {
+  ClearMessageLines();
+  TGameState& state = State();
+  System(state).PlaySound(System(state).EvasionSound());
+  target.ShowPopupText(DbVocabulary ? DbVocabulary->Miss : std::string());
+}
