@@ -94,11 +94,12 @@ bool TWukgBattleScripter::CommandHolds(const TWukBattleEventTrigger& t, const TW
   return Unit == &actor && actor.LastBattleCommand == t.CommandId;
 }
 
-bool TWukgBattleScripter::PageDue(const TWukBattleEventTrigger& t, int32_t Timing, TWukgUnitItem* Unit) const {
+bool TWukgBattleScripter::PageDue(const TWukBattleEventTrigger& t, int32_t Timing,
+                                  TWukgUnitItem* Unit) const {
   if (t.Flags == 0) return false;
   const uint16_t turnFlags = kTriggerTurn | kTriggerEnemyTurn | kTriggerActorTurn | kTriggerCommand;
-  const uint16_t stateFlags =
-      kTriggerSwitchA | kTriggerSwitchB | kTriggerVariable | kTriggerFatigue | kTriggerEnemyHp | kTriggerActorHp;
+  const uint16_t stateFlags = kTriggerSwitchA | kTriggerSwitchB | kTriggerVariable | kTriggerFatigue |
+                              kTriggerEnemyHp | kTriggerActorHp;
   if (Timing == timingTurn && (t.Flags & turnFlags) == 0) return false;
   if (Timing == timingAfterAction && (t.Flags & stateFlags) == 0) return false;
   // The conditions short-circuit in this order; it decides which lookup
@@ -111,7 +112,8 @@ bool TWukgBattleScripter::PageDue(const TWukBattleEventTrigger& t, int32_t Timin
   auto states = [&] {
     return (!t.Has(kTriggerSwitchA) || SwitchAHolds(t)) && (!t.Has(kTriggerSwitchB) || SwitchBHolds(t)) &&
            (!t.Has(kTriggerVariable) || VariableHolds(t)) && (!t.Has(kTriggerFatigue) || FatigueHolds(t)) &&
-           (!t.Has(kTriggerEnemyHp) || EnemyHpHolds(t, Unit)) && (!t.Has(kTriggerActorHp) || ActorHpHolds(t, Unit));
+           (!t.Has(kTriggerEnemyHp) || EnemyHpHolds(t, Unit)) &&
+           (!t.Has(kTriggerActorHp) || ActorHpHolds(t, Unit));
   };
   if (Timing == timingAfterAction) return states() && turns();
   return turns() && states();

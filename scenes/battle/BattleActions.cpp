@@ -286,7 +286,8 @@ void TWukBattleScene::AttackHit(TWukgUnitItem& unit, TWukgUnitItem& target) {
     const int64_t l = std::max<int64_t>(1, damage * 4 / 10);
     damage += Random(static_cast<int32_t>(std::min<int64_t>(l + 1, INT32_MAX))) - l / 2;
   }
-  ApplyHpDamage(target, static_cast<int32_t>(std::clamp<int64_t>(damage, INT32_MIN, INT32_MAX)), 100, 10, 128);
+  ApplyHpDamage(target, static_cast<int32_t>(std::clamp<int64_t>(damage, INT32_MIN, INT32_MAX)), 100, 10,
+                128);
 }
 
 void TWukBattleScene::SelfDestruct(TWukgUnitItem& unit) {
@@ -364,8 +365,10 @@ void TWukBattleScene::UseItem(TWukgUnitItem& unit) {
     System(state).PlaySound(System(state).ItemUseSound());
     for (TWukgUnitItem* target : TargetsOf(unit)) {
       if (item->DeadOnly != 0 && target->Hp > 0) continue;
-      const int64_t hp = static_cast<int64_t>(target->MaxHp()) * item->HpRecoveryPercent / 100 + item->HpRecovery;
-      const int64_t sp = static_cast<int64_t>(target->MaxSp()) * item->SpRecoveryPercent / 100 + item->SpRecovery;
+      const int64_t hp =
+          static_cast<int64_t>(target->MaxHp()) * item->HpRecoveryPercent / 100 + item->HpRecovery;
+      const int64_t sp =
+          static_cast<int64_t>(target->MaxSp()) * item->SpRecoveryPercent / 100 + item->SpRecovery;
       if (hp > 0) {
         if (target->Hp == 0) target->RemoveState(kDeathState);
         target->Heal(static_cast<int32_t>(std::min<int64_t>(hp, 9999)));
@@ -391,8 +394,8 @@ void TWukBattleScene::FinishSkill(TWukgUnitItem& unit) {
 // ---------------------------------------------------------------------------
 // HP
 
-bool TWukBattleScene::ApplyHpDamage(TWukgUnitItem& target, int32_t damage, int32_t chance, int32_t releaseTenths,
-                                    int32_t popupTime) {
+bool TWukBattleScene::ApplyHpDamage(TWukgUnitItem& target, int32_t damage, int32_t chance,
+                                    int32_t releaseTenths, int32_t popupTime) {
   TGameState& state = State();
   if (Random(100) >= chance) return false;
   ClearMessageLines();
@@ -439,7 +442,8 @@ void TWukBattleScene::UnitDied(TWukgUnitItem& target) {
 void TWukBattleScene::ReleaseStatesByDamage(TWukgUnitItem& target) {
   if (!DbStatus) return;
   for (int32_t id = 1; id <= DbStatus->Count(); ++id)
-    if (target.HasState(id) && Random(100) < DbStatus->ItemById(id).DamageRecoveryChance) target.RemoveState(id);
+    if (target.HasState(id) && Random(100) < DbStatus->ItemById(id).DamageRecoveryChance)
+      target.RemoveState(id);
 }
 
 void TWukBattleScene::Miss(TWukgUnitItem& target) {

@@ -21,7 +21,8 @@ std::vector<TOrder> TWukBattleScene::BuildOrder() const {
   std::vector<TOrder> order;
   if (const TWukgMonster* troop = state.Troop.get())
     for (int32_t i = 0; i < troop->Count(); ++i)
-      if (const TWukgMonsterItem* e = troop->MonsterAt(i); e && e->IsShown()) order.push_back({i, e->DrawOrderKey(), 0});
+      if (const TWukgMonsterItem* e = troop->MonsterAt(i); e && e->IsShown())
+        order.push_back({i, e->DrawOrderKey(), 0});
   for (int32_t i = 0; i < PartyCount(); ++i)
     if (const TWukgPlayerItem* a = PartyMember(const_cast<TGameState&>(state), i))
       // An actor's depth is the bottom of its 48-pixel cell.
@@ -75,7 +76,8 @@ void TWukBattleScene::DrawBattlers(const std::vector<TOrder>& order) {
   TNimbalBoard& screen = Screen();
   for (const TOrder& o : order) {
     if (o.IsActor != 0) {
-      if (TWukgPlayerItem* a = state.Actors ? state.Actors->FindActor(o.Index) : nullptr) DrawPartyBattler(*a);
+      if (TWukgPlayerItem* a = state.Actors ? state.Actors->FindActor(o.Index) : nullptr)
+        DrawPartyBattler(*a);
     } else if (TWukgMonsterItem* e = state.Troop->MonsterAt(o.Index)) {
       e->DrawBattler(screen);
     }
@@ -94,7 +96,9 @@ void TWukBattleScene::DrawAnimations(const std::vector<TOrder>& order) {
     troop.Animation.DrawFrame(screen, 160, 80, frame, animation->LargeCells != 0);
     return;
   }
-  auto drawOn = [&](TWukgMonsterItem& e) { e.DrawBattleAnimation(screen, troop.Animation, troop.AnimationId, frame); };
+  auto drawOn = [&](TWukgMonsterItem& e) {
+    e.DrawBattleAnimation(screen, troop.Animation, troop.AnimationId, frame);
+  };
   if (troop.AnimationTarget >= 0) {
     if (TWukgMonsterItem* e = troop.MonsterAt(troop.AnimationTarget)) drawOn(*e);
     return;
@@ -135,6 +139,7 @@ void TWukBattleScene::DrawTimers() {
   const int32_t xs[2] = {4, 276};
   for (int32_t i = 0; i < 2; ++i) {
     const TWukgTimer& t = party->Timer(i);
-    if (t.Running != 0 && t.InBattle != 0 && t.Visible != 0) state.System->Skin.DrawTimer(xs[i], 140, t.Frames);
+    if (t.Running != 0 && t.InBattle != 0 && t.Visible != 0)
+      state.System->Skin.DrawTimer(xs[i], 140, t.Frames);
   }
 }

@@ -401,14 +401,14 @@ bool TWukBattleScene::ChooseSkill(int32_t CommandId) {
   StatusWindow.Hide();
   EnemyWindow.Hide();
   // The list opens on the skill the actor used last.
-  auto open = [&] {
+  auto showList = [&] {
     SkillWindow.Open(actorId, CommandId);
     if (TWukgPlayerItem* a = CurrentActor(); a && a->Action.SkillId > 0) {
       SkillWindow.SetTopRow(a->Action.SkillListTop);
       SkillWindow.SelectSkill(a->Action.SkillId);
     }
   };
-  open();
+  showList();
   if (state.Draw) DrawComponent().ResetTiming();
   for (;;) {
     InputAndStep();
@@ -427,7 +427,7 @@ bool TWukBattleScene::ChooseSkill(int32_t CommandId) {
           return true;
         }
         CommandWindow.Hide();
-        open();
+        showList();
         SkillWindow.SetActive(true);
       } else {
         system.PlaySound(system.BuzzerSound());
@@ -455,14 +455,14 @@ bool TWukBattleScene::ChooseItem() {
   if (layout == 0 || layout == 1) StatusWindow.Hide();
   EnemyWindow.Hide();
   // The list's place is shared by every actor for the battle.
-  auto open = [&] {
+  auto showList = [&] {
     ItemWindow.Open(actorId);
     if (ItemCursor > 0) {
       ItemWindow.SetTopRow(ItemTopRow);
       ItemWindow.SetCursor(ItemCursor);
     }
   };
-  open();
+  showList();
   if (state.Draw) DrawComponent().ResetTiming();
   for (;;) {
     InputAndStep();
@@ -482,7 +482,7 @@ bool TWukBattleScene::ChooseItem() {
           ItemWindow.Hide();
           return true;
         }
-        open();
+        showList();
       } else {
         system.PlaySound(system.BuzzerSound());
       }

@@ -149,8 +149,8 @@ void TWukBattleScene::DrawPartyBattler(TWukgPlayerItem& actor) {
                                static_cast<int32_t>(actor.FlashLevel), true);
   if (screen) screen->ApplyScreenColors(sprite.ScreenColorControl);
   const int32_t sx = screen ? screen->ShakeX() : 0, sy = screen ? screen->ShakeY() : 0;
-  DrawComponent().ScreenBoard().Draw(sx + actor.X + actor.ShakeOffset - kCell / 2, sy + actor.Y - kCell / 2, sprite,
-                                     Bounds(0, partySpriteRows_[slot] * kCell, kCell, kCell));
+  DrawComponent().ScreenBoard().Draw(sx + actor.X + actor.ShakeOffset - kCell / 2, sy + actor.Y - kCell / 2,
+                                     sprite, Bounds(0, partySpriteRows_[slot] * kCell, kCell, kCell));
 }
 
 void TWukBattleScene::ClearPartyAnimation() {}

@@ -241,7 +241,8 @@ void TWukBattleScene::ShowMessagePool() {
 }
 
 void TWukBattleScene::ClearMessageLines() {
-  for (int32_t i = std::max(MessageLine, 0); i < 4; ++i) BattleMessageWindow.Lines[static_cast<size_t>(i)].clear();
+  for (int32_t i = std::max(MessageLine, 0); i < 4; ++i)
+    BattleMessageWindow.Lines[static_cast<size_t>(i)].clear();
   if (BattleMessageWindow.IsVisible()) BattleMessageWindow.Refresh();
 }
 
@@ -285,7 +286,8 @@ void TWukBattleScene::Victory() {
   ShowMessagePool();
 
   for (int32_t i = 0; i < PartyCount(); ++i)
-    if (TWukgPlayerItem* actor = PartyMember(state, i); actor && actor->Hp > 0) actor->AddExp(expGained, true);
+    if (TWukgPlayerItem* actor = PartyMember(state, i); actor && actor->Hp > 0)
+      actor->AddExp(expGained, true);
   if (state.PartyInfo) {
     state.PartyInfo->AddGold(goldGained);
     for (const int32_t id : drops) state.PartyInfo->AddItem(id, 1);
@@ -412,7 +414,8 @@ void TWukBattleScene::EndBattle(uint8_t Result) {
   music.FadeIn = 0;
   system.PlayMusic(music, false);
   if (!ScreenWasBlack)
-    if (TSceneBaseLink* field = state.Links.Scene(sceneField)) field->ShowTransition(system.BattleEndShowTransition());
+    if (TSceneBaseLink* field = state.Links.Scene(sceneField))
+      field->ShowTransition(system.BattleEndShowTransition());
   if (auto* field = dynamic_cast<TWukFieldScene*>(state.Links.Field)) field->Entered = true;
   throw EWukBattleEnd();
 }

@@ -344,8 +344,9 @@ void TWukBattleScene::WaitFrames(int32_t Min, int32_t Max) {
 // Ready queue
 
 int32_t TWukBattleScene::ReadyEntry(int32_t Index) const {
-  return Index >= 0 && Index < static_cast<int32_t>(ReadyQueue.size()) ? ReadyQueue[static_cast<size_t>(Index)]
-                                                                          : -1;
+  return Index >= 0 && Index < static_cast<int32_t>(ReadyQueue.size())
+             ? ReadyQueue[static_cast<size_t>(Index)]
+             : -1;
 }
 
 void TWukBattleScene::SetReadyEntry(int32_t Index, int32_t PartyIndex) {
@@ -373,9 +374,9 @@ void TWukBattleScene::QueueActorAction(int32_t PartyIndex) {
   if (state.PartyInfo) state.PartyInfo->AddBattleTurn();
   actor->AddTurn();
   const TWukgUnitActItem& a = actor->Action;
-  const bool complete = a.TargetKind != targetNone || a.BasicKind == basicAttack || a.BasicKind == basicDefend ||
-                        a.BasicKind == basicEscape || a.BasicKind == basicNothing ||
-                        a.BasicKind == basicChangeRow || a.Kind == actAuto;
+  const bool complete = a.TargetKind != targetNone || a.BasicKind == basicAttack ||
+                        a.BasicKind == basicDefend || a.BasicKind == basicEscape ||
+                        a.BasicKind == basicNothing || a.BasicKind == basicChangeRow || a.Kind == actAuto;
   if (complete) {
     ActionQueue.push_back(RefOf(*actor));
     if (a.Kind == actAuto) actor->ChooseAction();

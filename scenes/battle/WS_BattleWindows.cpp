@@ -128,7 +128,8 @@ void TWukBattleStatusWindow::Update() {
   if (scene_.EndStage != 0) return;
   bool allDown = true;
   for (int32_t i = 0; i < scene_.PartyCount(); ++i)
-    if (const TWukgPlayerItem* actor = PartyMember(state, i); actor && !actor->IsIncapacitated()) allDown = false;
+    if (const TWukgPlayerItem* actor = PartyMember(state, i); actor && !actor->IsIncapacitated())
+      allDown = false;
   if (allDown) return;
 
   const int32_t layout = scene_.BattleLayout();
@@ -160,10 +161,12 @@ void TWukBattleStatusWindow::FillGauges() {
   TGameState& state = State();
   int64_t sum = 0;
   for (int32_t i = 0; i < scene_.PartyCount(); ++i)
-    if (const TWukgPlayerItem* actor = PartyMember(state, i); actor && actor->Visible) sum += actor->Agility();
+    if (const TWukgPlayerItem* actor = PartyMember(state, i); actor && actor->Visible)
+      sum += actor->Agility();
   if (state.Troop)
     for (int32_t i = 0; i < state.Troop->Count(); ++i)
-      if (const TWukgMonsterItem* enemy = state.Troop->MonsterAt(i); enemy && enemy->Visible) sum += enemy->Agility();
+      if (const TWukgMonsterItem* enemy = state.Troop->MonsterAt(i); enemy && enemy->Visible)
+        sum += enemy->Agility();
 
   const bool waitMode = state.System && state.System->BattleWaitMode != 0;
   const uint8_t phase = scene_.BattlePhase;
@@ -210,11 +213,12 @@ void TWukBattleStatusWindow::FillEnemyGauges(int32_t SumAgility) {
     }
     if (enemy->ActionPhase == 0 && phase != TWukBattleScene::phasePartyCommand &&
         (!waitMode || phase == TWukBattleScene::phaseGauges)) {
-      const int64_t divisor =
-          std::max<int64_t>(1, static_cast<int64_t>(SumAgility) * 100 / (static_cast<int64_t>(enemy->Agility()) + 1));
+      const int64_t divisor = std::max<int64_t>(
+          1, static_cast<int64_t>(SumAgility) * 100 / (static_cast<int64_t>(enemy->Agility()) + 1));
       // Enemy gauges are not held at the maximum; they only stop short of
       // overflowing while enemies may not act.
-      enemy->Gauge = static_cast<int32_t>(std::min<int64_t>(enemy->Gauge + kAtbGaugeMax / divisor, INT32_MAX));
+      enemy->Gauge =
+          static_cast<int32_t>(std::min<int64_t>(enemy->Gauge + kAtbGaugeMax / divisor, INT32_MAX));
     }
   }
 }
@@ -445,7 +449,8 @@ void TWukBattleMonsterWindow::DrawStateStrip() {
 
 void TWukBattleMonsterWindow::DrawItem(int32_t x, int32_t y, int32_t index) {
   if (index < 0 || index >= Listed) return;
-  const TWukgMonsterItem* enemy = State().Troop ? State().Troop->MonsterAt(EnemyIndexes[static_cast<size_t>(index)]) : nullptr;
+  const TWukgMonsterItem* enemy =
+      State().Troop ? State().Troop->MonsterAt(EnemyIndexes[static_cast<size_t>(index)]) : nullptr;
   if (enemy) DrawText(x, y, enemy->GetName(), 0, false);
 }
 
