@@ -137,13 +137,6 @@ void TFormWukGameMain::FormShow() {
   links_.Battle = battle_.get();
   Scenes[sceneBattle] = {[this] { battle_->Update(); }, [this] { battle_->Draw(); },
                          [this] { battle_->Reset(); }};
-  // F9 in a test-play battle runs the debug scene's frames.
-  battle_->DebugUpdate = [this] {
-    if (Scenes[sceneDebug].Update) Scenes[sceneDebug].Update();
-  };
-  battle_->DebugDraw = [this] {
-    if (Scenes[sceneDebug].Draw) Scenes[sceneDebug].Draw();
-  };
   title_ = std::make_unique<TWukTitleScene>(*state_, *root_);
   links_.Scenes[sceneTitle] = title_.get();
   Scenes[sceneTitle] = {[this] { title_->Update(); }, [this] { title_->Draw(); },
@@ -152,6 +145,14 @@ void TFormWukGameMain::FormShow() {
   links_.Scenes[sceneGameOver] = gameOver_.get();
   Scenes[sceneGameOver] = {[this] { gameOver_->Update(); }, [this] { gameOver_->Draw(); },
                            [this] { gameOver_->Reset(); }};
+  // F9 in a test-play battle runs the debug scene's frames, once there is a
+  // debug scene (made above).
+  if (Scenes[sceneDebug].Update) {
+    battle_->DebugUpdate = [this] { Scenes[sceneDebug].Update(); };
+    battle_->DebugDraw = [this] {
+      if (Scenes[sceneDebug].Draw) Scenes[sceneDebug].Draw();
+    };
+  }
 }
 
 bool TFormWukGameMain::FormCloseQuery() {

@@ -262,8 +262,9 @@ void TWukBattleScene::Victory() {
   TWukgMonster& troop = *state.Troop;
   for (int32_t i = 0; i < troop.Count(); ++i) {
     const TWukgMonsterItem* enemy = troop.MonsterAt(i);
-    // Enemies that fled or exploded are no longer shown and give nothing.
-    if (!enemy || !enemy->IsShown()) continue;
+    // Fallen enemies are still shown and give their rewards; those that fled
+    // or exploded are no longer shown and give nothing.
+    if (!enemy || !enemy->Visible) continue;
     exp += enemy->Exp();
     gold += enemy->Gold();
     // A drop chance of 100 always drops; 0 still drops one time in a
