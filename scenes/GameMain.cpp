@@ -212,7 +212,7 @@ void TFormWukGameMain::NimbalDrawMain() {
       if (Scenes[before].Update) {
         Scenes[before].Update();
       } else if (before != sceneField) {
-        // A scene still to come (the menu, the battle, the shop, name entry,
+        // A scene still to come (the menu, the shop, name entry,
         // saving and loading, the debug scene) is left for the field, as when
         // it closes, so the game goes on. One frame is waited first: the key
         // that sent the game there (F9 is read as held) must be seen let go,

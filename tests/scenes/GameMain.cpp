@@ -19,8 +19,8 @@
 #include "scenes/WS_Field.h"
 #include "scenes/WS_GameOver.h"
 #include "scenes/WS_Title.h"
-#include "scenes/windows/GameWindows.h"
 #include "scenes/battle/WS_Battle.h"
+#include "scenes/windows/GameWindows.h"
 #include "tests/support/PlayHarness.h"
 
 namespace {
@@ -171,7 +171,7 @@ TEST(GameMain, TheScenesAreLinkedAndTheResetEmptiesThePoolAndHidesTheWindow) {
 }
 
 TEST(GameMain, AScenesStillToComeIsLeftForTheFieldAfterOneFrame) {
-  for (const uint8_t scene : {sceneMenu, sceneBattle, sceneShop, sceneName, sceneSaveFile, sceneDebug}) {
+  for (const uint8_t scene : {sceneMenu, sceneShop, sceneName, sceneSaveFile, sceneDebug}) {
     SCOPED_TRACE(int{scene});
     PlayHarness h;
     std::vector<std::string> log;

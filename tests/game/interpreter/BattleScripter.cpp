@@ -59,10 +59,12 @@ TEST(BattleEvents, TimingsAndUnits) {
     bool due;
   };
   const Case cases[] = {
-      {kTriggerSwitchA, 1, 1, false},   {kTriggerSwitchA, 2, 1, true},   {kTriggerSwitchA, 3, 0, true},
-      {kTriggerTurn, 1, 1, true},       {kTriggerTurn, 2, 1, false},     {kTriggerTurn, 3, 0, true},
-      {kTriggerEnemyHp, 3, 0, false},   {kTriggerEnemyHp, 2, 1, true},   {kTriggerEnemyTurn, 3, 0, true},
-      {kTriggerEnemyTurn, 1, 1, true},  {kTriggerEnemyTurn, 1, 2, false}, {kTriggerCommand, 1, 2, true},
+      {kTriggerSwitchA, 1, 1, false},   {kTriggerSwitchA, 2, 1, true},
+      {kTriggerSwitchA, 3, 0, true},    {kTriggerTurn, 1, 1, true},
+      {kTriggerTurn, 2, 1, false},      {kTriggerTurn, 3, 0, true},
+      {kTriggerEnemyHp, 3, 0, false},   {kTriggerEnemyHp, 2, 1, true},
+      {kTriggerEnemyTurn, 3, 0, true},  {kTriggerEnemyTurn, 1, 1, true},
+      {kTriggerEnemyTurn, 1, 2, false}, {kTriggerCommand, 1, 2, true},
       {kTriggerCommand, 3, 0, false},   {0, 3, 0, false},
   };
   for (const Case& c : cases) {
@@ -75,7 +77,9 @@ TEST(BattleEvents, TimingsAndUnits) {
     f.Go();
     f.Game().System->SetSwitch(1, 1);
     f.Actor(1).LastBattleCommand = 3;
-    TWukgUnitItem* unit = c.unit == 1 ? static_cast<TWukgUnitItem*>(&f.Foe()) : c.unit == 2 ? &f.Actor(1) : nullptr;
+    TWukgUnitItem* unit = c.unit == 1   ? static_cast<TWukgUnitItem*>(&f.Foe())
+                          : c.unit == 2 ? &f.Actor(1)
+                                        : nullptr;
     EXPECT_EQ(f.Due(c.timing, unit), c.due ? 1 : 0);
   }
 }

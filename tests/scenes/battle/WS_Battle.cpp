@@ -76,9 +76,12 @@ TEST(BattleGauges, WaitModeStopsThemDuringCommandInput) {
     bool fills;
   };
   const Case cases[] = {
-      {false, TWukBattleScene::phaseGauges, false, true},        {false, TWukBattleScene::phaseActorCommand, false, true},
-      {true, TWukBattleScene::phaseGauges, false, true},         {true, TWukBattleScene::phaseActorCommand, false, false},
-      {false, TWukBattleScene::phasePartyCommand, false, false}, {false, TWukBattleScene::phaseGauges, true, false},
+      {false, TWukBattleScene::phaseGauges, false, true},
+      {false, TWukBattleScene::phaseActorCommand, false, true},
+      {true, TWukBattleScene::phaseGauges, false, true},
+      {true, TWukBattleScene::phaseActorCommand, false, false},
+      {false, TWukBattleScene::phasePartyCommand, false, false},
+      {false, TWukBattleScene::phaseGauges, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.waitMode << " phase " << int{c.phase} << " anim " << c.animation);
@@ -188,11 +191,11 @@ TEST(BattleStart, TheFiveConditions) {
     bool firstStrikeStays;
   };
   const Case cases[] = {
-      {0, kAtbGaugeMax, 0, 0, true},    // the party strikes first in a normal battle
-      {1, kAtbGaugeMax, 0, 0, true},    // initiative
-      {2, 0, kAtbGaugeMax, 1, false},   // back attack: the enemies stand behind
-      {3, kAtbGaugeMax, 0, 1, true},    // surround
-      {4, 0, kAtbGaugeMax, 1, false},   // pincer
+      {0, kAtbGaugeMax, 0, 0, true},   // the party strikes first in a normal battle
+      {1, kAtbGaugeMax, 0, 0, true},   // initiative
+      {2, 0, kAtbGaugeMax, 1, false},  // back attack: the enemies stand behind
+      {3, kAtbGaugeMax, 0, 1, true},   // surround
+      {4, 0, kAtbGaugeMax, 1, false},  // pincer
   };
   int64_t normalFrames = 0;
   for (const Case& c : cases) {
@@ -265,8 +268,8 @@ TEST(BattleStart, WhoMayEscape) {
     bool party, actor;
   };
   const Case cases[] = {
-      {true, 0, true, 0, true, true},   {true, 0, false, 0, false, true}, {true, 0, false, 1, true, true},
-      {true, 0, false, 2, false, true}, {true, 0, false, 3, true, true},  {true, 0, false, 4, false, false},
+      {true, 0, true, 0, true, true},   {true, 0, false, 0, false, true},  {true, 0, false, 1, true, true},
+      {true, 0, false, 2, false, true}, {true, 0, false, 3, true, true},   {true, 0, false, 4, false, false},
       {true, 1, true, 1, false, true},  {false, 0, true, 1, false, false},
   };
   TBattleSceneFixture f;
@@ -295,11 +298,11 @@ TEST(BattleEnd, WhereEachResultLeads) {
     uint8_t scene;
   };
   const Case cases[] = {
-      {testBattle, 0, sceneGameOver},         {testBattle, 1, sceneGameOver},
-      {testBattle, 2, sceneGameOver},         {eventContinues, 2, sceneField},
-      {eventBattle, 2, sceneGameOver},        {eventBattle, 0, sceneField},
-      {encounter, 2, sceneGameOver},          {encounter, 1, sceneField},
-      {encounterNoGameOver, 2, sceneField},   {encounterNoGameOver, 3, sceneField},
+      {testBattle, 0, sceneGameOver},       {testBattle, 1, sceneGameOver},
+      {testBattle, 2, sceneGameOver},       {eventContinues, 2, sceneField},
+      {eventBattle, 2, sceneGameOver},      {eventBattle, 0, sceneField},
+      {encounter, 2, sceneGameOver},        {encounter, 1, sceneField},
+      {encounterNoGameOver, 2, sceneField}, {encounterNoGameOver, 3, sceneField},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " result " << int{c.result});
