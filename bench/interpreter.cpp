@@ -1,8 +1,18 @@
 // Interpreter throughput: a waitless loop of a variable line, a condition on
 // a variable and the loop's end, run by the main driver (10000 lines a call).
 // Target: at least 10 million lines a second.
+//
+// Page refresh under load: 200 map events of 10 pages each, with variable
+// and item conditions, while the main interpreter adds to a variable in a
+// waitless loop (every line lets every event choose its page again).
+// Target: a field frame under 8 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "tests/support/LiveScriptFixture.h"
 #include "tests/support/ScriptFixture.h"
 
 namespace {
@@ -39,5 +49,46 @@ void BM_InterpreterCallStorm(benchmark::State& st) {
   st.SetItemsProcessed(st.iterations() * 1000);
 }
 BENCHMARK(BM_InterpreterCallStorm)->Unit(benchmark::kMillisecond);
+
+// Event e (1..200) on a 40 x 40 map: page 1 has no condition; page p
+// (2..10) needs variable 1 + e % 5 at p x 100 or more and item p. The party
+// holds items 2 and 4, so most walks test item after item before page 4 or
+// page 1 applies; variable 1 climbs by 5000 a frame.
+void BM_PageRefreshUnderLoad(benchmark::State& st) {
+  TLiveScriptFixture f;
+  f.WriteMap(1, 40, 40, [](TWukMap& m) {
+    for (int32_t e = 1; e <= 200; ++e) {
+      TLiveMapFixture::AddEvent(m, e, e % 40, e / 40);
+      for (int32_t p = 2; p <= 10; ++p) {
+        TWukEventPageItem& page = *m.Events.Find(e)->Pages.GetOrCreate(p);
+        page.Condition.Flags = kCondVariable | kCondItem;
+        page.Condition.VariableId = 1 + e % 5;
+        page.Condition.CompareOp = 1;  // >=
+        page.Condition.VariableValue = p * 100;
+        page.Condition.ItemId = p;
+      }
+    }
+  });
+  for (int32_t v = 2; v <= 5; ++v) f.System().SetVariable(v, 500 * v);
+  f.State.PartyInfo->AddItem(2, 1);
+  f.State.PartyInfo->AddItem(4, 1);
+  f.Enter(1, 39, 39);
+  f.Main().StartScript(0, Script({L(12210), AddVar(1, 1, 1), L(22210), L(0)}));
+  std::vector<double> ms;
+  for (auto _ : st) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f.FieldFrame();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  benchmark::DoNotOptimize(f.Event(200).PageId());
+  // A refresh per variable line: half the lines of the loop.
+  st.SetItemsProcessed(st.iterations() * TWukgBaseScripter::kLinesPerUpdate / 2);
+  std::sort(ms.begin(), ms.end());
+  double sum = 0;
+  for (double v : ms) sum += v;
+  st.counters["mean_ms"] = sum / static_cast<double>(ms.size());
+  st.counters["max_ms"] = ms.back();
+}
+BENCHMARK(BM_PageRefreshUnderLoad)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -102,6 +102,36 @@ void TWukgEventItem::BindMapEvent() {
   TWukMap* file = state_.MapFile;
   mapEvent_ = file ? file->Events.Find(ID) : nullptr;
   if (mapEvent_ == nullptr) throw EGameError(kInvalidCommandText);
+  CompilePages();
+}
+
+void TWukgEventItem::CompilePages() {
+  pages_.clear();
+  indexStamp_ = 0;
+  const int32_t n = mapEvent_->Pages.Count();
+  pages_.reserve(static_cast<size_t>(n));
+  for (int32_t id = n; id >= 1; --id) {
+    TCompiledPage p{};
+    p.Id = id;
+    p.Page = mapEvent_->Pages.Find(id);
+    if (p.Page) {
+      const TWukEventCondition& c = p.Page->Condition;
+      p.Flags = c.Flags;
+      p.CompareOp = c.CompareOp;
+      p.VariableValue = c.VariableValue;
+      p.Timer1Seconds = c.Timer1Seconds;
+      p.Timer2Seconds = c.Timer2Seconds;
+      const int32_t ids[kPageInputs] = {c.SwitchAId, c.SwitchBId, c.VariableId, c.ItemId, c.ActorId, 0, 0};
+      const uint8_t bits[kPageInputs] = {kCondSwitchA, kCondSwitchB, kCondVariable, kCondItem,
+                                         kCondActor,   kCondTimer1,  kCondTimer2};
+      for (int32_t k = 0; k < kPageInputs; ++k) {
+        p.InputId[k] = ids[k];
+        p.Slot[k] = -1;
+        if (!(c.Flags & bits[k])) p.InputId[k] = 0;
+      }
+    }
+    pages_.push_back(p);
+  }
 }
 
 void TWukgEventItem::Clear() {
@@ -140,50 +170,79 @@ int32_t* TWukgEventItem::RouteIndexOf(bool forced) {
 
 // ---- pages ----
 
-bool TWukgEventItem::ConditionFails(int32_t comparison, int32_t a, int32_t b) {
-  switch (comparison) {
-    case 0:
-      return !(a == b);
-    case 1:
-      return !(a >= b);
-    case 2:
-      return !(a <= b);
-    case 3:
-      return !(a > b);
-    case 4:
-      return !(a < b);
-    case 5:
-      return !(a != b);
+namespace {
+
+enum : int32_t {
+  kInSwitchA = 0,
+  kInSwitchB = 1,
+  kInVariable = 2,
+  kInItem = 3,
+  kInActor = 4,
+  kInTimer1 = 5,
+  kInTimer2 = 6,
+};
+
+// What a page condition reads of the game, by input position: a switch's
+// value, a variable's, 1 when the item is held (in the inventory or worn by
+// a member), 1 when the actor is in the party, a timer's seconds.
+int32_t ReadInput(const TGameState& state, int32_t kind, int32_t id) {
+  const TWukgSystem* system = state.System.get();
+  const TWukgPartyInfo* party = state.PartyInfo.get();
+  switch (kind) {
+    case kInSwitchA:
+    case kInSwitchB:
+      return system ? system->Switch(id) : 0;
+    case kInVariable:
+      return system ? system->Variable(id) : 0;
+    case kInItem:
+      return party && party->HasItem(id) ? 1 : 0;
+    case kInActor:
+      return party && party->HasMember(id) ? 1 : 0;
+    case kInTimer1:
+      return party ? party->Timer1Seconds() : 0;
     default:
-      return false;
+      return party ? party->Timer2Seconds() : 0;
   }
 }
 
-bool TWukgEventItem::PageConditionsHold(const TWukEventPageItem& page) const {
-  const TWukEventCondition& c = page.Condition;
-  const TWukgSystem* system = state_.System.get();
-  const TWukgPartyInfo* party = state_.PartyInfo.get();
-  if (c.Has(kCondSwitchA) && !(system && system->Switch(c.SwitchAId) != 0)) return false;
-  if (c.Has(kCondSwitchB) && !(system && system->Switch(c.SwitchBId) != 0)) return false;
-  if (c.Has(kCondVariable) &&
-      ConditionFails(c.CompareOp, system ? system->Variable(c.VariableId) : 0, c.VariableValue))
-    return false;
-  if (c.Has(kCondItem) && !(party && party->HasItem(c.ItemId))) return false;
-  if (c.Has(kCondActor) && !(party && party->HasMember(c.ActorId))) return false;
-  if (c.Has(kCondTimer1) && !((party ? party->Timer1Seconds() : 0) <= c.Timer1Seconds)) return false;
-  if (c.Has(kCondTimer2) && !((party ? party->Timer2Seconds() : 0) <= c.Timer2Seconds)) return false;
-  return true;
+}  // namespace
+
+template <class Read>
+TWukEventPageItem* TWukgEventItem::Candidate(Read read) const {
+  for (const TCompiledPage& p : pages_) {
+    // A page id the list lacks raises its message when the walk gets there.
+    if (p.Page == nullptr) mapEvent_->Pages.ItemById(p.Id);
+    const uint8_t f = p.Flags;
+    if ((f & kCondSwitchA) && read(kInSwitchA, p) == 0) continue;
+    if ((f & kCondSwitchB) && read(kInSwitchB, p) == 0) continue;
+    if ((f & kCondVariable) && ConditionFails(p.CompareOp, read(kInVariable, p), p.VariableValue)) continue;
+    if ((f & kCondItem) && read(kInItem, p) == 0) continue;
+    if ((f & kCondActor) && read(kInActor, p) == 0) continue;
+    if ((f & kCondTimer1) && !(read(kInTimer1, p) <= p.Timer1Seconds)) continue;
+    if ((f & kCondTimer2) && !(read(kInTimer2, p) <= p.Timer2Seconds)) continue;
+    return p.Page;
+  }
+  return nullptr;
+}
+
+const TWukEventPageItem* TWukgEventItem::DuePage() const {
+  const TGameState& state = state_;
+  return Candidate(
+      [&state](int32_t kind, const TCompiledPage& p) { return ReadInput(state, kind, p.InputId[kind]); });
 }
 
 void TWukgEventItem::RefreshPage() {
-  TWukEventPageItem* candidate = nullptr;
-  for (int32_t id = mapEvent_->Pages.Count(); id >= 1; --id) {
-    TWukEventPageItem& page = mapEvent_->Pages.ItemById(id);
-    if (PageConditionsHold(page)) {
-      candidate = &page;
-      break;
-    }
-  }
+  indexStamp_ = 0;
+  const TGameState& state = state_;
+  ApplyCandidate(Candidate(
+      [&state](int32_t kind, const TCompiledPage& p) { return ReadInput(state, kind, p.InputId[kind]); }));
+}
+
+void TWukgEventItem::RefreshPageFrom(const int32_t* values) {
+  ApplyCandidate(Candidate([values](int32_t kind, const TCompiledPage& p) { return values[p.Slot[kind]]; }));
+}
+
+void TWukgEventItem::ApplyCandidate(TWukEventPageItem* candidate) {
   if (candidate == nullptr) {
     // No page applies: invisible, walk-through, never triggers.
     Started = 0;
@@ -404,10 +463,135 @@ TWukgEventItem& TWukgEvent::EventById(int32_t id) const {
   return *e;
 }
 
+bool TWukgEvent::IndexHolds() const {
+  if (stamp_ == 0 || Items.size() != marks_.size()) return false;
+  for (const std::unique_ptr<TCatalogItem>& item : Items)
+    if (static_cast<const TWukgEventItem*>(item.get())->indexStamp_ != stamp_) return false;
+  return true;
+}
+
+void TWukgEvent::BuildIndex() {
+  static uint32_t lastStamp = 0;
+  stamp_ = ++lastStamp;
+  inputs_.clear();
+  readers_.clear();
+  chooseAll_ = true;
+  std::vector<std::pair<TInput, int32_t>> seen;  // input -> slot, sorted
+  auto slotOf = [&](int32_t kind, int32_t id) {
+    // The timers have no id; the switches A and B read one table of switches.
+    const int32_t key = kind == kInSwitchB ? int32_t{kInSwitchA} : kind;
+    const auto less = [](const std::pair<TInput, int32_t>& a, const TInput& b) {
+      return a.first.Kind != b.Kind ? a.first.Kind < b.Kind : a.first.Id < b.Id;
+    };
+    const TInput input{key, id};
+    auto it = std::lower_bound(seen.begin(), seen.end(), input, less);
+    if (it != seen.end() && it->first.Kind == key && it->first.Id == id) return it->second;
+    const int32_t slot = static_cast<int32_t>(inputs_.size());
+    inputs_.push_back(input);
+    readers_.emplace_back();
+    seen.insert(it, {input, slot});
+    return slot;
+  };
+  for (int32_t i = 0; i < Count(); ++i) {
+    TWukgEventItem& e = *Item(i);
+    e.indexStamp_ = stamp_;
+    for (TWukgEventItem::TCompiledPage& p : e.pages_) {
+      if (p.Page == nullptr) continue;
+      static const uint8_t kBits[TWukgEventItem::kPageInputs] = {
+          kCondSwitchA, kCondSwitchB, kCondVariable, kCondItem, kCondActor, kCondTimer1, kCondTimer2};
+      for (int32_t k = 0; k < TWukgEventItem::kPageInputs; ++k) {
+        if (!(p.Flags & kBits[k])) continue;
+        const int32_t slot = slotOf(k, p.InputId[k]);
+        p.Slot[k] = slot;
+        std::vector<int32_t>& readers = readers_[static_cast<size_t>(slot)];
+        if (readers.empty() || readers.back() != i) readers.push_back(i);
+      }
+    }
+  }
+  marks_.assign(static_cast<size_t>(Count()), 0);
+}
+
+void TWukgEvent::ReadInputs(std::vector<int32_t>& into) {
+  into.resize(inputs_.size());
+  const TWukgPartyInfo* party = state_.PartyInfo.get();
+  // The items the members wear, gathered once for every item input (an
+  // item is held when the inventory has it or a member wears it).
+  std::vector<int32_t>& worn = worn_;
+  worn.clear();
+  bool wornRead = false;
+  for (size_t s = 0; s < inputs_.size(); ++s) {
+    const TInput& in = inputs_[s];
+    if (in.Kind != kInItem || party == nullptr) {
+      into[s] = ReadInput(state_, in.Kind, in.Id);
+      continue;
+    }
+    if (party->ItemCount(in.Id) > 0) {
+      into[s] = 1;
+      continue;
+    }
+    if (!wornRead) {
+      wornRead = true;
+      if (const TWukgPartyActors* actors = state_.PartyActors)
+        for (int32_t m = 0; m < party->MemberCount(); ++m)
+          for (int32_t slot = 0; slot < 5; ++slot)
+            worn.push_back(actors->Equipment(party->MemberId(m), slot));
+    }
+    into[s] = std::find(worn.begin(), worn.end(), in.Id) != worn.end() ? 1 : 0;
+  }
+}
+
 void TWukgEvent::RefreshAllPages() {
-  // By index: the list is the same before and after (a refresh makes and
-  // drops no event).
-  for (int32_t i = 0; i < Count(); ++i) Item(i)->RefreshPage();
+  if (!IndexHolds()) BuildIndex();
+  ReadInputs(now_);
+  const bool all = chooseAll_;
+  // Until every event has chosen from these values (a walk may raise).
+  chooseAll_ = true;
+  visit_.clear();
+  if (all) {
+    for (int32_t i = 0; i < Count(); ++i) {
+      marks_[static_cast<size_t>(i)] = 1;
+      visit_.push_back(i);
+    }
+  } else {
+    size_t sources = 0;
+    for (size_t s = 0; s < inputs_.size(); ++s) {
+      if (now_[s] == values_[s]) continue;
+      ++sources;
+      for (const int32_t reader : readers_[s]) {
+        uint8_t& mark = marks_[static_cast<size_t>(reader)];
+        if (mark == 0) visit_.push_back(reader);
+        mark = 1;
+      }
+    }
+    if (!pageless_.empty()) ++sources;
+    for (const int32_t e : pageless_) {
+      uint8_t& mark = marks_[static_cast<size_t>(e)];
+      if (mark == 0) {
+        mark = 2;
+        visit_.push_back(e);
+      }
+    }
+    if (sources > 1) std::sort(visit_.begin(), visit_.end());
+  }
+  values_.swap(now_);
+  // In list order; the list is the same before and after (a refresh makes
+  // and drops no event).
+  bool pagelessChanged = all;
+  for (const int32_t i : visit_) {
+    TWukgEventItem& e = *static_cast<TWukgEventItem*>(Items[static_cast<size_t>(i)].get());
+    uint8_t& mark = marks_[static_cast<size_t>(i)];
+    const bool hadPage = e.page_ != nullptr;
+    if (mark == 1) e.RefreshPageFrom(values_.data());
+    else e.ApplyCandidate(nullptr);
+    mark = 0;
+    if (hadPage != (e.page_ != nullptr)) pagelessChanged = true;
+  }
+  if (pagelessChanged) {
+    pageless_.clear();
+    for (int32_t i = 0; i < Count(); ++i)
+      if (Item(i)->page_ == nullptr) pageless_.push_back(i);
+  }
+  chooseAll_ = false;
 }
 
 void TWukgEvent::Append(std::unique_ptr<TWukgEventItem> event) { Items.push_back(std::move(event)); }

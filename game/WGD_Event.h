@@ -83,8 +83,28 @@ class TWukgEventItem : public TWukgCharacter {
   const TWukEventItem* MapEvent() const { return mapEvent_; }
   const TWukEventPageItem* ActivePage() const { return page_; }
 
+  // The page whose conditions hold now, the highest first (null when none
+  // does), by a walk that reads the game itself; nothing changes.
+  const TWukEventPageItem* DuePage() const;
   // a compared with b by comparison does not hold; unknown comparisons hold.
-  static bool ConditionFails(int32_t comparison, int32_t a, int32_t b);
+  static bool ConditionFails(int32_t comparison, int32_t a, int32_t b) {
+    switch (comparison) {
+      case 0:
+        return !(a == b);
+      case 1:
+        return !(a >= b);
+      case 2:
+        return !(a <= b);
+      case 3:
+        return !(a > b);
+      case 4:
+        return !(a < b);
+      case 5:
+        return !(a != b);
+      default:
+        return false;
+    }
+  }
   void RefreshPage();
   void Start();
   // The party on the event's cell (event-touch trigger, below or above
@@ -97,12 +117,43 @@ class TWukgEventItem : public TWukgCharacter {
   int32_t* RouteIndexOf(bool forced) override;
 
  private:
-  bool PageConditionsHold(const TWukEventPageItem& page) const;
+  friend class TWukgEvent;
+
+  // A page as the walk reads it, compiled once when the event is bound.
+  // Inputs by position: 0 switch A, 1 switch B, 2 variable, 3 item held,
+  // 4 actor in the party, 5 timer 1 and 6 timer 2 in seconds; Slot is each
+  // input's place in the list's table (TWukgEvent), -1 when unused.
+  struct TCompiledPage {
+    // What the walk reads first.
+    uint8_t Flags;
+    int32_t CompareOp, VariableValue;
+    int32_t Slot[7];
+    int32_t Timer1Seconds, Timer2Seconds;
+    TWukEventPageItem* Page;  // null: the map's list lacks this id
+    int32_t Id;
+    int32_t InputId[7];
+  };
+  static constexpr int32_t kPageInputs = 7;
+
+  void CompilePages();
+  // The highest page whose conditions hold, each input read by Read
+  // (position, page); null when none does.
+  template <class Read>
+  TWukEventPageItem* Candidate(Read read) const;
+  // What choosing a page does (RefreshPage after the walk).
+  void ApplyCandidate(TWukEventPageItem* candidate);
+  // RefreshPage with the inputs the list read for this refresh.
+  void RefreshPageFrom(const int32_t* values);
   bool TouchedBy(int32_t cellX, int32_t cellY);
   void BindMapEvent();
 
   TWukEventItem* mapEvent_ = nullptr;
   TWukEventPageItem* page_ = nullptr;
+  std::vector<TCompiledPage> pages_;
+  // The list's table this event's slots refer to; 0 when there is none or
+  // the page was chosen outside the list's refresh (on binding, on load), so
+  // that the next refresh makes its table anew and every event chooses.
+  uint32_t indexStamp_ = 0;
 };
 
 // The list's item class makes record shapes (a saved list is checked with
@@ -118,7 +169,11 @@ class TWukgEvent : public TCatalog {
   TWukgEventItem& EventAt(int32_t index) const;
   TWukgEventItem& EventById(int32_t id) const;
 
-  // Every event chooses its page again, in list order.
+  // Every event chooses its page again, in list order. Cheap for what did
+  // not change: the inputs every page condition reads are read once and
+  // compared with the last refresh's, and an event none of whose inputs
+  // changed keeps the page it has (choosing would pick it again); one
+  // without a page takes the no-page state again, as choosing would.
   void RefreshAllPages();
   // Adds an event after the last (ids ascending).
   void Append(std::unique_ptr<TWukgEventItem> event);
@@ -134,5 +189,28 @@ class TWukgEvent : public TCatalog {
   using TCatalog::GetOrCreate;
   using TCatalog::SetCount;
 
+  // The table of inputs: each distinct input any event's pages read, its
+  // value at the last refresh, and the events (list indices) that read it.
+  struct TInput {
+    int32_t Kind;  // the input position of TCompiledPage (switch, variable...)
+    int32_t Id;
+  };
+  bool IndexHolds() const;
+  void BuildIndex();
+  void ReadInputs(std::vector<int32_t>& into);
+
   TGameState& state_;
+  std::vector<TInput> inputs_;
+  std::vector<std::vector<int32_t>> readers_;
+  std::vector<int32_t> values_, now_, worn_;
+  // Per event (list index): 1 an input changed, 2 it has no page; and the
+  // events of this refresh, in list order.
+  std::vector<uint8_t> marks_;
+  std::vector<int32_t> visit_;
+  // The events without a page, in list order.
+  std::vector<int32_t> pageless_;
+  uint32_t stamp_ = 0;
+  // Every event chooses at the next refresh (a new table, or a walk that
+  // raised).
+  bool chooseAll_ = true;
 };

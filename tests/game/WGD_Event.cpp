@@ -128,6 +128,87 @@ TEST(EventConditions, ComparisonTable) {
     EXPECT_EQ(TWukgEventItem::ConditionFails(c.op, c.a, c.b), c.fails) << c.op << " " << c.a << " " << c.b;
 }
 
+TEST_F(EventTest, ARefreshChoosesWhatAWalkOverTheGameChoosesAfterAnyChange) {
+  // 24 events of 1 to 6 pages with random conditions over four switches,
+  // three variables, four items, three actors and the timers; then random
+  // changes, some followed by a refresh and some not (the menu and the
+  // battle change things without one). After each refresh every event has
+  // the page a walk that reads the game itself gives, and one without a page
+  // is in the no-page state.
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int32_t>((seed >> 8) % n);
+  };
+  auto randomCondition = [&](TWukEventCondition& c) {
+    c.Flags = static_cast<uint8_t>(next(128) & next(128));
+    c.SwitchAId = 1 + next(4);
+    c.SwitchBId = 1 + next(4);
+    c.VariableId = 1 + next(3);
+    c.VariableValue = next(5) - 2;
+    c.CompareOp = next(7);  // 6 is unknown: it holds
+    c.ItemId = 1 + next(4);
+    c.ActorId = 1 + next(3);
+    c.Timer1Seconds = next(4);
+    c.Timer2Seconds = next(4);
+  };
+  Open([&](TWukMap& m) {
+    for (int32_t e = 1; e <= 24; ++e) {
+      TWukEventPageItem& first = TLiveMapFixture::AddEvent(m, e, e % 12, e / 12);
+      if (next(3) == 0) randomCondition(first.Condition);
+      const int32_t pages = 1 + next(6);
+      for (int32_t p = 2; p <= pages; ++p) randomCondition(m.Events.Find(e)->Pages.GetOrCreate(p)->Condition);
+    }
+  });
+  TWukgSystem& sys = *f.State.System;
+  TWukgPartyInfo& party = *f.State.PartyInfo;
+  TWukgEvent& events = f.Map().Events;
+  int32_t refreshes = 0, pageless = 0;
+  for (int32_t step = 0; step < 3000; ++step) {
+    switch (next(8)) {
+      case 0:
+        sys.SetSwitch(1 + next(4), static_cast<uint8_t>(next(2)));
+        break;
+      case 1:
+        sys.SetVariable(1 + next(3), next(7) - 3);
+        break;
+      case 2:
+        if (next(2)) party.AddItem(1 + next(4), 1);
+        else party.RemoveItem(1 + next(4), 1);
+        break;
+      case 3:
+        if (next(2)) party.AddMember(1 + next(3));
+        else party.RemoveMember(1 + next(3));
+        break;
+      case 4:
+        actors.actors[1 + next(3)].equipment[static_cast<size_t>(next(5))] = next(5);
+        break;
+      case 5:
+        party.SetTimer(next(2), next(5));
+        break;
+      case 6:
+        events.EventAt(next(24)).Started = 1;
+        break;
+      default:
+        events.EventAt(next(24)).RefreshPage();  // as binding or loading does
+        break;
+    }
+    if (next(4) == 0) continue;
+    events.RefreshAllPages();
+    ++refreshes;
+    for (int32_t i = 0; i < events.Count(); ++i) {
+      const TWukgEventItem& e = events.EventAt(i);
+      ASSERT_EQ(e.ActivePage(), e.DuePage()) << "step " << step << ", event " << e.ID;
+      if (e.ActivePage() != nullptr) continue;
+      ++pageless;
+      ASSERT_EQ(e.Started, 0) << "step " << step << ", event " << e.ID;
+      ASSERT_EQ(e.EffectiveWalkThrough, 1) << "step " << step << ", event " << e.ID;
+    }
+  }
+  EXPECT_GT(refreshes, 2000);
+  EXPECT_GT(pageless, 0);
+}
+
 TEST_F(EventTest, APageChangeResetsTheEventAndItsInterpreter) {
   Open([](TWukMap& m) {
     TWukEventPageItem& p1 = TLiveMapFixture::AddEvent(m, 1, 4, 4);
