@@ -20,6 +20,8 @@
 #include "platform/input/virtual_keys.h"
 #include "scenes/WS_Field.h"
 #include "scenes/WS_GameOver.h"
+#include "scenes/WS_Name.h"
+#include "scenes/WS_Shop.h"
 #include "scenes/WS_Title.h"
 #include "scenes/battle/WS_Battle.h"
 #include "scenes/windows/GameWindows.h"
@@ -124,8 +126,8 @@ void TFormWukGameMain::FormShow() {
   messageWindow_ = std::make_unique<TWukMessageWindow>(*state_);
   links_.MessageWindow = messageWindow_.get();
   // The scenes in index order, each put into its links as it is made. The
-  // menu, shop, name-entry, save-file and debug scenes are still to come:
-  // their indices run nothing.
+  // menu, save-file and debug scenes are still to come: their indices run
+  // nothing.
   field_ = std::make_unique<TWukFieldScene>(*state_, *messageWindow_);
   links_.Scenes[sceneField] = field_.get();
   links_.Field = field_.get();
@@ -137,6 +139,14 @@ void TFormWukGameMain::FormShow() {
   links_.Battle = battle_.get();
   Scenes[sceneBattle] = {[this] { battle_->Update(); }, [this] { battle_->Draw(); },
                          [this] { battle_->Reset(); }};
+  shop_ = std::make_unique<TWukShopScene>(*state_);
+  links_.Scenes[sceneShop] = shop_.get();
+  links_.Shop = shop_.get();
+  Scenes[sceneShop] = {[this] { shop_->Update(); }, [this] { shop_->Draw(); }, [this] { shop_->Reset(); }};
+  name_ = std::make_unique<TWukNameScene>(*state_);
+  links_.Scenes[sceneName] = name_.get();
+  links_.Name = name_.get();
+  Scenes[sceneName] = {[this] { name_->Update(); }, [this] { name_->Draw(); }, [this] { name_->Reset(); }};
   title_ = std::make_unique<TWukTitleScene>(*state_, *root_);
   links_.Scenes[sceneTitle] = title_.get();
   Scenes[sceneTitle] = {[this] { title_->Update(); }, [this] { title_->Draw(); },
@@ -190,6 +200,8 @@ void TFormWukGameMain::FormDestroy() {
   messageWindow_.reset();
   field_.reset();
   battle_.reset();
+  shop_.reset();
+  name_.reset();
   title_.reset();
   gameOver_.reset();
   state_.reset();

@@ -34,6 +34,8 @@ class TWukFieldScene;
 class TWukBattleScene;
 class TWukTitleScene;
 class TWukGameOverScene;
+class TWukShopScene;
+class TWukNameScene;
 
 // The main form of the run.
 class TFormWukGameMain;
@@ -102,6 +104,8 @@ class TFormWukGameMain {
   TWukBattleScene* BattleScene() { return battle_.get(); }
   TWukTitleScene* TitleScene() { return title_.get(); }
   TWukGameOverScene* GameOverScene() { return gameOver_.get(); }
+  TWukShopScene* ShopScene() { return shop_.get(); }
+  TWukNameScene* NameScene() { return name_.get(); }
 
  private:
   platform::Host& host_;
@@ -121,6 +125,8 @@ class TFormWukGameMain {
   std::unique_ptr<TWukBattleScene> battle_;
   std::unique_ptr<TWukTitleScene> title_;
   std::unique_ptr<TWukGameOverScene> gameOver_;
+  std::unique_ptr<TWukShopScene> shop_;
+  std::unique_ptr<TWukNameScene> name_;
   std::string caption_;
   bool destroyed_ = false;
 };

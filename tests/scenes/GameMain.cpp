@@ -18,6 +18,8 @@
 #include "platform/input/virtual_keys.h"
 #include "scenes/WS_Field.h"
 #include "scenes/WS_GameOver.h"
+#include "scenes/WS_Name.h"
+#include "scenes/WS_Shop.h"
 #include "scenes/WS_Title.h"
 #include "scenes/battle/WS_Battle.h"
 #include "scenes/windows/GameWindows.h"
@@ -154,6 +156,10 @@ TEST(GameMain, TheScenesAreLinkedAndTheResetEmptiesThePoolAndHidesTheWindow) {
     EXPECT_EQ(links.Scenes[sceneField], f.FieldScene());
     EXPECT_EQ(links.Scenes[sceneTitle], f.TitleScene());
     EXPECT_EQ(links.Scenes[sceneGameOver], f.GameOverScene());
+    EXPECT_EQ(links.Shop, static_cast<TShopSceneLink*>(f.ShopScene()));
+    EXPECT_EQ(links.Scenes[sceneShop], static_cast<TSceneBaseLink*>(f.ShopScene()));
+    EXPECT_EQ(links.Name, static_cast<TNameSceneLink*>(f.NameScene()));
+    EXPECT_EQ(links.Scenes[sceneName], static_cast<TSceneBaseLink*>(f.NameScene()));
     f.Scenes[sceneTitle].Update = [&] {
       if (titlePasses++ == 0) {
         // Lines waiting and a window open when the game is reset.
@@ -171,7 +177,7 @@ TEST(GameMain, TheScenesAreLinkedAndTheResetEmptiesThePoolAndHidesTheWindow) {
 }
 
 TEST(GameMain, AScenesStillToComeIsLeftForTheFieldAfterOneFrame) {
-  for (const uint8_t scene : {sceneMenu, sceneShop, sceneName, sceneSaveFile, sceneDebug}) {
+  for (const uint8_t scene : {sceneMenu, sceneSaveFile, sceneDebug}) {
     SCOPED_TRACE(int{scene});
     PlayHarness h;
     std::vector<std::string> log;
