@@ -1,0 +1,416 @@
+// The sample game's shop and name entry played through the whole program on
+// the virtual clock: the priest's book renames the leader on both pages of
+// the table, the guest book shows the new name, and the merchant sells a
+// potion and a sword (with the preview's marks for equipment) and buys a
+// potion back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/DataBaseObj.h"
+#include "data/WD_Item.h"
+#include "game/GameState.h"
+#include "game/WGD_Party.h"
+#include "game/WGD_PartyInfo.h"
+#include "game/WGD_Player.h"
+#include "game/WGD_System.h"
+#include "media/NimbalBoard.h"
+#include "media/NimbalDraw.h"
+#include "platform/codepage/code_page.h"
+#include "platform/font/glyph_source.h"
+#include "platform/font/pattern_glyph_source.h"
+#include "platform/input/virtual_keys.h"
+#include "scenes/GameMain.h"
+#include "scenes/WS_Name.h"
+#include "scenes/WS_Shop.h"
+#include "scenes/WS_Title.h"
+#include "scenes/windows/GameWindows.h"
+#include "tests/support/GoldenFrame.h"
+#include "tests/support/PlayHarness.h"
+#include "tools/samplegame/Database.h"
+#include "tools/samplegame/SampleGame.h"
+
+namespace {
+
+TGameState& GameState() { return FormWukGameMain->State(); }
+TWukMessageWindow& Window() { return *FormWukGameMain->MessageWindow(); }
+TWukShopScene& Shop() { return *FormWukGameMain->ShopScene(); }
+TWukNameScene& Name() { return *FormWukGameMain->NameScene(); }
+bool Lit() { return FormWukGameMain->Draw().ScreenBoard().Brightness == 100; }
+
+// Steps played one after the other, each looking at the game every frame
+// and tapping or holding keys until it reports done.
+class Play {
+ public:
+  using Step = std::function<bool()>;
+
+  Play() {
+    platform::UseGlyphSource(platform::CreatePatternGlyphSource());
+    sample::WriteSampleGame(h.Folder());
+  }
+  ~Play() { platform::UseGlyphSource(platform::CreatePatternGlyphSource()); }
+
+  void Then(std::string name, Step step) { steps_.push_back({std::move(name), std::move(step)}); }
+
+  int Run(int64_t maxFrames) {
+    for (int64_t f = 1; f < maxFrames; ++f)
+      h.At(f, [this] {
+        for (int vk : tapped_)
+          if (vk != held_) Key(vk, false);
+        tapped_.clear();
+        // A key let go of needs a frame up before it can be pressed again.
+        if (cooldown_ > 0 && --cooldown_ > 0) return;
+        if (next_ >= steps_.size()) return;
+        if (steps_[next_].step()) {
+          Hold(0);
+          ++next_;
+          cooldown_ = 2;
+          if (next_ == steps_.size()) h.Host().headlessApp.PostClose();
+        } else if (!tapped_.empty()) {
+          cooldown_ = 2;
+        }
+      });
+    return h.Run({"", "", "Window"}, maxFrames);
+  }
+  std::string Unfinished() const { return next_ < steps_.size() ? steps_[next_].name : ""; }
+
+  void Tap(int vk) {
+    Key(vk, true);
+    tapped_.push_back(vk);
+  }
+  // Holds vk (0: nothing) until another is held.
+  void Hold(int vk) {
+    if (held_ == vk) return;
+    if (held_) Key(held_, false);
+    held_ = vk;
+    if (vk) Key(vk, true);
+  }
+
+  Step WalkTo(int32_t x, int32_t y) {
+    return [this, x, y] {
+      const TWukgParty& p = *GameState().Party;
+      if (p.X == x && p.Y == y && p.SubStep == 0) return true;
+      if (p.X != x) Hold(p.X < x ? platform::VK_RIGHT : platform::VK_LEFT);
+      else Hold(p.Y < y ? platform::VK_DOWN : platform::VK_UP);
+      return false;
+    };
+  }
+  Step TalkUp() {
+    return [this] {
+      if (Window().IsVisible()) return true;
+      if (GameState().Party->Facing != 0) Tap(platform::VK_UP);
+      else Tap(platform::VK_RETURN);
+      return false;
+    };
+  }
+  static bool TextWaiting() {
+    const TWukMessageWindow& w = Window();
+    return w.IsOpen() && w.LineIndex >= w.LineCount() && w.TypeWait == 0 && !w.Active && w.NumberDigits == 0;
+  }
+  Step Dismiss() {
+    return [this] {
+      if (!TextWaiting()) return false;
+      Tap(platform::VK_RETURN);
+      return true;
+    };
+  }
+  // Taps vk until done() holds.
+  // Done after n frames (a fade's last frame flushes the keys of its own).
+  Step Frames(int n) {
+    auto left = std::make_shared<int>(n);
+    return [left] { return --*left <= 0; };
+  }
+  Step TapUntil(int vk, std::function<bool()> done) {
+    return [this, vk, done] {
+      if (done()) return true;
+      Tap(vk);
+      return false;
+    };
+  }
+
+  PlayHarness h;
+
+ private:
+  void Key(int vk, bool down) {
+    if (down) h.Input().Press(vk);
+    else h.Input().Release(vk);
+    h.Host().headlessApp.SetKeyHeld(vk, down);
+  }
+  struct Named {
+    std::string name;
+    Step step;
+  };
+  std::vector<Named> steps_;
+  size_t next_ = 0;
+  int cooldown_ = 0;
+  std::vector<int> tapped_;
+  int held_ = 0;
+};
+
+testing::AssertionResult Golden(const char* name, uint64_t expected) {
+  const TNimbalBoard& b = FormWukGameMain->Draw().ScreenBoard();
+  const std::vector<uint16_t> pixels = BoardPixels(b);
+  if (MatchesGolden(name, pixels, b.Width(), b.Height(), expected)) return testing::AssertionSuccess();
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "0x%016llx", static_cast<unsigned long long>(FrameHash(pixels)));
+  return testing::AssertionFailure() << name << " hashes " << hash << " (see " << name << ".png)";
+}
+
+std::string Cp(const char* utf8) { return platform::Utf8ToCodePage(utf8); }
+
+// Into the town from the title, the opening read.
+void NewGame(Play& play) {
+  play.Then("the title", [&play] {
+    TWukTitleScene* title = FormWukGameMain->TitleScene();
+    if (!title || !title->CommandWindow.IsOpen() || !Lit()) return false;
+    play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  play.Then("the town",
+            [] { return GameState().SceneIndex() == sceneField && GameState().Party->MapId == 1; });
+  play.Then("opening, first page", play.Dismiss());
+  play.Then("opening, second page", play.Dismiss());
+  play.Then("opening over", [] { return !Window().IsVisible(); });
+}
+
+}  // namespace
+
+TEST(SampleShops, TheLeaderIsRenamedOnBothPagesAndTheGuestBookShowsIt) {
+  Play play;
+  NewGame(play);
+  // The priest at (19, 17) offers the village book.
+  play.Then("to the square", play.WalkTo(14, 12));
+  play.Then("down the square", play.WalkTo(18, 12));
+  play.Then("beside the priest", play.WalkTo(18, 18));
+  play.Then("before the priest", play.WalkTo(19, 18));
+  play.Then("talk to the priest", play.TalkUp());
+  play.Then("yes", [&] {
+    if (!Window().IsOpen() || !Window().Active || Window().TypeWait != 0) return false;
+    play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  play.Then("the book", [] { return GameState().SceneIndex() == sceneName && Name().Entered && Lit(); });
+  play.Then("the book open", play.Frames(3));
+  play.Then("a name of letters comes up empty", [&] {
+    EXPECT_EQ(Name().NameView.Name, "");
+    EXPECT_TRUE(Golden("name_entry_hiragana", 0xb62f93b8db8b072dull));
+    play.Tap(platform::VK_RETURN);  // あ
+    return true;
+  });
+  play.Then("katakana", [&] {
+    TWukNameInputWindow& t = Name().NameInput;
+    if (t.CursorY != 8) {
+      play.Tap(platform::VK_UP);
+      return false;
+    }
+    if (t.CursorX != 6) {
+      play.Tap(platform::VK_RIGHT);
+      return false;
+    }
+    play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  play.Then("ギ", [&] {
+    TWukNameInputWindow& t = Name().NameInput;
+    if (t.Page != 1) return false;
+    if (t.CursorY != 0) {
+      play.Tap(platform::VK_DOWN);
+      return false;
+    }
+    play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  play.Then("confirm", [&] {
+    TWukNameInputWindow& t = Name().NameInput;
+    if (Name().NameView.Name != Cp("あギ")) return false;
+    if (t.CursorY != 8) {
+      play.Tap(platform::VK_UP);
+      return false;
+    }
+    if (t.CursorX != 8) {
+      play.Tap(platform::VK_RIGHT);  // over the empty cell at 7
+      return false;
+    }
+    EXPECT_TRUE(Golden("name_entry_katakana", 0xf11427cffd27952cull));
+    play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  play.Then("back in the town", [] { return GameState().SceneIndex() == sceneField && Lit(); });
+  play.Then("the new name", [] {
+    EXPECT_EQ(GameState().Actors->Actor(1).GetName(), Cp("あギ"));
+    return true;
+  });
+  // The guest book of the inn at (7, 2) names the leader.
+  play.Then("beside the priest again", play.WalkTo(18, 18));
+  play.Then("up the square", play.WalkTo(18, 12));
+  play.Then("along the square", play.WalkTo(6, 12));
+  play.Then("before the inn", play.WalkTo(6, 7));
+  play.Then("through the door", [&] {
+    if (GameState().Party->MapId == sample::ids::kMapHouse) return true;
+    play.Hold(platform::VK_UP);
+    return false;
+  });
+  play.Then("inside", [] { return GameState().Party->Y == 10 && Lit(); });
+  play.Then("before the book", play.WalkTo(7, 3));
+  play.Then("read the book", play.TalkUp());
+  play.Then("the name in the book", [&] {
+    if (!Play::TextWaiting()) return false;
+    EXPECT_EQ(Window().Lines[0], "The guest book. You sign it: " + Cp("あギ") + ".");
+    play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  play.Then("the book closed", [] { return !Window().IsVisible(); });
+  EXPECT_EQ(play.Run(20000), 0);
+  EXPECT_EQ(play.Unfinished(), "");
+}
+
+TEST(SampleShops, TheMerchantSellsAPotionAndASwordAndBuysAPotionBack) {
+  Play play;
+  NewGame(play);
+  int32_t gold = 0, potions = 0;
+  play.Then("a purse", [&] {
+    GameState().PartyInfo->AddGold(500);
+    gold = GameState().PartyInfo->Gold();
+    potions = GameState().PartyInfo->ItemCount(sample::ids::kPotion);
+    return true;
+  });
+  play.Then("to the square", play.WalkTo(14, 12));
+  play.Then("along the square", play.WalkTo(6, 12));
+  play.Then("before the inn", play.WalkTo(6, 7));
+  play.Then("through the door", [&] {
+    if (GameState().Party->MapId == sample::ids::kMapHouse) return true;
+    play.Hold(platform::VK_UP);
+    return false;
+  });
+  play.Then("inside", [] { return GameState().Party->Y == 10 && Lit(); });
+  play.Then("to the counter", play.WalkTo(7, 5));
+  play.Then("before the merchant", play.WalkTo(10, 5));
+  play.Then("talk to the merchant", play.TalkUp());
+  play.Then("his greeting", play.Dismiss());
+  play.Then("the shop", [] { return GameState().SceneIndex() == sceneShop && Shop().Entered && Lit(); });
+  play.Then("the shop open", play.Frames(3));
+  play.Then("buy", [&] {
+    EXPECT_EQ(Shop().ShopState, TWukShopScene::stMenu);
+    EXPECT_TRUE(Golden("shop_menu", 0xdc44bcf2d1edb1b3ull));
+    play.Tap(platform::VK_RETURN);  // buy
+    return true;
+  });
+  play.Then("two potions", [&] {
+    TWukShopScene& s = Shop();
+    if (s.ShopState == TWukShopScene::stBuyList) {
+      EXPECT_EQ(s.BuyWindow.SelectedItem(), sample::ids::kPotion);
+      play.Tap(platform::VK_RETURN);
+      return false;
+    }
+    if (s.ShopState != TWukShopScene::stBuyQuantity) return false;
+    if (s.NumberWindow.Quantity < 2) {
+      play.Tap(platform::VK_RIGHT);
+      return false;
+    }
+    EXPECT_EQ(s.NumberWindow.Maximum, std::min(gold / 20, 99 - potions)) << "20 G a piece";
+    EXPECT_TRUE(Golden("shop_quantity", 0x0b6a41e3732e39d9ull));
+    play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  play.Then("bought", [&] {
+    if (Shop().ShopState != TWukShopScene::stBought) return false;
+    EXPECT_EQ(GameState().PartyInfo->Gold(), gold - 40);
+    EXPECT_EQ(GameState().PartyInfo->ItemCount(sample::ids::kPotion), potions + 2);
+    return true;
+  });
+  // The cap: the two who wear one see no change (mark 3), Mira would gain.
+  play.Then("the cap", [&] {
+    TWukShopScene& s = Shop();
+    if (s.ShopState != TWukShopScene::stBuyList) return false;
+    if (s.BuyWindow.SelectedItem() != sample::ids::kCap) {
+      play.Tap(platform::VK_DOWN);
+      return false;
+    }
+    EXPECT_EQ(s.PreviewMark(0, sample::ids::kCap), 3);
+    EXPECT_EQ(s.PreviewMark(1, sample::ids::kCap), 0);
+    EXPECT_EQ(s.PreviewMark(2, sample::ids::kCap), 3);
+    EXPECT_TRUE(Golden("shop_preview_cap", 0x287f95ea0bb66801ull));
+    return true;
+  });
+  play.Then("the sword", [&] {
+    TWukShopScene& s = Shop();
+    if (s.BuyWindow.SelectedItem() != sample::ids::kBronzeSword) {
+      play.Tap(platform::VK_UP);
+      return false;
+    }
+    // Aldo's own sword; the others cannot hold it.
+    EXPECT_EQ(s.PreviewMark(0, sample::ids::kBronzeSword), 3);
+    EXPECT_FALSE(s.MemberCanUse(1, sample::ids::kBronzeSword));
+    EXPECT_EQ(s.PreviewMark(1, sample::ids::kBronzeSword), -1);
+    play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  play.Then("one sword", [&] {
+    if (Shop().ShopState != TWukShopScene::stBuyQuantity) return false;
+    play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  play.Then("bought the sword", [&] {
+    if (Shop().ShopState != TWukShopScene::stBought) return false;
+    EXPECT_EQ(GameState().PartyInfo->Gold(), gold - 120);
+    EXPECT_EQ(GameState().PartyInfo->ItemCount(sample::ids::kBronzeSword), 1);
+    return true;
+  });
+  play.Then("back to the menu", [&] {
+    if (Shop().ShopState != TWukShopScene::stBuyList) return false;
+    play.Tap(platform::VK_ESCAPE);
+    return true;
+  });
+  play.Then("sell", [&] {
+    TWukShopScene& s = Shop();
+    if (s.ShopState != TWukShopScene::stMenu) return false;
+    if (s.ShopMessageWindow.Cursor != 1) {
+      play.Tap(platform::VK_DOWN);
+      return false;
+    }
+    play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  play.Then("a potion back", [&] {
+    TWukShopScene& s = Shop();
+    if (s.ShopState == TWukShopScene::stSellList) {
+      if (s.SellWindow.SelectedItem() != sample::ids::kPotion) {
+        play.Tap(platform::VK_RIGHT);
+        return false;
+      }
+      play.Tap(platform::VK_RETURN);
+      return false;
+    }
+    if (s.ShopState != TWukShopScene::stSellQuantity) return false;
+    EXPECT_EQ(s.NumberWindow.Maximum, potions + 2);
+    play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  play.Then("sold", [&] {
+    if (Shop().ShopState != TWukShopScene::stSold) return false;
+    EXPECT_EQ(GameState().PartyInfo->Gold(), gold - 120 + 10) << "half the price";
+    EXPECT_EQ(GameState().PartyInfo->ItemCount(sample::ids::kPotion), potions + 1);
+    return true;
+  });
+  play.Then("leave", [&] {
+    TWukShopScene& s = Shop();
+    if (GameState().SceneIndex() != sceneShop) return true;
+    if (s.ShopState == TWukShopScene::stSellList || s.ShopState == TWukShopScene::stMenu)
+      play.Tap(platform::VK_ESCAPE);
+    return false;
+  });
+  play.Then("his thanks", [&] {
+    if (!Play::TextWaiting()) return false;
+    EXPECT_EQ(Window().Lines[0], "Thank you kindly!") << "a deal runs the first case";
+    play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  play.Then("the merchant done", [] { return !Window().IsVisible(); });
+  EXPECT_EQ(play.Run(20000), 0);
+  EXPECT_EQ(play.Unfinished(), "");
+}
