@@ -56,6 +56,8 @@ void ForEachTarget(TWukgBaseScripter& s, const TWukEventScriptLine& line, int32_
   }
   if (first < 1) first = 1;
   if (last > limit) last = limit;
+  if (last - first >= TWukgBaseScripter::kIdsPerLine)
+    s.ChargeLines(static_cast<int32_t>((last - first) / TWukgBaseScripter::kIdsPerLine));
   for (int64_t id = first; id <= last; ++id) each(static_cast<int32_t>(id));
 }
 

@@ -511,6 +511,7 @@ void TWukgBaseScripter::Update() {
   TSceneLinks& links = state_.Links;
   // 0. Forced flight keeps the whole interpreter idle until the battle resets.
   if (links.Battle && !links.Battle->MonstersMayAct) return;
+  TakeChargedLines();
   for (int32_t lines = 0; lines < kLinesPerUpdate; ++lines) {
     // 1.
     if (WaitCounter > 0) {
@@ -545,6 +546,8 @@ void TWukgBaseScripter::Update() {
     if (!ExecuteCommand()) return;
     // 9.
     if (state_.SceneIndex() != sceneField) return;
+    // 10.
+    lines += TakeChargedLines();
   }
 }
 
@@ -565,6 +568,7 @@ void TWukgRegularScripter::UpdateParallel() {
   // name the new map's events by the old ids.
   const bool mapEvent = Frames.Frame(0).EventId != 0;
   const uint32_t generation = scripter_world::EventsGeneration(state);
+  TakeChargedLines();
   for (int32_t lines = 0; lines < kLinesPerUpdate; ++lines) {
     if (WaitCounter > 0) {
       --WaitCounter;
@@ -579,6 +583,7 @@ void TWukgRegularScripter::UpdateParallel() {
     if (top.EventId != 0 && !scripter_world::EventPresent(state, top.EventId)) return;
     if (state.SceneIndex() != sceneField) return;
     if (Frames.Count() == 1 && top.Position == 0) return;
+    lines += TakeChargedLines();
   }
 }
 

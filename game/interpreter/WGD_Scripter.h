@@ -163,6 +163,19 @@ class TWukgBaseScripter : public TCatalogBaseItem, public TBranchOwner {
 
   // The step: true when a line ran, false when the interpreter must wait.
   bool ExecuteCommand();
+  // Work a line did beyond one line's worth, counted by the drivers against
+  // the lines of their call: a switch or variable command over a range
+  // charges a line for every kIdsPerLine ids past the first kIdsPerLine, so
+  // a waitless loop over wide ranges still costs a bounded amount a frame
+  // (the script goes on at the same place the next frame, as after any
+  // kLinesPerUpdate lines).
+  static constexpr int32_t kIdsPerLine = 100;
+  void ChargeLines(int32_t Lines) { chargedLines_ += Lines; }
+  int32_t TakeChargedLines() {
+    const int32_t n = chargedLines_;
+    chargedLines_ = 0;
+    return n;
+  }
   // Moves the frame's Position to the next line whose indent equals Line's
   // (the next case or the end marker of a branch). A malformed script that
   // has none stops on a line of shallower indent or on its last line, so the
@@ -201,6 +214,7 @@ class TWukgBaseScripter : public TCatalogBaseItem, public TBranchOwner {
 
   TGameState& state_;
   int32_t lastHandleId_ = 0;
+  int32_t chargedLines_ = 0;
   // Stored mirrors of KeyVariable: its low byte (chunk 22) and, for an id
   // outside 0..255, the whole id (chunk 43).
   uint8_t keyVariableLow_ = 0;

@@ -39,6 +39,26 @@ TEST(ScripterCore, AWaitlessLoopRunsTenThousandLinesAFrameAndGoesOnNextFrame) {
   EXPECT_EQ(f.Main().CurrentFrame().Position, position);
 }
 
+TEST(ScripterCore, AWaitlessLoopOverAWideRangeCountsItsIdsAgainstTheFrame) {
+  struct Case {
+    int32_t ids, rangeLinesAFrame;
+  };
+  const Case cases[] = {
+      {100, 5000},  // up to a hundred ids a line is one line's work
+      {500, 1667},  // each hundred more a line more: 1 + 6k lines after k
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ids);
+    TScriptFixture f;
+    f.Main().StartScript(0, Script({L(12210), L(10220, 1, {1, 1, c.ids, 1, 0, 1}), L(22210), L(0)}));
+    f.Main().Update();
+    EXPECT_EQ(f.Var(1), c.rangeLinesAFrame);
+    EXPECT_EQ(f.Var(c.ids), c.rangeLinesAFrame);
+    f.Main().Update();  // and on at the same place
+    EXPECT_EQ(f.Var(1), 2 * c.rangeLinesAFrame);
+  }
+}
+
 TEST(ScripterCore, GatedCommandsWaitForTheMessageWindow) {
   struct Case {
     int32_t code;
