@@ -353,6 +353,10 @@ bool BattleConditionHolds(TWukgBaseScripter& s, const TWukEventScriptLine& line)
     case 4:
       return battle && (battle->LastTargetKind == 3 || battle->LastTargetKind == 4) &&
              battle->LastTargetIndex == line.Arg(1);
+    case 5: {
+      if (!battle || battle->LastActorId != line.Arg(1) || !state.Actors) return false;
+      return state.Actors->Actor(line.Arg(1)).LastBattleCommand == line.Arg(2);
+    }
     default:
       return false;
   }

@@ -355,6 +355,8 @@ TEST_F(SceneCommandTest, BattleConditionKindsAndTheElseCase) {
   f.Game().System->SetVariable(6, 12);
   f.g.Battle.LastTargetKind = 3;
   f.g.Battle.LastTargetIndex = 1;
+  f.g.Battle.LastActorId = 2;
+  f.Game().Actors->Actor(2).LastBattleCommand = 3;
   struct Case {
     std::vector<int32_t> args;
     bool holds;
@@ -362,7 +364,7 @@ TEST_F(SceneCommandTest, BattleConditionKindsAndTheElseCase) {
   const Case cases[] = {
       {{0, 4, 0}, true}, {{0, 4, 1}, false}, {{1, 6, 0, 12, 0}, true}, {{1, 6, 0, 13, 1}, false},
       {{2, 1}, true},    {{3, 0}, true},     {{4, 1}, true},           {{4, 0}, false},
-      {{9}, false},
+      {{5, 2, 3}, true}, {{5, 2, 4}, false}, {{5, 1, 3}, false},       {{9}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
