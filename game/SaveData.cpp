@@ -84,11 +84,6 @@ constexpr TSaveChunk ActorsChunk(int32_t id, const char* name) {
       &CheckActors};
 }
 
-// A chunk whose object has not joined: kept verbatim.
-constexpr TSaveChunk KeptChunk(int32_t id, const char* name) {
-  return TSaveChunk{id, name, nullptr, nullptr, nullptr, nullptr};
-}
-
 void CheckCommonEvents(TGameState& state, TStream& payload) { TWukgCommonEvent::CheckStream(state, payload); }
 
 const std::array<TSaveChunk, kSaveChunkCount> kChunks = {
