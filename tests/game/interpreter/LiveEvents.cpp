@@ -84,6 +84,31 @@ TEST_F(LiveEvents, ACommonEventCalledByAParallelScriptThatChangesItsPageStopsThe
   ExpectOwnPageChangeEndsThePass(Script({L(1005, 0, {1}), AddVar(1), L(0)}));
 }
 
+TEST_F(LiveEvents, APageChangeWhileItsParallelChoiceIsOpenLeavesTheAnswerNowhere) {
+  Open(1, [](TWukMap& m) {
+    TWukEventPageItem& p1 = TLiveMapFixture::AddEvent(m, 1, 5, 5);
+    p1.Trigger = kTriggerParallel;
+    p1.Script.Assign(Script({L(10140, 0, {0}), L(20140, 0, {0}, "yes"), SetVar(1, 10, 1),
+                             L(20140, 0, {1}, "no"), SetVar(1, 11, 1), L(20141), L(0)}));
+    TWukEventPageItem& p2 = Page(m, 1, 2);
+    p2.Condition.Flags = kCondSwitchA;
+    p2.Condition.SwitchAId = 1;
+  });
+  f.FieldFrame();
+  const TBranchRef answer = f.G.MessageWindow.ChoiceResult;
+  ASSERT_TRUE(answer.IsLive());
+  // Another script turns the switch on while the choice is open: the page
+  // changes and its interpreter is cleared.
+  f.Main().StartScript(0, Script({SwitchOn(1), L(0)}));
+  f.Main().ExecuteCommand();
+  EXPECT_EQ(f.Event(1).PageId(), 2);
+  EXPECT_FALSE(answer.IsLive());
+  answer.Write(0);
+  f.G.MessageWindow.Dismiss();
+  f.FieldFrames(2);
+  EXPECT_EQ(f.Var(1), 0);
+}
+
 TEST_F(LiveEvents, AMapEventStartedBesideAnAutomaticCommonEventRunsFirst) {
   // Common event 1 starts by itself while switch 5 is on and turns it off;
   // map event 1 starts by itself on page 1 and moves to its empty page 2.

@@ -200,6 +200,33 @@ TEST(ScripterCore, ABranchHandleOfAnEndedFrameWritesNothing) {
   EXPECT_EQ(f.Main().CurrentFrame().Branch(0), TWukgScriptData::kUnwrittenBranch);
 }
 
+TEST(ScripterCore, F10EndsTheFrameOfAnOpenChoiceAndItsAnswerGoesNowhere) {
+  TScriptFixture f;
+  f.g.Flags.TestPlayMode = true;
+  // The caller calls a common event that asks a choice.
+  f.AddCommonEvent(Script({L(10140, 0, {0}), L(20140, 0, {0}, "yes"), SetVar(1, 10, 1),
+                           L(20140, 0, {1}, "no"), SetVar(1, 11, 1), L(20141), L(0)}));
+  f.Main().StartScript(0, Script({L(1005, 0, {1}), AddVar(2), L(0)}));
+  f.Main().Update();
+  ASSERT_EQ(f.Main().FrameCount(), 2);
+  const TBranchRef answer = f.g.MessageWindow.ChoiceResult;
+  ASSERT_TRUE(answer.IsLive());
+  f.Device.Press(platform::VK_F10);
+  f.Main().Update();
+  f.Device.Release(platform::VK_F10);
+  EXPECT_EQ(f.Main().FrameCount(), 1);
+  // The window answers afterwards: the byte it named has gone with its
+  // frame, and the caller's own bytes are untouched.
+  EXPECT_FALSE(answer.IsLive());
+  f.g.MessageWindow.ChoiceResult.Write(1);
+  f.g.MessageWindow.Dismiss();
+  EXPECT_EQ(f.Main().CurrentFrame().Branch(0), TWukgScriptData::kUnwrittenBranch);
+  f.Frames(5);
+  EXPECT_FALSE(f.Main().IsRunning());
+  EXPECT_EQ(f.Var(1), 0);
+  EXPECT_EQ(f.Var(2), 1);
+}
+
 TEST(ScripterCore, AnInnAnswerWhoseFrameHasGoneRestsNobody) {
   for (const bool frameKept : {true, false}) {
     SCOPED_TRACE(frameKept);
