@@ -143,6 +143,9 @@ class TFieldSceneLink {
   // Carries a pending transfer out (with its transitions and the refresh of
   // the events); nothing when none is pending.
   virtual void PerformTeleport() = 0;
+  // One update of the map events and the parallel common events, the party
+  // and the vehicles standing still (the menu's teleport and escape).
+  virtual void RefreshEvents() = 0;
 };
 
 // The battle scene: the settings its callers write before they switch to

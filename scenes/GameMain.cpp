@@ -18,9 +18,12 @@
 #include "media/NimbalDraw.h"
 #include "media/Sonvel.h"
 #include "platform/input/virtual_keys.h"
+#include "scenes/WS_Debug.h"
 #include "scenes/WS_Field.h"
 #include "scenes/WS_GameOver.h"
+#include "scenes/WS_Menu.h"
 #include "scenes/WS_Name.h"
+#include "scenes/WS_SaveFile.h"
 #include "scenes/WS_Shop.h"
 #include "scenes/WS_Title.h"
 #include "scenes/battle/WS_Battle.h"
@@ -125,15 +128,16 @@ void TFormWukGameMain::FormShow() {
   links_.MessagePool = messagePool_.get();
   messageWindow_ = std::make_unique<TWukMessageWindow>(*state_);
   links_.MessageWindow = messageWindow_.get();
-  // The scenes in index order, each put into its links as it is made. The
-  // menu, save-file and debug scenes are still to come: their indices run
-  // nothing.
+  // The scenes in index order, each put into its links as it is made.
   field_ = std::make_unique<TWukFieldScene>(*state_, *messageWindow_);
   links_.Scenes[sceneField] = field_.get();
   links_.Field = field_.get();
   Scenes[sceneField] = {[this] { field_->Update(); }, [this] { field_->Draw(); },
                         [this] { field_->Reset(); }};
   FieldForceDraw = [this] { return field_->ForceDraw; };
+  menu_ = std::make_unique<TWukMenuScene>(*state_);
+  links_.Scenes[sceneMenu] = menu_.get();
+  Scenes[sceneMenu] = {[this] { menu_->Update(); }, [this] { menu_->Draw(); }, [this] { menu_->Reset(); }};
   battle_ = std::make_unique<TWukBattleScene>(*state_, *messageWindow_);
   links_.Scenes[sceneBattle] = battle_.get();
   links_.Battle = battle_.get();
@@ -147,6 +151,11 @@ void TFormWukGameMain::FormShow() {
   links_.Scenes[sceneName] = name_.get();
   links_.Name = name_.get();
   Scenes[sceneName] = {[this] { name_->Update(); }, [this] { name_->Draw(); }, [this] { name_->Reset(); }};
+  saveFile_ = std::make_unique<TWukSaveFileScene>(*state_, *root_);
+  links_.Scenes[sceneSaveFile] = saveFile_.get();
+  links_.Save = saveFile_.get();
+  Scenes[sceneSaveFile] = {[this] { saveFile_->Update(); }, [this] { saveFile_->Draw(); },
+                           [this] { saveFile_->Reset(); }};
   title_ = std::make_unique<TWukTitleScene>(*state_, *root_);
   links_.Scenes[sceneTitle] = title_.get();
   Scenes[sceneTitle] = {[this] { title_->Update(); }, [this] { title_->Draw(); },
@@ -155,14 +164,13 @@ void TFormWukGameMain::FormShow() {
   links_.Scenes[sceneGameOver] = gameOver_.get();
   Scenes[sceneGameOver] = {[this] { gameOver_->Update(); }, [this] { gameOver_->Draw(); },
                            [this] { gameOver_->Reset(); }};
-  // F9 in a test-play battle runs the debug scene's frames, once there is a
-  // debug scene (made above).
-  if (Scenes[sceneDebug].Update) {
-    battle_->DebugUpdate = [this] { Scenes[sceneDebug].Update(); };
-    battle_->DebugDraw = [this] {
-      if (Scenes[sceneDebug].Draw) Scenes[sceneDebug].Draw();
-    };
-  }
+  debug_ = std::make_unique<TWukDebugScene>(*state_);
+  links_.Scenes[sceneDebug] = debug_.get();
+  Scenes[sceneDebug] = {[this] { debug_->Update(); }, [this] { debug_->Draw(); },
+                        [this] { debug_->Reset(); }};
+  // F9 in a test-play battle runs the debug scene's frames.
+  battle_->DebugUpdate = [this] { debug_->Update(); };
+  battle_->DebugDraw = [this] { debug_->Draw(); };
 }
 
 bool TFormWukGameMain::FormCloseQuery() {
@@ -199,11 +207,14 @@ void TFormWukGameMain::FormDestroy() {
   messagePool_.reset();
   messageWindow_.reset();
   field_.reset();
+  menu_.reset();
   battle_.reset();
   shop_.reset();
   name_.reset();
+  saveFile_.reset();
   title_.reset();
   gameOver_.reset();
+  debug_.reset();
   state_.reset();
 }
 

@@ -31,11 +31,14 @@ class TWukgSaveData;
 class TWukMessagePool;
 class TWukMessageWindow;
 class TWukFieldScene;
+class TWukMenuScene;
 class TWukBattleScene;
-class TWukTitleScene;
-class TWukGameOverScene;
 class TWukShopScene;
 class TWukNameScene;
+class TWukSaveFileScene;
+class TWukTitleScene;
+class TWukGameOverScene;
+class TWukDebugScene;
 
 // The main form of the run.
 class TFormWukGameMain;
@@ -101,11 +104,14 @@ class TFormWukGameMain {
   TWukMessageWindow* MessageWindow() { return messageWindow_.get(); }
   TWukMessagePool* MessagePool() { return messagePool_.get(); }
   TWukFieldScene* FieldScene() { return field_.get(); }
+  TWukMenuScene* MenuScene() { return menu_.get(); }
   TWukBattleScene* BattleScene() { return battle_.get(); }
-  TWukTitleScene* TitleScene() { return title_.get(); }
-  TWukGameOverScene* GameOverScene() { return gameOver_.get(); }
   TWukShopScene* ShopScene() { return shop_.get(); }
   TWukNameScene* NameScene() { return name_.get(); }
+  TWukSaveFileScene* SaveFileScene() { return saveFile_.get(); }
+  TWukTitleScene* TitleScene() { return title_.get(); }
+  TWukGameOverScene* GameOverScene() { return gameOver_.get(); }
+  TWukDebugScene* DebugScene() { return debug_.get(); }
 
  private:
   platform::Host& host_;
@@ -122,11 +128,14 @@ class TFormWukGameMain {
   std::unique_ptr<TWukMessagePool> messagePool_;
   std::unique_ptr<TWukMessageWindow> messageWindow_;
   std::unique_ptr<TWukFieldScene> field_;
+  std::unique_ptr<TWukMenuScene> menu_;
   std::unique_ptr<TWukBattleScene> battle_;
-  std::unique_ptr<TWukTitleScene> title_;
-  std::unique_ptr<TWukGameOverScene> gameOver_;
   std::unique_ptr<TWukShopScene> shop_;
   std::unique_ptr<TWukNameScene> name_;
+  std::unique_ptr<TWukSaveFileScene> saveFile_;
+  std::unique_ptr<TWukTitleScene> title_;
+  std::unique_ptr<TWukGameOverScene> gameOver_;
+  std::unique_ptr<TWukDebugScene> debug_;
   std::string caption_;
   bool destroyed_ = false;
 };

@@ -42,7 +42,7 @@ class TWukFieldScene : public TWukScene, public TFieldSceneLink {
   // One update of the map events and the parallel common events (after a
   // transfer, and by the menu after an item or skill was used). The party
   // and the vehicles do not move.
-  void RefreshEvents();
+  void RefreshEvents() override;
 
   // The scene has faded in since it was last left.
   bool Entered = false;

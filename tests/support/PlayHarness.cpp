@@ -12,6 +12,7 @@
 #include "data/WD_MapTree.h"
 #include "game/GameState.h"
 #include "game/WGD_PartyInfo.h"
+#include "game/WGD_Player.h"
 #include "game/WGD_System.h"
 #include "game/interpreter/ScripterWorld.h"
 #include "media/NimbalBoard.h"
@@ -127,6 +128,32 @@ void PlayHarness::StateAt(int64_t frame) {
   });
 }
 
+namespace {
+
+std::string ActorText(const TWukgPlayerItem& a) {
+  const std::string head = "actor " + std::to_string(a.ID) + " ";
+  const auto list = [](const std::vector<int32_t>& values) {
+    std::string out;
+    for (int32_t v : values) out += " " + std::to_string(v);
+    return out;
+  };
+  std::string text = head + "level " + std::to_string(a.Level()) + " exp " + std::to_string(a.Exp()) +
+                     " hp " + std::to_string(a.Hp) + " sp " + std::to_string(a.Sp) + " row " +
+                     std::to_string(a.Row) + "\n";
+  text +=
+      head + "params" + list({a.MaxHp(), a.MaxSp(), a.Attack(), a.Defense(), a.Spirit(), a.Agility()}) + "\n";
+  text += head + "equip" +
+          list({a.Equipment(0), a.Equipment(1), a.Equipment(2), a.Equipment(3), a.Equipment(4)}) + "\n";
+  if (a.SkillCount() > 0) text += head + "skills" + list(a.Skills()) + "\n";
+  std::vector<int32_t> states;
+  for (int32_t id = 1; id <= a.StateCount(); ++id)
+    if (a.HasState(id)) states.push_back(id);
+  if (!states.empty()) text += head + "states" + list(states) + "\n";
+  return text;
+}
+
+}  // namespace
+
 std::string PlayHarness::StateText(TGameState& state) {
   std::string text = "scene " + std::to_string(state.SceneIndex()) + "\n";
   const scripter_world::TPartyPlace place = scripter_world::PartyPlace(state);
@@ -150,6 +177,13 @@ std::string PlayHarness::StateText(TGameState& state) {
     text += "party";
     for (int32_t i = 0; i < party->MemberCount(); ++i) text += " " + std::to_string(party->MemberId(i));
     text += "\n";
+    if (state.Actors) {
+      std::vector<int32_t> ids;
+      for (int32_t i = 0; i < party->MemberCount(); ++i) ids.push_back(party->MemberId(i));
+      std::sort(ids.begin(), ids.end());
+      for (int32_t id : ids)
+        if (const TWukgPlayerItem* actor = state.Actors->FindActor(id)) text += ActorText(*actor);
+    }
   }
   if (const auto* window = dynamic_cast<const TWukMessageWindow*>(state.Links.MessageWindow);
       window && window->IsVisible())

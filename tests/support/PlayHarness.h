@@ -55,8 +55,13 @@ class PlayHarness {
   // "scene <index>", "map <id> <x> <y> <direction 2/4/6/8>" (the party),
   // "switch <id> on" for each switch that is on, "variable <id> <value>" for
   // each variable that is not 0, "gold <n>", "item <id> <count>" for each item
-  // held, "party <actor ids in order>", and while the message window shows,
-  // "message <line>" for each of its lines; every line ends with a newline.
+  // held, "party <actor ids in order>", for each member by ascending id
+  // "actor <id> level <l> exp <e> hp <hp> sp <sp> row <r>", "actor <id>
+  // params <max HP> <max SP> <attack> <defence> <spirit> <agility>",
+  // "actor <id> equip <five item ids>", "actor <id> skills <ids>" and
+  // "actor <id> states <ids>" (these two only when there are any), and while
+  // the message window shows, "message <line>" for each of its lines; every
+  // line ends with a newline.
   static std::string StateText(TGameState& state);
   // Runs once the form is shown, before the main loop (scene hooks go here).
   std::function<void(TFormWukGameMain&)> onShown;

@@ -169,6 +169,7 @@ class TFakeFieldScene : public TFieldSceneLink {
     log_.Add("Field.PerformTeleport");
     Pending = false;
   }
+  void RefreshEvents() override { log_.Add("Field.RefreshEvents"); }
 
   bool Pending = false;
   Transfer Requested;

@@ -20,7 +20,10 @@ TEST(PlayHarnessState, OneFactALineIdsAscending) {
             "gold 40\n"
             "item 4 1\n"
             "item 9 2\n"
-            "party 1 3 2\n");  // the new game's party first
+            "party 1 3 2\n"  // the new game's party first
+            "actor 1 level 1 exp 0 hp 1 sp 0 row 0\n"
+            "actor 1 params 1 0 1 1 1 1\n"
+            "actor 1 equip 0 0 0 0 0\n");  // actors 2 and 3 are not in the database
 }
 
 }  // namespace

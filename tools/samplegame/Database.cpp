@@ -201,6 +201,7 @@ void Items() {
       {ids::kRobe, "Silk Robe", "", kItemArmour, 90, 0, 3, 4, 0, 2, -1},
       {ids::kCap, "Leather Cap", "Keeps the rain off.", kItemHelmet, 30, 0, 2, 0, 0, 0, -1},
       {ids::kCharm, "Lucky Charm", "Wards off poison.", kItemAccessory, 200, 0, 1, 1, 1, 0, -1},
+      {ids::kIronSword, "Iron Sword", "Keen and heavy.", kItemWeapon, 240, 18, 0, 0, -1, 1, 0},
   };
   for (const Gear& g : gear) {
     TWukItemItem* i = Item(*DbItem, g.id, g.name);
@@ -241,6 +242,11 @@ void Items() {
   tome->Kind = kItemSkillBook;
   tome->SkillId = ids::kFlameWave;
   tome->Price = 300;
+  TWukItemItem* seed = Item(*DbItem, ids::kPowerSeed, "Power Seed");
+  seed->Description = "Raises attack by 3 for good.";
+  seed->Kind = kItemSeed;
+  seed->AttackGain = 3;
+  seed->Price = 500;
 }
 
 void States() {

@@ -22,7 +22,9 @@ enum : int {
   kCap,
   kCharm,
   kOldKey,
-  kTome
+  kTome,
+  kIronSword,
+  kPowerSeed
 };
 // Skills.
 enum : int { kFire = 1, kHeal, kFlameWave, kCleave, kPowerShot, kEscapeSpell };

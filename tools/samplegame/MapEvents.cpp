@@ -229,7 +229,9 @@ void CaveEvents(TWukMap& map) {
       .Sound(kSeChest)
       .Add(kItems, {0, 0, ids::kEther, 0, 1})
       .Add(kItems, {0, 0, ids::kFeather, 0, 1})
-      .Say({"Found an Ether and a Phoenix Down!"})
+      .Add(kItems, {0, 0, ids::kIronSword, 0, 1})
+      .Add(kItems, {0, 0, ids::kPowerSeed, 0, 1})
+      .Say({"Found an Ether and a Phoenix Down,", "an Iron Sword and a Power Seed!"})
       .Switch(ids::kSwCaveChest, true)
       .Into(chest);
   TWukEventPageItem& opened = AddPage(map, 2);
