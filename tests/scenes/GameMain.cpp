@@ -177,11 +177,14 @@ TEST(GameMain, TheScenesAreLinkedAndTheResetEmptiesThePoolAndHidesTheWindow) {
 }
 
 TEST(GameMain, AScenesStillToComeIsLeftForTheFieldAfterOneFrame) {
-  for (const uint8_t scene : {sceneMenu, sceneSaveFile, sceneDebug}) {
+  // Every scene exists now; a scene taken out of the table stands in for one
+  // still to come.
+  for (const uint8_t scene : {sceneMenu, sceneShop}) {
     SCOPED_TRACE(int{scene});
     PlayHarness h;
     std::vector<std::string> log;
     h.onShown = [&](TFormWukGameMain& f) {
+      f.Scenes[scene] = TSceneHooks{};
       f.Scenes[sceneTitle].Update = [&f, scene] { f.State().SetSceneIndex(scene); };
       f.Scenes[sceneField].Update = [&] {
         log.push_back("field " + std::to_string(f.State().FrameCounter()) + " " + std::to_string(h.Frame()));

@@ -22,6 +22,7 @@
 #include "platform/input/virtual_keys.h"
 #include "scenes/GameMain.h"
 #include "scenes/WS_Field.h"
+#include "scenes/WS_Menu.h"
 #include "scenes/WS_Title.h"
 #include "scenes/windows/GameWindows.h"
 #include "tests/support/GoldenFrame.h"
@@ -306,14 +307,21 @@ TEST(SamplePlay, FromTheLogoThroughTheTownAndBackToTheTitle) {
     return true;
   });
   play.Then("the innkeeper done", play.WindowGone());
-  // The menu is still to come: its key fades the field out and in again.
+  // The menu key opens the menu; cancel closes it to the field.
   play.Then("the menu key", [&] {
     if (GameState().SceneIndex() == sceneMenu) return true;
     if (GameState().Party->SubStep == 0) play.Tap(platform::VK_ESCAPE);
     return false;
   });
-  play.Then("back on the field", [] {
-    return GameState().SceneIndex() == sceneField && FormWukGameMain->Draw().ScreenBoard().Brightness == 100;
+  play.Then("back on the field", [&] {
+    if (GameState().SceneIndex() == sceneField)
+      return FormWukGameMain->Draw().ScreenBoard().Brightness == 100;
+    const TWukMenuScene& menu = *FormWukGameMain->MenuScene();
+    // Every fourth frame, so that the key is let go of in between.
+    if (menu.Opened && menu.CommandWindow.Active && FormWukGameMain->Draw().ScreenBoard().Brightness == 100 &&
+        FormWukGameMain->Draw().FramesWaited() % 4 == 0)
+      play.Tap(platform::VK_ESCAPE);
+    return false;
   });
   // F12 returns to the title.
   play.Then("F12", [&] {
