@@ -16,9 +16,12 @@
 #include "media/NimbalDraw.h"
 #include "platform/fs/user_registry.h"
 #include "platform/input/virtual_keys.h"
+#include "scenes/WS_Debug.h"
 #include "scenes/WS_Field.h"
 #include "scenes/WS_GameOver.h"
+#include "scenes/WS_Menu.h"
 #include "scenes/WS_Name.h"
+#include "scenes/WS_SaveFile.h"
 #include "scenes/WS_Shop.h"
 #include "scenes/WS_Title.h"
 #include "scenes/battle/WS_Battle.h"
@@ -160,6 +163,10 @@ TEST(GameMain, TheScenesAreLinkedAndTheResetEmptiesThePoolAndHidesTheWindow) {
     EXPECT_EQ(links.Scenes[sceneShop], static_cast<TSceneBaseLink*>(f.ShopScene()));
     EXPECT_EQ(links.Name, static_cast<TNameSceneLink*>(f.NameScene()));
     EXPECT_EQ(links.Scenes[sceneName], static_cast<TSceneBaseLink*>(f.NameScene()));
+    EXPECT_EQ(links.Scenes[sceneMenu], f.MenuScene());
+    EXPECT_EQ(links.Scenes[sceneSaveFile], f.SaveFileScene());
+    EXPECT_EQ(links.Save, f.SaveFileScene());
+    EXPECT_EQ(links.Scenes[sceneDebug], f.DebugScene());
     f.Scenes[sceneTitle].Update = [&] {
       if (titlePasses++ == 0) {
         // Lines waiting and a window open when the game is reset.
