@@ -21,6 +21,7 @@
 #include "platform/font/pattern_glyph_source.h"
 #include "platform/input/virtual_keys.h"
 #include "scenes/GameMain.h"
+#include "scenes/WS_Debug.h"
 #include "scenes/WS_Field.h"
 #include "scenes/WS_Menu.h"
 #include "scenes/WS_Title.h"
@@ -340,7 +341,9 @@ TEST(SamplePlay, FromTheLogoThroughTheTownAndBackToTheTitle) {
   EXPECT_GT(titleFrame, logoFrame);
 }
 
-TEST(SamplePlay, F9HeldInTestPlayWaitsFramesUntilTheDebugSceneIsThere) {
+// F9 held in test play: frames go on, the debug scene opens, and cancel
+// takes the game back to the field.
+TEST(SamplePlay, F9HeldInTestPlayOpensTheDebugScene) {
   SamplePlay play;
   int64_t heldAt = -1;
   play.Then("the title", [&] {
@@ -355,6 +358,12 @@ TEST(SamplePlay, F9HeldInTestPlayWaitsFramesUntilTheDebugSceneIsThere) {
     play.Hold(platform::VK_F9);
     // Frames go on being waited while the key is down.
     return play.h.Frame() >= heldAt + 30;
+  });
+  play.Then("the debug scene", [&] {
+    if (GameState().SceneIndex() != sceneDebug || !FormWukGameMain->DebugScene()->LeftWindow.Active)
+      return false;
+    play.Tap(platform::VK_ESCAPE);
+    return true;
   });
   play.Then("the field again",
             [] { return GameState().SceneIndex() == sceneField && FormWukGameMain->FieldScene()->Entered; });
