@@ -1,0 +1,395 @@
+// Battles of the sample game played through the whole program on the virtual
+// clock: the test battle of the command line won by Fight commands, escaped
+// through the party command, and the boss troop with its battle events; on
+// the field, a random encounter won (back on the map) and one lost (game
+// over), and an event battle whose defeat continues the script. The battle
+// is kept as golden frames in each of the three layouts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/DataBaseObj.h"
+#include "game/GameState.h"
+#include "game/WGD_Monster.h"
+#include "game/WGD_Party.h"
+#include "game/WGD_PartyInfo.h"
+#include "game/WGD_Player.h"
+#include "game/WGD_System.h"
+#include "game/interpreter/BattleScripter.h"
+#include "game/interpreter/WGD_Scripter.h"
+#include "media/NimbalBoard.h"
+#include "media/NimbalDraw.h"
+#include "platform/font/glyph_source.h"
+#include "platform/font/pattern_glyph_source.h"
+#include "platform/input/virtual_keys.h"
+#include "scenes/GameMain.h"
+#include "scenes/WS_Title.h"
+#include "scenes/battle/WS_Battle.h"
+#include "scenes/windows/GameWindows.h"
+#include "tests/support/GoldenFrame.h"
+#include "tests/support/PlayHarness.h"
+#include "tools/samplegame/Database.h"
+#include "tools/samplegame/SampleGame.h"
+
+namespace {
+
+TGameState& Game() { return FormWukGameMain->State(); }
+TWukBattleScene& Battle() { return *FormWukGameMain->BattleScene(); }
+TWukMessageWindow& Window() { return *FormWukGameMain->MessageWindow(); }
+bool InBattle() { return Game().SceneIndex() == sceneBattle && Battle().Started; }
+
+// Each frame the current step looks at the game and may press a key; when it
+// reports done the next step begins. Every step can press decision on its
+// own to move a battle along.
+class BattlePlay {
+ public:
+  using Step = std::function<bool()>;
+
+  BattlePlay() {
+    platform::UseGlyphSource(platform::CreatePatternGlyphSource());
+    sample::WriteSampleGame(h.Folder());
+  }
+  ~BattlePlay() { platform::UseGlyphSource(platform::CreatePatternGlyphSource()); }
+
+  void Then(std::string name, Step step) { steps_.push_back({std::move(name), std::move(step)}); }
+  // Runs until every step is done (then the window is closed), the program
+  // ends, or maxFrames.
+  int Play(std::vector<std::string> args, int64_t maxFrames) {
+    for (int64_t f = 1; f < maxFrames; ++f)
+      h.At(f, [this] {
+        for (int vk : tapped_) h.Input().Release(vk);
+        tapped_.clear();
+        if (next_ >= steps_.size()) return;
+        if (steps_[next_].step()) {
+          ++next_;
+          if (next_ == steps_.size()) h.Host().headlessApp.PostClose();
+        }
+      });
+    return h.Run(args, maxFrames);
+  }
+  std::string Unfinished() const { return next_ < steps_.size() ? steps_[next_].name : ""; }
+
+  // A key down for one frame.
+  void Tap(int vk) {
+    h.Input().Press(vk);
+    tapped_.push_back(vk);
+  }
+  // Decision every fourth frame: Fight, the first ready actor, its first
+  // command (Attack), the first enemy, and every message page.
+  void Push() {
+    if (h.Frame() % 4 == 0) Tap(platform::VK_RETURN);
+  }
+  // The title's New Game and the town's opening pages.
+  void NewGame() {
+    Then("the title", [this] {
+      if (!FormWukGameMain->TitleScene()->CommandWindow.IsOpen()) return false;
+      Tap(platform::VK_RETURN);
+      return true;
+    });
+    Then("the town's opening", [this] {
+      if (Game().SceneIndex() == sceneField && Game().Party->MapId == sample::ids::kMapTown &&
+          !Game().Scripter->IsRunning() && !Window().IsVisible())
+        return true;
+      Push();
+      return false;
+    });
+  }
+  // The party carried to (x, y) on a map, as a transfer event does.
+  void GoTo(int32_t map, int32_t x, int32_t y) {
+    Then("to the map", [=] {
+      Game().Links.Field->RequestTeleport(map, x, y, 0);
+      return true;
+    });
+    Then("on the map", [=] {
+      const TWukgParty& p = *Game().Party;
+      return Game().SceneIndex() == sceneField && p.MapId == map && p.X == x && p.Y == y &&
+             FormWukGameMain->Draw().ScreenBoard().Brightness == 100;
+    });
+    // What the map says on arrival.
+    Then("the map's messages", [this] {
+      if (!Game().Scripter->IsRunning() && !Window().IsVisible()) return true;
+      Push();
+      return false;
+    });
+  }
+
+  PlayHarness h;
+
+ private:
+  struct Named {
+    std::string name;
+    Step step;
+  };
+  std::vector<Named> steps_;
+  size_t next_ = 0;
+  std::vector<int> tapped_;
+};
+
+testing::AssertionResult Golden(const char* name, uint64_t expected) {
+  const TNimbalBoard& b = FormWukGameMain->Draw().ScreenBoard();
+  const std::vector<uint16_t> pixels = BoardPixels(b);
+  if (MatchesGolden(name, pixels, b.Width(), b.Height(), expected)) return testing::AssertionSuccess();
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "0x%016llx", static_cast<unsigned long long>(FrameHash(pixels)));
+  return testing::AssertionFailure() << name << " hashes " << hash << " (see " << name << ".png)";
+}
+
+int32_t PartyHp() {
+  int32_t hp = 0;
+  for (int32_t i = 0; i < PartySize(Game()); ++i) hp += PartyMember(Game(), i)->Hp;
+  return hp;
+}
+
+// Every enemy hits hard enough to fell a member at 1 HP.
+void HardFoes() {
+  for (TWukMonsterItem* m : *DbMonster) m->Attack = 999;
+}
+
+const std::vector<std::string> kTestBattle = {"BattleTest", "", "Window"};
+
+std::vector<std::string> TestBattle(int troop, int placement, int condition, int terrain) {
+  std::vector<std::string> args = kTestBattle;
+  for (int v : {troop, placement, condition, terrain}) args.push_back(std::to_string(v));
+  return args;
+}
+
+}  // namespace
+
+// The test battle against two slimes, won by pressing decision: Fight, then
+// each ready actor's Attack on the first enemy. The victory's pages are
+// shown, the party gains the slimes' gold, and the program ends.
+TEST(SampleBattle, TheTestBattleIsWonByFightCommands) {
+  BattlePlay play;
+  int32_t goldBefore = -1;
+  bool won = false;
+  play.Then("the party command", [&] {
+    if (!InBattle() || !Battle().PartyCommandWindow.IsOpen()) return false;
+    EXPECT_EQ(PartySize(Game()), 4);
+    EXPECT_EQ(PartyMember(Game(), 0)->Level(), 5);
+    goldBefore = Game().PartyInfo->Gold();
+    return true;
+  });
+  play.Then("the victory", [&] {
+    if (Battle().EndStage == 2) won = true;
+    if (won && Game().PartyInfo->Gold() > goldBefore) return true;
+    play.Push();
+    return false;
+  });
+  play.Then("the end", [&] {
+    play.Push();
+    return false;
+  });
+  EXPECT_EQ(play.Play(TestBattle(sample::ids::kTroopSlimes, 0, 0, 0), 6000), 0);
+  EXPECT_EQ(play.Unfinished(), "the end");
+  EXPECT_LT(play.h.Frame(), 6000);
+}
+
+// Initiative: the party command's Escape is open; the party flees and the
+// test battle ends.
+TEST(SampleBattle, TheTestBattleIsEscapedThroughThePartyCommand) {
+  BattlePlay play;
+  play.Then("the party command", [&] {
+    if (!InBattle() || !Battle().PartyCommandWindow.IsOpen()) return false;
+    EXPECT_TRUE(Battle().CanPartyEscape());
+    return true;
+  });
+  play.Then("escape", [&] {
+    if (Battle().PartyCommandWindow.Cursor == 2) {
+      play.Tap(platform::VK_RETURN);
+      return true;
+    }
+    if (play.h.Frame() % 3 == 0) play.Tap(platform::VK_DOWN);
+    return false;
+  });
+  play.Then("fleeing", [&] { return Battle().BattlePhase == TWukBattleScene::phaseEscaping; });
+  play.Then("the end", [] { return false; });
+  EXPECT_EQ(play.Play(TestBattle(sample::ids::kTroopSlimes, 0, 1, 0), 3000), 0);
+  EXPECT_EQ(play.Unfinished(), "the end");
+  EXPECT_LT(play.h.Frame(), 3000);
+}
+
+// The wraith's troop: its first page speaks before the first action; below
+// half its HP (with the shrine's switch on) the second page calls the two
+// hidden bats, and the troop is beaten.
+TEST(SampleBattle, TheBossTroopRunsItsBattleEvents) {
+  BattlePlay play;
+  bool spoke = false, called = false;
+  play.Then("the party command", [&] {
+    if (!InBattle()) return false;
+    Game().System->SetSwitch(sample::ids::kSwBossCalm, 1);
+    EXPECT_FALSE(Game().Troop->Monster(1).Visible);
+    // The party holds out until the wraith is beaten.
+    for (int32_t i = 0; i < PartySize(Game()); ++i) {
+      TWukgPlayerItem& actor = *PartyMember(Game(), i);
+      actor.MaxHpBonus = 9000;
+      actor.RecoverAll();
+    }
+    return true;
+  });
+  play.Then("the victory", [&] {
+    if (Window().IsVisible() && !Window().Lines.empty() && Window().Lines[0].rfind("Wraith:", 0) == 0) spoke = true;
+    if (Game().Troop->Count() == 3 && Game().Troop->Monster(1).Visible && Game().Troop->Monster(2).Visible)
+      called = true;
+    if (Battle().EndStage == 2) return true;
+    play.Push();
+    return false;
+  });
+  play.Then("the end", [&] {
+    play.Push();
+    return false;
+  });
+  EXPECT_EQ(play.Play(TestBattle(sample::ids::kTroopBoss, 0, 0, 0), 20000), 0);
+  EXPECT_EQ(play.Unfinished(), "the end");
+  EXPECT_TRUE(spoke);
+  EXPECT_TRUE(called);
+}
+
+// A random encounter on the field: the battle starts from the party's step,
+// is won, and the party stands where it stood on the map, its music back.
+TEST(SampleBattle, ARandomEncounterIsWonAndThePartyIsBackOnTheMap) {
+  BattlePlay play;
+  play.NewGame();
+  play.GoTo(sample::ids::kMapField, 10, 10);
+  play.Then("an encounter", [&] {
+    Game().Party->EncounterPending = 1;
+    return true;
+  });
+  play.Then("the battle", [] { return InBattle(); });
+  play.Then("back on the field", [&] {
+    if (Game().SceneIndex() == sceneField && FormWukGameMain->Draw().ScreenBoard().Brightness == 100) return true;
+    play.Push();
+    return false;
+  });
+  play.Then("where it was", [&] {
+    const TWukgParty& p = *Game().Party;
+    EXPECT_EQ(p.MapId, sample::ids::kMapField);
+    EXPECT_EQ(p.X, 10);
+    EXPECT_EQ(p.Y, 10);
+    EXPECT_EQ(Game().PartyInfo->Battles(), 1);
+    EXPECT_EQ(Game().PartyInfo->Victories(), 1);
+    EXPECT_EQ(Game().System->CurrentMusic.Name, Game().System->BattleReturnMusic.Name);
+    EXPECT_FALSE(Battle().Started);
+    return true;
+  });
+  EXPECT_EQ(play.Play({"TestPlay", "", "Window"}, 12000), 0);
+  EXPECT_EQ(play.Unfinished(), "");
+}
+
+// A random encounter lost (the party at 1 HP, no command given): the defeat's
+// page, then game over.
+TEST(SampleBattle, ALostEncounterEndsInGameOver) {
+  BattlePlay play;
+  play.h.onShown = [](TFormWukGameMain&) { HardFoes(); };
+  play.NewGame();
+  play.GoTo(sample::ids::kMapField, 10, 10);
+  play.Then("an encounter", [&] {
+    Game().Party->EncounterPending = 1;
+    return true;
+  });
+  play.Then("the battle", [&] {
+    if (!InBattle() || !Battle().PartyCommandWindow.IsOpen()) return false;
+    for (int32_t i = 0; i < PartySize(Game()); ++i) PartyMember(Game(), i)->Hp = 1;
+    play.Tap(platform::VK_RETURN);  // Fight; then no command is given
+    return true;
+  });
+  play.Then("the defeat", [&] {
+    if (Battle().EndStage == 1 && PartyHp() == 0) return true;
+    return false;
+  });
+  play.Then("game over", [&] {
+    if (Game().SceneIndex() == sceneGameOver) return true;
+    play.Push();
+    return false;
+  });
+  EXPECT_EQ(play.Play({"TestPlay", "", "Window"}, 20000), 0);
+  EXPECT_EQ(play.Unfinished(), "");
+}
+
+// An event battle through the battle command, its defeat allowed to go on:
+// the defeat's case of the calling script runs and the game is back on the
+// field.
+TEST(SampleBattle, AnEventBattleLostContinuesTheScript) {
+  BattlePlay play;
+  play.h.onShown = [](TFormWukGameMain&) { HardFoes(); };
+  play.NewGame();
+  play.GoTo(sample::ids::kMapField, 10, 10);
+  play.Then("the battle command", [&] {
+    TWukEventScriptList script;
+    auto add = [&script](int32_t code, int32_t indent, std::vector<int32_t> args) {
+      TWukEventScriptLine line;
+      line.Code = code;
+      line.Indent = indent;
+      line.Args = std::move(args);
+      script.Add(line);
+    };
+    // Battle with the wolves, no escape, defeat goes on; the defeat's case
+    // turns switch 20 on.
+    add(10710, 0, {0, sample::ids::kTroopWolves, 0, 0, 1, 0});
+    add(20710, 0, {});
+    add(10, 1, {});
+    add(20712, 0, {});
+    add(10210, 1, {0, 20, 20, 0});
+    add(10, 1, {});
+    add(20713, 0, {});
+    add(0, 0, {});
+    Game().Scripter->StartScript(0, script);
+    return true;
+  });
+  play.Then("the battle", [&] {
+    if (!InBattle() || !Battle().PartyCommandWindow.IsOpen()) return false;
+    EXPECT_TRUE(Battle().EventBattle);
+    EXPECT_TRUE(Battle().DefeatContinues);
+    for (int32_t i = 0; i < PartySize(Game()); ++i) PartyMember(Game(), i)->Hp = 1;
+    play.Tap(platform::VK_RETURN);  // Fight; then no command is given
+    return true;
+  });
+  play.Then("back on the field", [&] {
+    if (Game().SceneIndex() == sceneField && !Game().Scripter->IsRunning()) return true;
+    EXPECT_NE(Game().SceneIndex(), sceneGameOver);
+    if (Battle().EndStage != 0) play.Push();
+    return false;
+  });
+  play.Then("the defeat's case", [&] {
+    EXPECT_EQ(Game().System->Switch(20), 1);
+    EXPECT_EQ(Game().PartyInfo->Defeats(), 1);
+    return true;
+  });
+  EXPECT_EQ(play.Play({"TestPlay", "", "Window"}, 20000), 0);
+  EXPECT_EQ(play.Unfinished(), "");
+}
+
+// The battle in each layout, small windows in the enemy-list layout, as
+// golden frames: the first frame the party's command (or the gauges) waits.
+TEST(SampleBattle, GoldenFramesOfTheThreeLayouts) {
+  struct Case {
+    const char* name;
+    int32_t layout;
+    int32_t small;
+    uint64_t hash;
+  };
+  const Case cases[] = {
+      {"battle_layout0_small", 0, 1, 0x7de6da02a143842bull},
+      {"battle_layout1", 1, 0, 0xe072294606f4dc9cull},
+      {"battle_layout2", 2, 0, 0x289bfb672b6f5031ull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BattlePlay play;
+    play.h.onShown = [&](TFormWukGameMain&) {
+      DbBattle->Layout = c.layout;
+      DbBattle->SmallWindows = c.small;
+    };
+    play.Then("the battle waits", [&] {
+      if (!InBattle() || FormWukGameMain->Draw().ScreenBoard().Brightness != 100) return false;
+      if (c.layout != 0 && !Battle().PartyCommandWindow.IsOpen()) return false;
+      if (c.layout == 0 && !Battle().StatusWindow.IsOpen()) return false;
+      EXPECT_TRUE(Golden(c.name, c.hash));
+      return true;
+    });
+    EXPECT_EQ(play.Play(TestBattle(sample::ids::kTroopBats, 0, 0, 0), 2000), 0);
+    EXPECT_EQ(play.Unfinished(), "");
+  }
+}
