@@ -230,7 +230,8 @@ TEST(SampleBattle, TheBossTroopRunsItsBattleEvents) {
     return true;
   });
   play.Then("the victory", [&] {
-    if (Window().IsVisible() && !Window().Lines.empty() && Window().Lines[0].rfind("Wraith:", 0) == 0) spoke = true;
+    if (Window().IsVisible() && !Window().Lines.empty() && Window().Lines[0].rfind("Wraith:", 0) == 0)
+      spoke = true;
     if (Game().Troop->Count() == 3 && Game().Troop->Monster(1).Visible && Game().Troop->Monster(2).Visible)
       called = true;
     if (Battle().EndStage == 2) return true;
@@ -259,7 +260,8 @@ TEST(SampleBattle, ARandomEncounterIsWonAndThePartyIsBackOnTheMap) {
   });
   play.Then("the battle", [] { return InBattle(); });
   play.Then("back on the field", [&] {
-    if (Game().SceneIndex() == sceneField && FormWukGameMain->Draw().ScreenBoard().Brightness == 100) return true;
+    if (Game().SceneIndex() == sceneField && FormWukGameMain->Draw().ScreenBoard().Brightness == 100)
+      return true;
     play.Push();
     return false;
   });
