@@ -9,13 +9,15 @@
 //   f.scene->StepFrame();
 //
 // Keys: Tap(vk) presses a key for the next snapshot; Every(n, vk) presses it
-// at every n-th message pump, so that a nested loop waiting for a key gets
-// one. A battle that runs more than MaxFrames frames is stopped with the
+// every n-th frame, and Keys({...}) presses each in turn, so that a nested
+// loop waiting for a key gets one. A battle that runs more than MaxFrames frames is stopped with the
 // abort exception, so a stall fails the test instead of hanging it. The
 // fixture's other links stay recording fakes (field, pool, the
 // other scenes' bases).
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -97,12 +99,36 @@ struct TBattleSceneFixture : TBattleFixture {
     scene->Update();
   }
 
+  // One main-loop frame of the battle: the input snapshot, the scene's
+  // update, the frame wait.
+  void Frame() {
+    input.Update();
+    scene->Update();
+    draw.WaitFrame();
+  }
+  // Main-loop frames until the predicate holds (false after max frames).
+  template <class Pred>
+  bool FramesUntil(Pred pred, int max = 2000) {
+    for (int i = 0; i < max; ++i) {
+      if (pred()) return true;
+      Frame();
+    }
+    return pred();
+  }
+  // The keys, one every gap frames from the next on (each for one snapshot).
+  void Keys(std::initializer_list<int> keys, int gap = 6) {
+    keys_.assign(keys.begin(), keys.end());
+    gap_ = gap;
+    pumps_ = 0;
+  }
+  bool KeysDone() const { return keys_.empty(); }
+
   // The key is down for the next snapshot, up again after it.
   void Tap(int vk) {
     host->headlessInput.Press(vk);
     release_ = vk;
   }
-  // Presses vk at every n-th pump from now on (0: no longer).
+  // Presses vk every n-th frame from now on (0: no longer).
   void Every(int n, int vk = platform::VK_RETURN) {
     every_ = n;
     everyKey_ = vk;
@@ -110,6 +136,9 @@ struct TBattleSceneFixture : TBattleFixture {
   }
   int64_t Frames() const { return draw.FramesWaited(); }
   int64_t MaxFrames = 20000;
+  // Runs once a frame, also inside the battle's nested loops (a choice that
+  // blocks is seen from here).
+  std::function<void()> OnFrame;
   TWukgMonsterItem& Foe(int32_t index) { return Game().Troop->Monster(index); }
 
   std::unique_ptr<platform::HeadlessHost> host;
@@ -119,13 +148,22 @@ struct TBattleSceneFixture : TBattleFixture {
   std::unique_ptr<TWukBattleScene> scene;
 
  private:
+  // Keys change once a frame, at its first message pump.
   void Pump() {
     if (Frames() > MaxFrames) throw ENimbalDrawAbort();
+    if (Frames() == lastFrame_) return;
+    lastFrame_ = Frames();
+    if (OnFrame) OnFrame();
     if (release_ != 0) {
       host->headlessInput.Release(release_);
       release_ = 0;
     }
-    if (every_ > 0 && ++pumps_ % every_ == 0) Tap(everyKey_);
+    ++pumps_;
+    if (every_ > 0 && pumps_ % every_ == 0) Tap(everyKey_);
+    if (!keys_.empty() && pumps_ % gap_ == 0) {
+      Tap(keys_.front());
+      keys_.pop_front();
+    }
   }
 
   int32_t partySize_ = 0;
@@ -133,4 +171,7 @@ struct TBattleSceneFixture : TBattleFixture {
   int every_ = 0;
   int everyKey_ = 0;
   int pumps_ = 0;
+  int64_t lastFrame_ = -1;
+  std::deque<int> keys_;
+  int gap_ = 6;
 };

@@ -1,0 +1,320 @@
+// The battle's windows and command input in each layout: where the windows
+// stand, an actor's commands and an enemy target chosen by keys, cancel back
+// through the chain of choices, the status cursor that visits only ready
+// members and the preview that follows it, an automatic actor taken first,
+// the row change refused to the last member of the exposed row, a skill's
+// target cancelled back to the skill list, the item list's shared place, and
+// the battle message window's four lines.
+#include "scenes/battle/WS_BattleWindows.h"
+
+#include <gtest/gtest.h>
+
+#include "media/GameErrors.h"
+#include "tests/support/BattleSceneFixture.h"
+
+namespace {
+
+using platform::VK_DOWN;
+using platform::VK_ESCAPE;
+using platform::VK_RETURN;
+
+// Battle commands 1 attack, 2 skill, 3 defend, 4 item, 5 escape; every actor
+// has them in that order.
+void Commands(int32_t actors) {
+  DbBattle->Commands.Clear();
+  for (const int32_t kind : {0, 1, 3, 4, 5}) DbBattle->Commands.Append()->Kind = kind;
+  for (int32_t id = 1; id <= actors; ++id)
+    for (int32_t k = 0; k < 6; ++k) DbPlayer->ItemById(id).SetBattleCommand(k, k < 5 ? k + 1 : 0);
+  DbSystem->BuzzerSound.Name = "Buzzer";
+  DbSystem->CancelSound.Name = "Cancel";
+}
+
+struct TInputFixture : TBattleSceneFixture {
+  // A battle in the layout with these actors (agility 50) against two slow
+  // enemies, in its gauge phase; enemies never act, actions are not carried
+  // out.
+  void Open(int32_t layout, int32_t members, int32_t small = 0) {
+    DbBattle->Layout = layout;
+    DbBattle->SmallWindows = small;
+    if (members == 1) Members({50});
+    else if (members == 2) Members({50, 50});
+    else Members({50, 50, 50});
+    Foes({{1, 100}, {1, 100}});
+    Commands(members);
+    Begin();
+    scene->MonstersMayAct = false;
+    if (layout != 0) {
+      Keys({VK_RETURN});  // Fight
+      EXPECT_TRUE(FramesUntil([this] { return scene->BattlePhase == TWukBattleScene::phaseGauges; }));
+    }
+    // Nobody is ready before the test says so; a queued action waits (an
+    // enemy is still acting), so the queue shows what was entered.
+    for (int32_t id = 1; id <= members; ++id) Actor(id).Gauge = 0;
+    Foe(0).ActionPhase = 2;
+  }
+  // Actor id stands ready with a full gauge.
+  void Ready(int32_t id) {
+    Actor(id).Gauge = kAtbGaugeMax;
+    EXPECT_TRUE(FramesUntil([&] {
+      for (int32_t k = 0; k < 4; ++k)
+        if (scene->ReadyEntry(k) == id - 1) return true;
+      return false;
+    }));
+  }
+  // The command window takes the actor's command.
+  bool Commanding() { return scene->BattlePhase == TWukBattleScene::phaseActorCommand && scene->CommandWindow.Active; }
+  bool Queued(int32_t id) {
+    for (const TBattlerRef& r : scene->ActionQueue)
+      if (r.IsActor && r.Id == id) return true;
+    return false;
+  }
+};
+
+}  // namespace
+
+// Where the windows stand in each layout, with and without small windows.
+TEST(BattleWindows, GeometryOfTheLayouts) {
+  struct Case {
+    int32_t layout, small;
+    TRect status, partyCommand, command, enemies;
+    int32_t textTop, lineHeight;
+  };
+  const Case cases[] = {
+      {0, 0, Bounds(104, 160, 216, 80), Bounds(0, 0, 0, 0), Bounds(28, 160, 76, 80), Bounds(0, 160, 104, 80), 8, 16},
+      {0, 1, Bounds(104, 172, 216, 68), Bounds(0, 0, 0, 0), Bounds(28, 172, 76, 68), Bounds(0, 172, 104, 68), 2, 15},
+      {1, 0, Bounds(76, 160, 244, 80), Bounds(0, 160, 76, 80), Bounds(244, 160, 76, 80), Bounds(0, 256, 32, 80), 8, 16},
+      {1, 1, Bounds(76, 172, 244, 68), Bounds(0, 172, 76, 68), Bounds(244, 172, 76, 68), Bounds(0, 256, 32, 80), 2, 15},
+      {2, 0, Bounds(76, 160, 244, 80), Bounds(0, 160, 76, 80), Bounds(0, 80, 76, 80), Bounds(0, 256, 32, 80), 8, 16},
+  };
+  auto rect = [](const TWukWindow& w) { return w.IsVisible() ? Bounds(w.X, w.Y, w.Width, w.Height) : Bounds(0, 0, 0, 0); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "layout " << c.layout << " small " << c.small);
+    TInputFixture f;
+    DbBattle->Layout = c.layout;
+    DbBattle->SmallWindows = c.small;
+    f.Members({50});
+    f.Foes({{1, 100}});
+    Commands(1);
+    f.Make();
+    f.scene->StartBattle();
+    TWukBattleScene& s = *f.scene;
+    EXPECT_EQ(rect(s.StatusWindow), c.status);
+    EXPECT_EQ(s.StatusWindow.TextTop, c.textTop);
+    EXPECT_EQ(s.StatusWindow.LineHeight, c.lineHeight);
+    EXPECT_EQ(rect(s.PartyCommandWindow), c.partyCommand);
+    s.EnemyWindow.Setup();
+    EXPECT_EQ(rect(s.EnemyWindow), c.enemies);
+    s.OpenActorCommand(0);
+    EXPECT_EQ(rect(s.CommandWindow), c.command);
+    // Attack, skill, defend, item, escape, and the row command.
+    EXPECT_EQ(s.CommandWindow.ItemCount, 6);
+  }
+}
+
+// The command list ends at the first empty slot, then the row command.
+TEST(BattleWindows, TheCommandListStopsAtTheFirstEmptySlot) {
+  TInputFixture f;
+  f.Members({50});
+  f.Foes({{1, 100}});
+  Commands(1);
+  DbPlayer->ItemById(1).SetBattleCommand(2, 0);
+  f.Make();
+  f.scene->StartBattle();
+  f.scene->SetupCommandWindow(1, 0, 0);
+  EXPECT_EQ(f.scene->CommandWindow.ItemCount, 3);
+}
+
+// Attack on the second enemy, entered by keys in each layout: the layouts
+// differ in how the actor is taken (the ready queue's head in the enemy-list
+// layout, decision on the status cursor in the others).
+TEST(BattleWindows, AttackOnAChosenEnemyInEachLayout) {
+  for (const int32_t layout : {0, 1, 2}) {
+    SCOPED_TRACE(layout);
+    TInputFixture f;
+    f.Open(layout, 2);
+    f.Ready(2);
+    if (layout != 0) f.Keys({VK_RETURN});
+    ASSERT_TRUE(f.FramesUntil([&] { return f.Commanding(); }));
+    EXPECT_EQ(f.scene->CurrentActorId, 2);
+    f.Keys({VK_RETURN, VK_DOWN, VK_RETURN});
+    ASSERT_TRUE(f.FramesUntil([&] { return f.Queued(2); }));
+    EXPECT_EQ(f.Actor(2).Action.Kind, actBasic);
+    EXPECT_EQ(f.Actor(2).Action.BasicKind, basicAttack);
+    EXPECT_EQ(f.Actor(2).Action.TargetKind, targetEnemy);
+    EXPECT_EQ(f.Actor(2).Action.TargetIndex, 1);
+    EXPECT_EQ(f.scene->LastTargetIndex, 1);
+    EXPECT_EQ(f.scene->LastActorId, 2);
+    EXPECT_EQ(f.Actor(2).LastBattleCommand, 1);
+    EXPECT_EQ(f.Actor(2).Gauge, 0);
+    EXPECT_EQ(f.scene->BattlePhase, TWukBattleScene::phaseGauges);
+  }
+}
+
+// Cancel walks back: from the enemy target to the commands; from the
+// commands the one press goes on to the party command (the command window
+// hands back to the gauges and the status window, updated next in the same
+// frame, takes the same cancel as a request); from the actor choice to the
+// party command.
+TEST(BattleWindows, CancelBackThroughTheCommandChain) {
+  for (const int32_t layout : {1, 2}) {
+    SCOPED_TRACE(layout);
+    TInputFixture f;
+    f.Open(layout, 1);
+    f.Ready(1);
+    bool aimed = false;
+    f.OnFrame = [&] { aimed = aimed || f.scene->ChoosingEnemy; };
+    f.Keys({VK_RETURN, VK_RETURN, VK_ESCAPE});  // the actor, Attack, back
+    ASSERT_TRUE(f.FramesUntil([&] { return f.KeysDone() && f.Commanding(); }));
+    EXPECT_TRUE(aimed);
+    EXPECT_FALSE(f.scene->ChoosingEnemy);
+    EXPECT_FALSE(f.Queued(1));
+    f.Keys({VK_ESCAPE});
+    ASSERT_TRUE(f.FramesUntil([&] { return f.KeysDone() && f.scene->BattlePhase == TWukBattleScene::phasePartyCommand; }));
+    EXPECT_TRUE(f.scene->PartyCommandWindow.Active);
+    EXPECT_FALSE(f.scene->StatusWindow.CancelRequest);
+    EXPECT_EQ(f.scene->PartyCommandWindow.X, 0);
+    EXPECT_FALSE(f.Queued(1));
+    EXPECT_EQ(f.scene->ReadyEntry(0), 0);
+    // Fight again: the status window takes the actor choice; cancel there
+    // returns to the party command.
+    f.Keys({VK_RETURN});
+    ASSERT_TRUE(f.FramesUntil([&] { return f.KeysDone() && f.scene->StatusWindow.Active; }));
+    EXPECT_EQ(f.scene->BattlePhase, TWukBattleScene::phaseGauges);
+    f.Keys({VK_ESCAPE});
+    ASSERT_TRUE(f.FramesUntil([&] { return f.KeysDone() && f.scene->BattlePhase == TWukBattleScene::phasePartyCommand; }));
+    EXPECT_TRUE(f.scene->PartyCommandWindow.Active);
+    EXPECT_FALSE(f.scene->StatusWindow.CancelRequest);
+    EXPECT_EQ(f.scene->ReadyEntry(0), 0);
+  }
+}
+
+// The status cursor moves only between ready members, and the command
+// window of the party-command layout previews the member under it; an
+// automatic member is taken before the player's pick.
+TEST(BattleWindows, TheStatusCursorVisitsReadyMembersAndAnAutomaticOneGoesFirst) {
+  TInputFixture f;
+  f.Open(1, 3);
+  f.Ready(1);
+  f.Ready(3);
+  ASSERT_TRUE(f.FramesUntil([&] { return f.scene->StatusWindow.Active; }));
+  EXPECT_EQ(f.scene->StatusWindow.Cursor, 0);
+  EXPECT_EQ(f.scene->CommandWindow.ActorId, 1);
+  f.Keys({VK_DOWN});
+  ASSERT_TRUE(f.FramesUntil([&] { return f.KeysDone() && f.scene->StatusWindow.Cursor != 0; }));
+  EXPECT_EQ(f.scene->StatusWindow.Cursor, 2);
+  EXPECT_EQ(f.scene->CommandWindow.ActorId, 3);
+  EXPECT_FALSE(f.scene->CommandWindow.CursorShown);
+  f.Actor(3).BattleAutomatic = true;
+  ASSERT_TRUE(f.FramesUntil([&] { return f.Queued(3); }));
+  EXPECT_FALSE(f.Queued(1));
+}
+
+// In the enemy-list layout the ready members are commanded in queue order.
+TEST(BattleWindows, TheEnemyListLayoutCommandsInQueueOrder) {
+  TInputFixture f;
+  f.Open(0, 2);
+  f.Ready(2);
+  f.Ready(1);
+  ASSERT_TRUE(f.FramesUntil([&] { return f.Commanding(); }));
+  EXPECT_EQ(f.scene->CurrentActorId, 2);
+  f.Keys({VK_DOWN, VK_DOWN, VK_RETURN});  // Defend
+  ASSERT_TRUE(f.FramesUntil([&] { return f.Queued(2); }));
+  ASSERT_TRUE(f.FramesUntil([&] { return f.Commanding(); }));
+  EXPECT_EQ(f.scene->CurrentActorId, 1);
+}
+
+// The row command: refused to a member alone in the exposed row, allowed
+// when another stands there too.
+TEST(BattleWindows, TheLastMemberOfTheExposedRowCannotChangeRows) {
+  for (const int32_t members : {1, 2}) {
+    SCOPED_TRACE(members);
+    TInputFixture f;
+    f.Open(0, members);
+    f.Ready(1);
+    ASSERT_TRUE(f.FramesUntil([&] { return f.Commanding(); }));
+    f.audio.Clear();
+    f.Keys({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+    f.FramesUntil([&] { return f.KeysDone() && f.Queued(1); }, 60);
+    const bool buzzer = f.audio.Text().find("Buzzer") != std::string::npos;
+    EXPECT_EQ(buzzer, members == 1);
+    EXPECT_EQ(f.Queued(1), members == 2);
+    if (members == 2) EXPECT_EQ(f.Actor(1).Action.BasicKind, basicChangeRow);
+  }
+}
+
+// A skill aimed at one enemy: cancelling the target opens the skill list
+// again on the same skill; cancelling the list returns to the commands.
+TEST(BattleWindows, CancellingASkillsTargetReturnsToTheSkillList) {
+  TInputFixture f;
+  TWukSkillItem& skill = f.Skill(2);
+  skill.Scope = 0;
+  skill.UsableInBattle = 1;
+  skill.Cost = 0;
+  f.Skill(1).UsableInBattle = 1;
+  f.Open(0, 1);
+  f.Actor(1).LearnSkill(1);
+  f.Actor(1).LearnSkill(2);
+  f.Ready(1);
+  ASSERT_TRUE(f.FramesUntil([&] { return f.Commanding(); }));
+  bool aimed = false, listedAgain = false;
+  f.OnFrame = [&] {
+    if (f.scene->ChoosingEnemy) aimed = true;
+    if (aimed && !f.scene->ChoosingEnemy && f.scene->SkillWindow.Active)
+      listedAgain = listedAgain || f.scene->SkillWindow.CurrentSkill() == 2;
+  };
+  // Skill, the second skill, back from its target, back from the list.
+  f.Keys({VK_DOWN, VK_RETURN, platform::VK_RIGHT, VK_RETURN, VK_ESCAPE, VK_ESCAPE});
+  ASSERT_TRUE(f.FramesUntil([&] { return f.KeysDone() && f.Commanding(); }));
+  EXPECT_EQ(f.Actor(1).Action.SkillId, 2);
+  EXPECT_TRUE(aimed);
+  EXPECT_TRUE(listedAgain);
+  EXPECT_FALSE(f.scene->SkillWindow.IsVisible());
+  EXPECT_FALSE(f.Queued(1));
+}
+
+// The item list's place is the battle's, shared by every actor, and taken
+// up again only when its cursor was past the first entry.
+TEST(BattleWindows, TheItemListsPlaceIsSharedByTheActors) {
+  TInputFixture f;
+  for (int32_t id = 1; id <= 3; ++id) {
+    TWukItemItem& item = f.Item(id);
+    item.Kind = kItemMedicine;
+    item.HpRecovery = 10;
+  }
+  f.Open(0, 2);
+  for (int32_t id = 1; id <= 3; ++id) f.Party().AddItem(id, 5);
+  f.Ready(1);
+  ASSERT_TRUE(f.FramesUntil([&] { return f.Commanding(); }));
+  // Item, the third entry (the second row of two columns), the first ally.
+  f.Keys({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_DOWN, VK_RETURN, VK_RETURN});
+  ASSERT_TRUE(f.FramesUntil([&] { return f.KeysDone() && f.Queued(1); }));
+  EXPECT_EQ(f.Actor(1).Action.ItemId, 3);
+  EXPECT_EQ(f.scene->ItemCursor, 2);
+  f.Ready(2);
+  ASSERT_TRUE(f.FramesUntil([&] { return f.Commanding() && f.scene->CurrentActorId == 2; }));
+  int32_t cursor = -1;
+  f.OnFrame = [&] {
+    if (f.scene->ItemWindow.Active) cursor = f.scene->ItemWindow.Cursor;
+  };
+  f.Keys({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE});
+  ASSERT_TRUE(f.FramesUntil([&] { return f.KeysDone() && f.Commanding(); }));
+  EXPECT_EQ(cursor, 2);
+}
+
+// Four lines are held; a fifth is an assertion failure of the battle's unit.
+TEST(BattleWindows, TheBattleMessageWindowHoldsFourLines) {
+  TInputFixture f;
+  f.Members({50});
+  f.Foes({{1, 100}});
+  f.Make();
+  TWukBattleMessageWindow& w = f.scene->BattleMessageWindow;
+  w.Open();
+  w.SetLine(3, "last");
+  EXPECT_EQ(w.Lines[3], "last");
+  try {
+    w.SetLine(4, "no");
+    ADD_FAILURE() << "no assertion";
+  } catch (const EAssertionFailed& e) {
+    EXPECT_NE(std::string(e.what()).find("WS_Battle, 1389"), std::string::npos) << e.what();
+  }
+}
