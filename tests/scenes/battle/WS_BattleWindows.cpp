@@ -62,7 +62,9 @@ struct TInputFixture : TBattleSceneFixture {
     }));
   }
   // The command window takes the actor's command.
-  bool Commanding() { return scene->BattlePhase == TWukBattleScene::phaseActorCommand && scene->CommandWindow.Active; }
+  bool Commanding() {
+    return scene->BattlePhase == TWukBattleScene::phaseActorCommand && scene->CommandWindow.Active;
+  }
   bool Queued(int32_t id) {
     for (const TBattlerRef& r : scene->ActionQueue)
       if (r.IsActor && r.Id == id) return true;
@@ -80,13 +82,20 @@ TEST(BattleWindows, GeometryOfTheLayouts) {
     int32_t textTop, lineHeight;
   };
   const Case cases[] = {
-      {0, 0, Bounds(104, 160, 216, 80), Bounds(0, 0, 0, 0), Bounds(28, 160, 76, 80), Bounds(0, 160, 104, 80), 8, 16},
-      {0, 1, Bounds(104, 172, 216, 68), Bounds(0, 0, 0, 0), Bounds(28, 172, 76, 68), Bounds(0, 172, 104, 68), 2, 15},
-      {1, 0, Bounds(76, 160, 244, 80), Bounds(0, 160, 76, 80), Bounds(244, 160, 76, 80), Bounds(0, 256, 32, 80), 8, 16},
-      {1, 1, Bounds(76, 172, 244, 68), Bounds(0, 172, 76, 68), Bounds(244, 172, 76, 68), Bounds(0, 256, 32, 80), 2, 15},
-      {2, 0, Bounds(76, 160, 244, 80), Bounds(0, 160, 76, 80), Bounds(0, 80, 76, 80), Bounds(0, 256, 32, 80), 8, 16},
+      {0, 0, Bounds(104, 160, 216, 80), Bounds(0, 0, 0, 0), Bounds(28, 160, 76, 80), Bounds(0, 160, 104, 80),
+       8, 16},
+      {0, 1, Bounds(104, 172, 216, 68), Bounds(0, 0, 0, 0), Bounds(28, 172, 76, 68), Bounds(0, 172, 104, 68),
+       2, 15},
+      {1, 0, Bounds(76, 160, 244, 80), Bounds(0, 160, 76, 80), Bounds(244, 160, 76, 80),
+       Bounds(0, 256, 32, 80), 8, 16},
+      {1, 1, Bounds(76, 172, 244, 68), Bounds(0, 172, 76, 68), Bounds(244, 172, 76, 68),
+       Bounds(0, 256, 32, 80), 2, 15},
+      {2, 0, Bounds(76, 160, 244, 80), Bounds(0, 160, 76, 80), Bounds(0, 80, 76, 80), Bounds(0, 256, 32, 80),
+       8, 16},
   };
-  auto rect = [](const TWukWindow& w) { return w.IsVisible() ? Bounds(w.X, w.Y, w.Width, w.Height) : Bounds(0, 0, 0, 0); };
+  auto rect = [](const TWukWindow& w) {
+    return w.IsVisible() ? Bounds(w.X, w.Y, w.Width, w.Height) : Bounds(0, 0, 0, 0);
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "layout " << c.layout << " small " << c.small);
     TInputFixture f;
@@ -169,7 +178,8 @@ TEST(BattleWindows, CancelBackThroughTheCommandChain) {
     EXPECT_FALSE(f.scene->ChoosingEnemy);
     EXPECT_FALSE(f.Queued(1));
     f.Keys({VK_ESCAPE});
-    ASSERT_TRUE(f.FramesUntil([&] { return f.KeysDone() && f.scene->BattlePhase == TWukBattleScene::phasePartyCommand; }));
+    ASSERT_TRUE(f.FramesUntil(
+        [&] { return f.KeysDone() && f.scene->BattlePhase == TWukBattleScene::phasePartyCommand; }));
     EXPECT_TRUE(f.scene->PartyCommandWindow.Active);
     EXPECT_FALSE(f.scene->StatusWindow.CancelRequest);
     EXPECT_EQ(f.scene->PartyCommandWindow.X, 0);
@@ -181,7 +191,8 @@ TEST(BattleWindows, CancelBackThroughTheCommandChain) {
     ASSERT_TRUE(f.FramesUntil([&] { return f.KeysDone() && f.scene->StatusWindow.Active; }));
     EXPECT_EQ(f.scene->BattlePhase, TWukBattleScene::phaseGauges);
     f.Keys({VK_ESCAPE});
-    ASSERT_TRUE(f.FramesUntil([&] { return f.KeysDone() && f.scene->BattlePhase == TWukBattleScene::phasePartyCommand; }));
+    ASSERT_TRUE(f.FramesUntil(
+        [&] { return f.KeysDone() && f.scene->BattlePhase == TWukBattleScene::phasePartyCommand; }));
     EXPECT_TRUE(f.scene->PartyCommandWindow.Active);
     EXPECT_FALSE(f.scene->StatusWindow.CancelRequest);
     EXPECT_EQ(f.scene->ReadyEntry(0), 0);
