@@ -10,6 +10,12 @@
 //                         equipment and the battle item list
 //   WGD_PlayerAuto.cpp    the automatic battle (scored actions)
 //   WGD_PlayerSave.cpp    the stored chunks and the load's normalisation
+//   WGD_PlayerSprite.cpp  the battle sprite: the party's battle set-up and
+//                         places, the pictures, the poses and their update,
+//                         the drawing, the party-side battle animation
+//   WGD_PlayerAction.cpp  the action sequence: stepping out, striking with
+//                         one hand or both, projectiles, stepping back, and
+//                         the calls into the battle scene at each hit
 //
 // Stored chunks of an actor (integers signed 32-bit; "always" chunks are
 // written whatever their value):
@@ -49,17 +55,50 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/Catalog.h"
+#include "game/GR_Animation.h"
 #include "game/WGD_Party.h"
 #include "game/WGD_PartyInfo.h"
 #include "game/WGD_Unit.h"
+#include "media/NimbalRect.h"
+#include "media/NimbalSheet.h"
 
 class TWukPlayerItem;
 class TWukJobItem;
 class TWukItemItem;
+class TWukCBADataItem;
+class TNimbalBoard;
+
+// The pictures an actor is drawn from in battle.
+struct TWukgBattlePictures {
+  TWukgBattlePictures();
+  // 144 x 48, three 48 x 48 cells: entries 0..31 of the battle graphic set,
+  // then the same with every cell mirrored in its place (facing 1).
+  std::array<TNimbalSheet, 64> Poses;
+  // 192 x 64, three 64 x 64 cells: hand 0's weapon, its mirror, its
+  // projectile, the projectile's mirror; then the same for hand 1.
+  std::array<TNimbalSheet, 8> Weapons;
+  // The battle animation a pose is drawn as.
+  TWukAnimationGraphic PoseGraphic;
+};
+
+// Decoded pictures by path: each file is read once, and every sheet loaded
+// from it gets the very pixels and palette a file read would give.
+class TWukgPictureStore {
+ public:
+  // The file at the path, read on first use; a file that cannot be read
+  // raises its error each time it is asked for.
+  const TBitmap& Picture(const std::string& Path);
+  int32_t Count() const { return static_cast<int32_t>(pictures_.size()); }
+
+ private:
+  std::map<std::string, std::unique_ptr<TBitmap>> pictures_;
+};
 
 extern const char* const kInvalidActorText;  // "指定了无效的主角。"
 
@@ -261,6 +300,92 @@ class TWukgPlayerItem : public TWukgUnitItem {
   int32_t ComboCommand = 0;
   int32_t ComboCount = 1;
 
+  // The battle sprite (not stored; PrepareBattle makes it ready for a
+  // battle). Positions, poses and the pose timer are the battler's; the
+  // pose timer counts half frames.
+  // The cell 0..2 of the current pose.
+  int32_t Cell = 0;
+  // The strike loop: strikes whose hit was applied, strikes whose pose
+  // ended, strikes of the current hand's plan.
+  int32_t StrikesApplied = 0;
+  int32_t StrikesDone = 0;
+  int32_t PlannedStrikes = 0;
+  // Flight of a projectile in pose-timer units (40, 80 or 120).
+  int32_t ProjectileFrames = 20;
+  // One place a troop member (at least eight; a larger troop gets a place
+  // for each of its members).
+  std::vector<TPoint> ProjectilePositions;
+  // The last three places of the sprite, oldest first.
+  std::array<TPoint, 3> Trail{};
+  // 0 stays, 1 steps forward, 2 jumps forward, 3 runs up to the target.
+  int32_t MovementKind = 0;
+  bool AfterImage = false;
+  // Strikes of the hand's weapon beyond the first; a skill's repetitions.
+  int32_t ExtraStrikes = 0;
+  // The weapon of the current hand: fires projectiles, on an arc, at the
+  // targets of its mode (0 one, 1 one at the enemies' centre, 2 one at every
+  // enemy at once, 3 every enemy in turn), at its speed 0..2.
+  bool Ranged = false;
+  bool Arc = false;
+  int32_t ProjectileTargetMode = 0;
+  int32_t ProjectileSpeed = 0;
+  // The battle animation a pose is drawn as: its id (0 none), its counter
+  // (two a frame of the animation) and the pose it was started for.
+  int32_t PoseAnimationId = 0;
+  int32_t PoseAnimationCounter = 0;
+  int32_t PoseAnimationPose = -1;
+  // PrepareBattle has loaded the pictures for this battle.
+  bool Prepared = false;
+
+  // Battle sprite (WGD_PlayerSprite.cpp). Once for each battle: the action
+  // phase, popup, remembered pose and combo reset; the first time also the
+  // automatic flag, the row, the flash and the pictures.
+  void PrepareBattle();
+  // The armour's states, then the 32 poses of the battle graphic set (each
+  // also mirrored for facing 1) and the weapons and projectiles of both
+  // hands.
+  void LoadBattleGraphics();
+  // Slot mod 2 in a surround attack, else 0.
+  static int32_t InitialFacing(int32_t Condition, int32_t Slot);
+  // Towards the enemies: by where the shown enemies stand, or slot mod 2 in
+  // surround and pincer attacks.
+  int32_t BattleFacing(int32_t Condition, int32_t Slot) const;
+  int32_t DrawOrderKey() const { return Y + 24; }
+  // Once a battle frame: flash, popup, pose timer, row change, the pose's
+  // bookkeeping, the action sequence, the cell and the pose's animation.
+  void UpdateBattleSprite();
+  // The entry of the battle graphic set the current pose draws (0..31).
+  int32_t PoseEntry() const;
+  // The pose's time is up: its animation reached its second-last counter
+  // step, or the timer 60; the timer starts again.
+  bool PoseDone();
+  // Starts the battle animation a pose is drawn as (id 0: none).
+  void PoseAnimation(int32_t AnimationId);
+  void DrawBattler(TNimbalBoard& Board);
+  // The frame centred on the actor at the animation's height (top, middle,
+  // bottom: 24 above, at, 24 below its centre).
+  void DrawBattleAnimation(TNimbalBoard& Board, TWukAnimationGraphic& Graphic, int32_t AnimationId,
+                           int32_t Frame);
+
+  // Action sequence (WGD_PlayerAction.cpp), run by UpdateBattleSprite.
+  // The hand of the next strikes; false when hand 0 cannot strike.
+  bool SelectHand(int32_t Hand);
+  // One frame of the strikes of the current hand; true when they are over.
+  bool StrikeLoop();
+  // True once at the approach point / back home.
+  bool StepOut();
+  bool StepBack();
+  // True once the projectile has arrived.
+  bool ProjectileStep();
+  void ProjectilePosition(int32_t Index, int32_t TargetX, int32_t TargetY);
+  // A strike's battle animation on the action's targets.
+  void StartActionAnimation(int32_t AnimationId);
+  int32_t AttackAnimation() const;
+  int32_t SecondAttackAnimation() const;
+  // The weapon settings of an item or a skill for this actor, or null.
+  const TWukCBADataItem* BattleDataOf(const TWukItemItem* Item) const;
+  const TWukCBADataItem* BattleDataOfSkill(int32_t SkillId) const;
+
  protected:
   bool EquipmentKeepsState(int32_t StateId) const override;
 
@@ -299,6 +424,28 @@ class TWukgPlayerItem : public TWukgUnitItem {
     int32_t Count;
   };
   std::vector<TBattleItem> battleItems_;
+  std::unique_ptr<TWukgBattlePictures> pictures_;
+
+  // The pictures, made on first use.
+  TWukgBattlePictures& Pictures();
+  // The pose machine of the movement kind.
+  void RunPoseMachine();
+  void StartStrike();
+  void FollowWithSecondHand();
+  // The strikes are over: pose 13, 4 (timer 25) or 15, then the battle's
+  // after-action events.
+  void EndSequence(uint8_t NextPose);
+  int32_t HandAttackAnimation() const;
+  // The pose is drawn as a battle animation (its entry, or a weapon drawn
+  // as one).
+  bool PoseIsAnimation() const;
+  bool PoseAnimationAtLastFrame() const;
+  int32_t PoseAnimationFrames() const;
+  // The weapon animation of the hand of pose 1 or 2, else the entry's.
+  int32_t StrikePoseAnimationId() const;
+  const TWukItemItem* WeaponInSlot(int32_t Slot) const;
+  bool WeaponDrawnAsAnimation(const TWukItemItem* Weapon) const;
+  bool AnyBattleAnimationPlaying() const;
 };
 
 // The actors also answer what the party walker asks of them: the leader's
@@ -348,11 +495,41 @@ class TWukgPlayer : public TCatalog, public TWukgPartyActors, public TWukgPartyW
   // Every member's.
   void UpdateStepStates() override;
 
+  // The party side of a battle (WGD_PlayerSprite.cpp). Set-up at the
+  // battle's start: rows, each member prepared, placed by the battle
+  // condition and the placement settings, facing and gauge.
+  void SetupBattle();
+  // Every member's facing by BattleFacing.
+  void UpdateFacing();
+  // After the party changed in battle: the newest member prepared, every
+  // member placed again.
+  void ArrangeBattlePositions();
+  void ResetTurnCounts();
+  // The party-side battle animation on a party slot, -1 every member, -2
+  // sounds only (no flash or shake, not drawn, ended at twice its last
+  // timing's frame). Ids below 1 start nothing.
+  void StartAnimation(int32_t AnimationId, int32_t Mirror, int32_t Target);
+  // Once a battle frame: every member's battle sprite, then the animation.
+  void Update();
+  void ClearAnimation();
+  TWukAnimationGraphic Animation;
+  int32_t AnimationId = 0;
+  int32_t AnimationTarget = 0;
+  int32_t AnimationCounter = 0;
+  bool AnimationRunning = false;
+  // Decoded pictures of the battle sprites by path, kept from battle to
+  // battle.
+  TWukgPictureStore& PictureStore();
+
  protected:
   std::unique_ptr<TCatalogItem> NewItem(int32_t ID) override;
 
  private:
+  // Home position of the member at slot (o: 24 in the front row, else 0).
+  void PlaceMember(TWukgPlayerItem& Actor, int32_t Slot, bool AtLeast24);
+
   TGameState& state_;
+  std::unique_ptr<TWukgPictureStore> pictureStore_;
 };
 
 // The party member at slot 0..3 as an actor, or null.

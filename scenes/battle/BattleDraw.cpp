@@ -87,6 +87,7 @@ void TWukBattleScene::DrawBattlers(const std::vector<TOrder>& order) {
 void TWukBattleScene::DrawAnimations(const std::vector<TOrder>& order) {
   TGameState& state = State();
   TWukgMonster& troop = *state.Troop;
+  DrawPartyAnimation(order);
   if (!troop.AnimationRunning || troop.AnimationId <= 0 || troop.AnimationTarget < -1) return;
   const TWukAnimationItem* animation = DbAnimation ? DbAnimation->Find(troop.AnimationId) : nullptr;
   if (!animation) return;
@@ -106,7 +107,6 @@ void TWukBattleScene::DrawAnimations(const std::vector<TOrder>& order) {
   for (const TOrder& o : order)
     if (o.IsActor == 0)
       if (TWukgMonsterItem* e = troop.MonsterAt(o.Index)) drawOn(*e);
-  // The party-side animation comes with the battle sprites.
 }
 
 void TWukBattleScene::DrawWindows() {

@@ -189,6 +189,8 @@ class TWukBattleScene : public TWukScene, public TBattleSceneLink {
   void UpdatePartyFacing();
   void UpdatePartySide();
   void DrawPartyBattler(TWukgPlayerItem& actor);
+  // The party-side battle animation, on its targets in drawing order.
+  void DrawPartyAnimation(const std::vector<TOrder>& order);
   void ClearPartyAnimation();
   bool PartyAnimationPlaying() const;
   bool TroopAnimationPlaying() const;
