@@ -31,7 +31,8 @@ int32_t JumpLift(int32_t T) {
 bool AnyoneAlive(const TGameState& State, bool Party) {
   if (Party) {
     for (int32_t k = 0; k < PartySize(State); ++k)
-      if (const TWukgPlayerItem* a = PartyMember(const_cast<TGameState&>(State), k); a && a->IsAlive()) return true;
+      if (const TWukgPlayerItem* a = PartyMember(const_cast<TGameState&>(State), k); a && a->IsAlive())
+        return true;
     return false;
   }
   return State.Troop && State.Troop->AliveCount() > 0;
@@ -150,7 +151,8 @@ bool TWukgPlayerItem::SelectHand(int32_t Hand) {
   }
   Arc = weapon->ProjectileArc != 0;
   ProjectileTargetMode = weapon->ProjectileTargetMode;
-  if ((ProjectileTargetMode == 1 || ProjectileTargetMode == 2) && weapon->AttackAll == 0) ProjectileTargetMode = 0;
+  if ((ProjectileTargetMode == 1 || ProjectileTargetMode == 2) && weapon->AttackAll == 0)
+    ProjectileTargetMode = 0;
   return true;
 }
 
@@ -236,7 +238,8 @@ bool TWukgPlayerItem::ProjectileStep() {
       break;
     default:
       if (Action.TargetIndex >= 0)
-        if (const TWukgMonsterItem* e = troop->MonsterAt(Action.TargetIndex)) ProjectilePosition(0, e->X, e->Y);
+        if (const TWukgMonsterItem* e = troop->MonsterAt(Action.TargetIndex))
+          ProjectilePosition(0, e->X, e->Y);
       break;
   }
   return false;
@@ -250,9 +253,11 @@ bool TWukgPlayerItem::StrikeLoop() {
   const bool skill = ActingBy == 1;
   int32_t m = 1;
   if (ComboCommand > 0 && LastBattleCommand == ComboCommand && DbBattle)
-    if (const TWukBattleCMDItem* command = DbBattle->Commands.Find(ComboCommand); command && command->Kind < 3)
+    if (const TWukBattleCMDItem* command = DbBattle->Commands.Find(ComboCommand);
+        command && command->Kind < 3)
       m = ComboCount;
-  int64_t plan = skill ? int64_t{m} * ExtraStrikes : int64_t{m} * (int64_t{ExtraStrikes} + 1) * (AttackTwice() ? 2 : 1);
+  int64_t plan =
+      skill ? int64_t{m} * ExtraStrikes : int64_t{m} * (int64_t{ExtraStrikes} + 1) * (AttackTwice() ? 2 : 1);
   if (skill && StrikesApplied < plan && PoseTimer == 2 && battle) battle->StartSkillAnimation(*this);
 
   bool arrived = true;
@@ -281,7 +286,8 @@ bool TWukgPlayerItem::StrikeLoop() {
       }
     }
     if (!allies) arrived = ProjectileStep();
-    if (PoseTimer == (Arc ? ProjectileFrames / 2 : ProjectileFrames)) StartActionAnimation(HandAttackAnimation());
+    if (PoseTimer == (Arc ? ProjectileFrames / 2 : ProjectileFrames))
+      StartActionAnimation(HandAttackAnimation());
   } else {
     PlannedStrikes = static_cast<int32_t>(std::clamp<int64_t>(plan, INT32_MIN, INT32_MAX));
   }
@@ -305,7 +311,8 @@ bool TWukgPlayerItem::StrikeLoop() {
             if (TWukgPlayerItem* target = PartyMember(state_, k)) battle->HandAttackTarget(*this, *target);
         } else if (kind == targetTroop) {
           for (int32_t k = 0; state_.Troop && k < state_.Troop->Count(); ++k)
-            if (TWukgMonsterItem* target = state_.Troop->MonsterAt(k)) battle->HandAttackTarget(*this, *target);
+            if (TWukgMonsterItem* target = state_.Troop->MonsterAt(k))
+              battle->HandAttackTarget(*this, *target);
         }
       }
       if (IsIncapacitated()) return true;

@@ -122,8 +122,10 @@ void TWukgPlayer::PlaceMember(TWukgPlayerItem& Actor, int32_t Slot, bool AtLeast
   const int32_t o = Actor.Row == 0 ? 24 : 0;
   if (DbBattle && DbBattle->AutoPlacement != 0 && battle) {
     const int32_t size = PartySize(state_);
-    Actor.HomeX = TWukBattle::ActorBattleX(condition, battle->PlacementMode, battle->TerrainId, size, Slot, o);
-    Actor.HomeY = TWukBattle::ActorBattleY(condition, battle->PlacementMode, battle->TerrainId, size, Slot) - 24;
+    Actor.HomeX =
+        TWukBattle::ActorBattleX(condition, battle->PlacementMode, battle->TerrainId, size, Slot, o);
+    Actor.HomeY =
+        TWukBattle::ActorBattleY(condition, battle->PlacementMode, battle->TerrainId, size, Slot) - 24;
   } else {
     const TWukPlayerItem& db = Actor.Db();
     Actor.HomeX = condition == 2 ? 320 - o - db.BattleX : db.BattleX - o;
@@ -286,7 +288,9 @@ const TWukCBADataItem* TWukgPlayerItem::BattleDataOfSkill(int32_t SkillId) const
 
 // Facing.
 
-int32_t TWukgPlayerItem::InitialFacing(int32_t Condition, int32_t Slot) { return Condition == 3 ? Slot % 2 : 0; }
+int32_t TWukgPlayerItem::InitialFacing(int32_t Condition, int32_t Slot) {
+  return Condition == 3 ? Slot % 2 : 0;
+}
 
 int32_t TWukgPlayerItem::BattleFacing(int32_t Condition, int32_t Slot) const {
   const TWukgMonster* troop = state_.Troop.get();
@@ -427,7 +431,8 @@ void TWukgPlayerItem::PoseAnimation(int32_t AnimationId) {
 }
 
 bool TWukgPlayerItem::AnyBattleAnimationPlaying() const {
-  return (state_.Troop && state_.Troop->AnimationRunning) || (state_.Actors && state_.Actors->AnimationRunning);
+  return (state_.Troop && state_.Troop->AnimationRunning) ||
+         (state_.Actors && state_.Actors->AnimationRunning);
 }
 
 // The battle frame.
@@ -527,8 +532,8 @@ void TWukgPlayerItem::UpdateBattleSprite() {
 
 // Drawing.
 
-void TWukgPlayerItem::DrawBattleAnimation(TNimbalBoard& Board, TWukAnimationGraphic& Graphic, int32_t AnimationId,
-                                          int32_t Frame) {
+void TWukgPlayerItem::DrawBattleAnimation(TNimbalBoard& Board, TWukAnimationGraphic& Graphic,
+                                          int32_t AnimationId, int32_t Frame) {
   const TWukAnimationItem* animation = DbAnimation ? DbAnimation->Find(AnimationId) : nullptr;
   if (!animation) return;
   const int32_t dy = animation->Position == 0 ? -24 : animation->Position == 2 ? 24 : 0;
@@ -601,7 +606,8 @@ void TWukgPlayerItem::DrawBattler(TNimbalBoard& Board) {
     };
     if (ProjectileTargetMode == 2) {
       const TWukgMonster* troop = state_.Troop.get();
-      for (int32_t k = 0; troop && k < troop->Count() && k < static_cast<int32_t>(ProjectilePositions.size()); ++k)
+      for (int32_t k = 0; troop && k < troop->Count() && k < static_cast<int32_t>(ProjectilePositions.size());
+           ++k)
         if (const TWukgMonsterItem* e = troop->MonsterAt(k); e && e->IsAlive())
           drawAt(ProjectilePositions[static_cast<size_t>(k)]);
     } else if (!ProjectilePositions.empty()) {

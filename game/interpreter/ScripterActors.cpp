@@ -107,6 +107,11 @@ int32_t EquipSlotFor(const TWukgPlayerItem& a, const TWukItemItem& item) {
   return slot;
 }
 
+bool IsWeaponId(int32_t ItemId) {
+  const TWukItemItem* item = ItemId > 0 && DbItem ? DbItem->Find(ItemId) : nullptr;
+  return item && item->IsWeapon();
+}
+
 // 10450
 void Equipment(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   const int32_t op = line.Arg(2), itemId = Operand(s, line, 3, 4), slot = line.Arg(3);
@@ -121,6 +126,9 @@ void Equipment(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
         a.Unequip(slot);
       }
     }
+    // In battle the sprite shows the weapons now held.
+    if (s.State().SceneIndex() == sceneBattle && (a.Equipment(0) != 0 || IsWeaponId(a.Equipment(1))))
+      a.LoadBattleGraphics();
   });
 }
 

@@ -309,8 +309,7 @@ void BattleAnimation(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
       if (slot < 0) return;
       target = slot;
     }
-    // The party side's animation player comes with the actors' battle
-    // sprites; until then only the wait is kept.
+    if (state.Actors) state.Actors->StartAnimation(animationId, 0, target);
   } else if (TWukgMonster* troop = Troop(s)) {
     troop->StartAnimation(animationId, 0, target);
   }
