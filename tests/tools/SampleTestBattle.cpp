@@ -2,7 +2,7 @@
 // in each of the three layouts: won by decision presses, lost with the party
 // worn down to 1 HP and no command given, and escaped (the party command's
 // Escape where there is one, else an actor's Run). The test battle ends the
-// program once the battle is over.
+// program once the battle is over; F12 in the middle of it starts it again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +36,7 @@ int32_t PartyHp() {
 struct Seen {
   bool victory = false, defeat = false, escaping = false;
   int32_t hpAtDefeat = -1;
+  int starts = 0;  // times the battle was seen to begin
   int64_t lastFrame = 0;
 };
 
@@ -56,7 +57,8 @@ int KeyFor(Outcome outcome, int32_t layout) {
   return platform::VK_RETURN;
 }
 
-Seen Play(int32_t layout, Outcome outcome, int& status) {
+// resetAt: F12 is pressed at that frame (0: never).
+Seen Play(int32_t layout, Outcome outcome, int& status, int64_t resetAt = 0) {
   platform::UseGlyphSource(platform::CreatePatternGlyphSource());
   PlayHarness h;
   sample::WriteSampleGame(h.Folder());
@@ -65,16 +67,22 @@ Seen Play(int32_t layout, Outcome outcome, int& status) {
     if (outcome == lost)
       for (TWukMonsterItem* m : *DbMonster) m->Attack = 999;
   };
+  if (resetAt > 0) h.KeyAt(resetAt, platform::VK_F12);
   Seen seen;
-  bool worn = false;
+  bool worn = false, begun = false;
   int tapped = 0;
   for (int64_t f = 1; f < kMaxFrames; ++f)
     h.At(f, [&, f] {
       seen.lastFrame = f;
       if (tapped != 0) h.Input().Release(tapped);
       tapped = 0;
-      if (Game().SceneIndex() != sceneBattle || !Battle().Started) return;
+      if (Game().SceneIndex() != sceneBattle || !Battle().Started) {
+        begun = false;
+        return;
+      }
       TWukBattleScene& b = Battle();
+      if (!begun) ++seen.starts;
+      begun = true;
       if (outcome == lost && !worn) {
         for (int32_t i = 0; i < PartySize(Game()); ++i) PartyMember(Game(), i)->Hp = 1;
         worn = true;
@@ -113,5 +121,20 @@ TEST(SampleTestBattle, WonLostAndEscapedWithTheKeysInEachLayout) {
       EXPECT_EQ(seen.defeat, outcome == lost);
       EXPECT_EQ(seen.escaping, outcome == escaped);
       if (outcome == lost) EXPECT_EQ(seen.hpAtDefeat, 0);
+      EXPECT_EQ(seen.starts, 1);
     }
+}
+
+// F12 while the battle runs (its gauges filling, an actor's command open)
+// resets the game, and the test battle begins again and can be won.
+TEST(SampleTestBattle, F12StartsTheTestBattleAgain) {
+  for (const int32_t layout : {0, 2}) {
+    SCOPED_TRACE(layout);
+    int status = -1;
+    const Seen seen = Play(layout, won, status, 330);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(seen.starts, 2);
+    EXPECT_TRUE(seen.victory);
+    EXPECT_LT(seen.lastFrame, kMaxFrames - 1);
+  }
 }
