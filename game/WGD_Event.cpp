@@ -1,6 +1,7 @@
 #include "game/WGD_Event.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "data/WD_Event.h"
 #include "data/WD_Map.h"
@@ -475,6 +476,7 @@ void TWukgEvent::BuildIndex() {
   stamp_ = ++lastStamp;
   inputs_.clear();
   readers_.clear();
+  cuts_.clear();
   chooseAll_ = true;
   std::vector<std::pair<TInput, int32_t>> seen;  // input -> slot, sorted
   auto slotOf = [&](int32_t kind, int32_t id) {
@@ -489,6 +491,7 @@ void TWukgEvent::BuildIndex() {
     const int32_t slot = static_cast<int32_t>(inputs_.size());
     inputs_.push_back(input);
     readers_.emplace_back();
+    cuts_.emplace_back();
     seen.insert(it, {input, slot});
     return slot;
   };
@@ -505,10 +508,31 @@ void TWukgEvent::BuildIndex() {
         p.Slot[k] = slot;
         std::vector<int32_t>& readers = readers_[static_cast<size_t>(slot)];
         if (readers.empty() || readers.back() != i) readers.push_back(i);
+        // Switches, items and actors hold when not 0; a variable compares
+        // with the page's value; a timer holds up to the page's seconds.
+        int64_t c = 0;
+        if (k == kInVariable) c = p.VariableValue;
+        else if (k == kInTimer1) c = p.Timer1Seconds;
+        else if (k == kInTimer2) c = p.Timer2Seconds;
+        std::vector<int64_t>& cuts = cuts_[static_cast<size_t>(slot)];
+        cuts.push_back(c);
+        cuts.push_back(c + 1);
       }
     }
   }
+  for (std::vector<int64_t>& cuts : cuts_) {
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  }
+  spans_.assign(inputs_.size(), TSpan{});
   marks_.assign(static_cast<size_t>(Count()), 0);
+}
+
+TWukgEvent::TSpan TWukgEvent::SpanOf(size_t slot, int64_t value) const {
+  const std::vector<int64_t>& cuts = cuts_[slot];
+  const auto above = std::upper_bound(cuts.begin(), cuts.end(), value);
+  return TSpan{above == cuts.begin() ? std::numeric_limits<int64_t>::min() : *(above - 1),
+               above == cuts.end() ? std::numeric_limits<int64_t>::max() : *above};
 }
 
 void TWukgEvent::ReadInputs(std::vector<int32_t>& into) {
@@ -548,6 +572,7 @@ void TWukgEvent::RefreshAllPages() {
   chooseAll_ = true;
   visit_.clear();
   if (all) {
+    for (size_t s = 0; s < inputs_.size(); ++s) spans_[s] = SpanOf(s, now_[s]);
     for (int32_t i = 0; i < Count(); ++i) {
       marks_[static_cast<size_t>(i)] = 1;
       visit_.push_back(i);
@@ -555,7 +580,9 @@ void TWukgEvent::RefreshAllPages() {
   } else {
     size_t sources = 0;
     for (size_t s = 0; s < inputs_.size(); ++s) {
-      if (now_[s] == values_[s]) continue;
+      const int64_t value = now_[s];
+      if (value >= spans_[s].Low && value < spans_[s].High) continue;
+      spans_[s] = SpanOf(s, value);
       ++sources;
       for (const int32_t reader : readers_[s]) {
         uint8_t& mark = marks_[static_cast<size_t>(reader)];

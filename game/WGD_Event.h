@@ -170,10 +170,11 @@ class TWukgEvent : public TCatalog {
   TWukgEventItem& EventById(int32_t id) const;
 
   // Every event chooses its page again, in list order. Cheap for what did
-  // not change: the inputs every page condition reads are read once and
-  // compared with the last refresh's, and an event none of whose inputs
-  // changed keeps the page it has (choosing would pick it again); one
-  // without a page takes the no-page state again, as choosing would.
+  // not change: the inputs every page condition reads are read once, and an
+  // event none of whose inputs crossed a value where one of its conditions
+  // turns keeps the page it has (every condition holds or fails as before,
+  // so choosing would pick it again); one without a page takes the no-page
+  // state again, as choosing would.
   void RefreshAllPages();
   // Adds an event after the last (ids ascending).
   void Append(std::unique_ptr<TWukgEventItem> event);
@@ -191,17 +192,28 @@ class TWukgEvent : public TCatalog {
 
   // The table of inputs: each distinct input any event's pages read, its
   // value at the last refresh, and the events (list indices) that read it.
+  // Every condition compares its input with a constant c, so it holds or
+  // fails alike for all values below c, for c itself and for all values
+  // above it: an input's cuts are each such c and c + 1, and between two
+  // neighbouring cuts no condition that reads the input turns.
   struct TInput {
     int32_t Kind;  // the input position of TCompiledPage (switch, variable...)
     int32_t Id;
   };
+  // The cuts around an input's value at the last refresh: Low <= value < High.
+  struct TSpan {
+    int64_t Low, High;
+  };
   bool IndexHolds() const;
   void BuildIndex();
   void ReadInputs(std::vector<int32_t>& into);
+  TSpan SpanOf(size_t slot, int64_t value) const;
 
   TGameState& state_;
   std::vector<TInput> inputs_;
   std::vector<std::vector<int32_t>> readers_;
+  std::vector<std::vector<int64_t>> cuts_;  // ascending
+  std::vector<TSpan> spans_;
   std::vector<int32_t> values_, now_, worn_;
   // Per event (list index): 1 an input changed, 2 it has no page; and the
   // events of this refresh, in list order.
