@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,47 @@ TEST_F(EventTest, ARefreshChoosesWhatAWalkOverTheGameChoosesAfterAnyChange) {
   }
   EXPECT_GT(refreshes, 2000);
   EXPECT_GT(pageless, 0);
+}
+
+TEST_F(EventTest, AVariableChoosesAlikeOnEitherSideOfEveryComparisonValue) {
+  // One event for each comparison (6 unknown) and value: page 2 needs
+  // variable 1 compared with the value, page 3 switch 1, so some changes
+  // turn a condition on the page below the chosen one. The variable steps
+  // onto, just past and just short of each value, jumps over them, and
+  // reaches both ends of its range; after each refresh every event has the
+  // page a walk that reads the game itself gives.
+  const int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  const int32_t values[] = {kMin, -1, 0, 7, kMax};
+  Open([&](TWukMap& m) {
+    int32_t id = 0;
+    for (int32_t op = 0; op <= 6; ++op)
+      for (const int32_t value : values) {
+        ++id;
+        TLiveMapFixture::AddEvent(m, id, id % 12, id / 12);
+        TWukEventCondition& c = m.Events.Find(id)->Pages.GetOrCreate(2)->Condition;
+        c.Flags = kCondVariable, c.VariableId = 1, c.CompareOp = op, c.VariableValue = value;
+        TWukEventCondition& s = m.Events.Find(id)->Pages.GetOrCreate(3)->Condition;
+        s.Flags = kCondSwitchA, s.SwitchAId = 1;
+      }
+  });
+  std::vector<int32_t> walk;
+  for (const int32_t v : values)
+    for (const int64_t d : {-1, 0, 1, 2})
+      if (int64_t{v} + d >= kMin && int64_t{v} + d <= kMax) walk.push_back(static_cast<int32_t>(v + d));
+  for (const int32_t v : {100, -100, kMax, kMin, 7, 0, 8, -1}) walk.push_back(v);
+  const std::vector<int32_t> down(walk.rbegin(), walk.rend());
+  walk.insert(walk.end(), down.begin(), down.end());
+  TWukgSystem& sys = *f.State.System;
+  TWukgEvent& events = f.Map().Events;
+  for (size_t step = 0; step < walk.size(); ++step) {
+    sys.SetVariable(1, walk[step]);
+    if (step % 9 == 4) sys.SetSwitch(1, sys.Switch(1) ? 0 : 1);
+    events.RefreshAllPages();
+    for (int32_t i = 0; i < events.Count(); ++i) {
+      const TWukgEventItem& e = events.EventAt(i);
+      ASSERT_EQ(e.ActivePage(), e.DuePage()) << "variable " << walk[step] << ", event " << e.ID;
+    }
+  }
 }
 
 TEST_F(EventTest, APageChangeResetsTheEventAndItsInterpreter) {
