@@ -1,6 +1,7 @@
 #include "game/WGD_Event.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include "data/WD_Event.h"
@@ -70,6 +71,14 @@ class TWukgEventShape : public TWukgCharacter {
 
 std::unique_ptr<TCatalogItem> NewEventShape(int32_t id) { return std::make_unique<TWukgEventShape>(id); }
 
+// The stamps of the lists' tables, unique in the process: a table and the
+// events it was made for carry the same one.
+std::atomic<uint32_t> lastIndexStamp{0};
+// Counts every event leaving its table (binding anew, or choosing its page
+// outside a refresh of its list): while it stands still, a list whose events
+// all carried its stamp at its last look still has them all.
+std::atomic<uint64_t> indexLeaves{0};
+
 }  // namespace
 
 // ---- TWukgEventItem ----
@@ -108,7 +117,7 @@ void TWukgEventItem::BindMapEvent() {
 
 void TWukgEventItem::CompilePages() {
   pages_.clear();
-  indexStamp_ = 0;
+  LeaveIndex();
   const int32_t n = mapEvent_->Pages.Count();
   pages_.reserve(static_cast<size_t>(n));
   for (int32_t id = n; id >= 1; --id) {
@@ -154,6 +163,11 @@ void TWukgEventItem::LoadFromStream(TStream& Stream) {
   if (RouteIndex < 0) RouteIndex = 0;
   BindMapEvent();
   RefreshPage();
+}
+
+void TWukgEventItem::LeaveIndex() {
+  indexStamp_ = 0;
+  indexLeaves.fetch_add(1, std::memory_order_relaxed);
 }
 
 int32_t TWukgEventItem::PageId() const { return page_ ? page_->ID : 0; }
@@ -233,7 +247,7 @@ const TWukEventPageItem* TWukgEventItem::DuePage() const {
 }
 
 void TWukgEventItem::RefreshPage() {
-  indexStamp_ = 0;
+  LeaveIndex();
   const TGameState& state = state_;
   ApplyCandidate(Candidate(
       [&state](int32_t kind, const TCompiledPage& p) { return ReadInput(state, kind, p.InputId[kind]); }));
@@ -464,16 +478,21 @@ TWukgEventItem& TWukgEvent::EventById(int32_t id) const {
   return *e;
 }
 
-bool TWukgEvent::IndexHolds() const {
+bool TWukgEvent::IndexHolds() {
   if (stamp_ == 0 || Items.size() != marks_.size()) return false;
+  // Every event made, bound or choosing by itself leaves first.
+  const uint64_t leaves = indexLeaves.load(std::memory_order_relaxed);
+  if (leaves == leavesSeen_) return true;
   for (const std::unique_ptr<TCatalogItem>& item : Items)
     if (static_cast<const TWukgEventItem*>(item.get())->indexStamp_ != stamp_) return false;
+  leavesSeen_ = leaves;
   return true;
 }
 
 void TWukgEvent::BuildIndex() {
-  static uint32_t lastStamp = 0;
-  stamp_ = ++lastStamp;
+  do stamp_ = lastIndexStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+  while (stamp_ == 0);
+  leavesSeen_ = indexLeaves.load(std::memory_order_relaxed);
   inputs_.clear();
   readers_.clear();
   cuts_.clear();

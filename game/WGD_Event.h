@@ -136,6 +136,8 @@ class TWukgEventItem : public TWukgCharacter {
   static constexpr int32_t kPageInputs = 7;
 
   void CompilePages();
+  // Drops the list's table (indexStamp_ 0).
+  void LeaveIndex();
   // The highest page whose conditions hold, each input read by Read
   // (position, page); null when none does.
   template <class Read>
@@ -204,7 +206,7 @@ class TWukgEvent : public TCatalog {
   struct TSpan {
     int64_t Low, High;
   };
-  bool IndexHolds() const;
+  bool IndexHolds();
   void BuildIndex();
   void ReadInputs(std::vector<int32_t>& into);
   TSpan SpanOf(size_t slot, int64_t value) const;
@@ -222,6 +224,9 @@ class TWukgEvent : public TCatalog {
   // The events without a page, in list order.
   std::vector<int32_t> pageless_;
   uint32_t stamp_ = 0;
+  // The count of events leaving their tables when every event here last
+  // carried stamp_.
+  uint64_t leavesSeen_ = 0;
   // Every event chooses at the next refresh (a new table, or a walk that
   // raised).
   bool chooseAll_ = true;

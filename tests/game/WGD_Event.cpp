@@ -210,6 +210,27 @@ TEST_F(EventTest, ARefreshChoosesWhatAWalkOverTheGameChoosesAfterAnyChange) {
   EXPECT_GT(pageless, 0);
 }
 
+TEST_F(EventTest, AnEventThatChoseByItselfChoosesAgainAtTheNextRefresh) {
+  // Switch 1 turns on, event 1 alone chooses page 2 (as binding or loading
+  // does), and the switch turns off again before the list refreshes: the
+  // list's inputs look as at its last refresh, yet event 1 must go back.
+  Open([](TWukMap& m) {
+    for (int32_t id = 1; id <= 2; ++id) {
+      TLiveMapFixture::AddEvent(m, id, id, 2);
+      m.Events.Find(id)->Pages.GetOrCreate(2)->Condition.Flags = kCondSwitchA;
+    }
+  });
+  TWukgSystem& sys = *f.State.System;
+  TWukgEvent& events = f.Map().Events;
+  events.RefreshAllPages();
+  sys.SetSwitch(1, 1);
+  f.Event(1).RefreshPage();
+  sys.SetSwitch(1, 0);
+  events.RefreshAllPages();
+  EXPECT_EQ(f.Event(1).PageId(), 1);
+  EXPECT_EQ(f.Event(2).PageId(), 1);
+}
+
 TEST_F(EventTest, AVariableChoosesAlikeOnEitherSideOfEveryComparisonValue) {
   // One event for each comparison (6 unknown) and value: page 2 needs
   // variable 1 compared with the value, page 3 switch 1, so some changes
