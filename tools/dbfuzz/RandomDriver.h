@@ -47,6 +47,8 @@ inline int Run(int argc, char** argv, const std::vector<std::vector<uint8_t>>& s
       state = state * 1103515245u + 12345u;
       return n == 0 ? 0u : (state >> 8) % n;
     };
+    // Every seed as it is first, then mutated ones.
+    for (const std::vector<uint8_t>& seed : seeds) target(seed.data(), seed.size());
     for (long r = 0; r < rounds; ++r) {
       std::vector<uint8_t> input = seeds[static_cast<size_t>(r) % seeds.size()];
       if (input.size() > 1) {
