@@ -1,14 +1,15 @@
-// What an action does when it comes up at the head of the action queue.
+// What an action does when it comes up at the head of the action queue:
+// the action's start, the states' turns, the basic actions and the normal
+// attack with its hit, evasion, critical and damage rules, and the HP
+// damage and healing that skills and items share (BattleSkills.cpp).
 //
 // StartAction waits until no other battler acts and no battle animation
 // plays, drops actions that are no longer possible, advances every
-// battler's states and dispatches by the action's kind. The resolution that
-// follows is the simplest one: the battle formulas decide hits, damage and
-// healing at once and the damage number pops up. An actor does not step out
-// and strike yet; its action is over as soon as it is resolved
-// (FinishActorAction). This is the place for the poses, the battle
-// animations, the skill effects beyond HP and the pose sequences' calls back
-// (HandAttackTarget, StartSkillAnimation, StartSkillReflection, FinishSkill).
+// battler's states and dispatches by the action's kind. An enemy's action
+// is resolved here at once, with its nested waits. An actor is given its
+// pose and its way of moving, and its action sequence calls back at each
+// hit (HandAttackTarget, RetargetIfDead, the skill steps); while the actors
+// have no sequence of their own, ResolveActorAtOnce stands in for it.
 #include <algorithm>
 #include <cmath>
 
@@ -95,7 +96,7 @@ bool TWukBattleScene::StartAction(TWukgUnitItem& unit) {
       BasicAction(unit);
       break;
     case actSkill:
-      UseSkill(unit);
+      StartSkillWithMessage(unit);
       break;
     case actTransform:
       Transform(unit);
@@ -110,7 +111,7 @@ bool TWukBattleScene::StartAction(TWukgUnitItem& unit) {
   FirstStrike = false;
   if (a.SwitchOnId > 0) System(state).SetSwitch(a.SwitchOnId, 1);
   if (a.SwitchOffId > 0) System(state).SetSwitch(a.SwitchOffId, 0);
-  if (isActor) FinishActorAction(unit);
+  if (isActor) ResolveActorAtOnce(unit);
   return true;
 }
 
@@ -198,30 +199,49 @@ std::vector<TWukgUnitItem*> TWukBattleScene::TargetsOf(const TWukgUnitItem& unit
 // ---------------------------------------------------------------------------
 // Basic actions
 
+void TWukBattleScene::ShowEnemyMessage(const TWukgUnitItem& unit, const std::string& text) {
+  if (unit.IsActor()) return;
+  ShowMessageFor(text, 10, 40);
+}
+
 void TWukBattleScene::BasicAction(TWukgUnitItem& unit) {
   switch (unit.Action.BasicKind) {
     case basicAttack:
+      NormalAttack(unit);
+      break;
     case basicDoubleAttack:
+      ShowEnemyMessage(unit, "连续攻击");
       NormalAttack(unit);
       break;
     case basicDefend:
+      // Defending lasts while the action stays basic/defend (ApplyHpDamage).
       if (unit.IsActor()) unit.Pose = 10;
+      ShowEnemyMessage(unit, "防御");
+      break;
+    case basicObserve:
+      ShowEnemyMessage(unit, "看见");
       break;
     case basicCharge:
+      ShowEnemyMessage(unit, "蓄积能量");
       unit.Charged = true;
       break;
     case basicSelfDestruct:
+      ShowEnemyMessage(unit, "自爆");
       SelfDestruct(unit);
       break;
     case basicEscape:
-      if (!unit.IsActor() && BattleCondition == 3) {
-        unit.Action.BasicKind = basicNothing;
-        break;
+      if (!unit.IsActor()) {
+        ShowEnemyMessage(unit, "逃跑");
+        // Nowhere to run in a surround attack.
+        if (BattleCondition == 3) {
+          unit.Action.BasicKind = basicNothing;
+          break;
+        }
       }
       UnitEscape(unit);
       break;
     case basicNothing:
-      if (unit.IsActor()) unit.Pose = 17;
+      unit.Pose = 17;
       break;
     case basicChangeRow:
       if (unit.IsActor()) {
@@ -234,25 +254,74 @@ void TWukBattleScene::BasicAction(TWukgUnitItem& unit) {
   }
 }
 
+void TWukBattleScene::PrepareActorAttackPose(TWukgUnitItem& unit) {
+  if (!unit.IsActor()) return;
+  TGameState& state = State();
+  unit.Pose = 12;
+  unit.PoseTimer = 0;
+  const TWukgUnitActItem& a = unit.Action;
+  if (a.TargetKind != targetEnemy) return;
+  const TWukgMonsterItem* enemy = a.TargetIndex >= 0 ? state.Troop->MonsterAt(a.TargetIndex) : nullptr;
+  if (!enemy) return;
+  const int32_t half = enemy->Sprite.Width() / 2;
+  if (unit.HomeX < enemy->X) unit.Facing = 1;
+  else if (unit.HomeX > enemy->X) unit.Facing = 0;
+  unit.ApproachX = unit.Facing == 1 ? enemy->X - half : enemy->X + half;
+}
+
 void TWukBattleScene::NormalAttack(TWukgUnitItem& unit) {
   if (!RetargetIfDead(unit)) return;
-  for (TWukgUnitItem* target : TargetsOf(unit)) AttackTarget(unit, *target);
+  if (unit.IsActor()) {
+    PrepareActorAttackPose(unit);
+    return;
+  }
+  const TWukgUnitActItem& a = unit.Action;
+  const int32_t aim = a.TargetKind == targetActor ? a.TargetIndex : a.TargetKind == targetParty ? -1 : -2;
+  StartSideAnimation(true, 1, unit.AnimationMirror(false), aim);
+  const TBattlerRef self = RefOf(unit);
+  std::vector<TBattlerRef> targets;
+  for (TWukgUnitItem* t : TargetsOf(unit)) targets.push_back(RefOf(*t));
+  for (const TBattlerRef& ref : targets) {
+    TWukgUnitItem* u = Resolve(self);
+    TWukgUnitItem* t = Resolve(ref);
+    if (u && t) AttackTarget(*u, *t);
+  }
 }
 
 void TWukBattleScene::AttackTarget(TWukgUnitItem& unit, TWukgUnitItem& target) {
   if (target.IsAlive()) AttackHit(unit, target);
-  if ((unit.AttackTwice() || unit.Action.BasicKind == basicDoubleAttack) && target.IsAlive() &&
-      unit.Action.Kind != actNone)
-    AttackHit(unit, target);
+  if (!(unit.AttackTwice() || unit.Action.BasicKind == basicDoubleAttack) || !target.IsAlive() ||
+      unit.Action.Kind == actNone)
+    return;
+  const TBattlerRef self = RefOf(unit);
+  const TBattlerRef other = RefOf(target);
+  WaitForAnimation(true);
+  TWukgUnitItem* u = Resolve(self);
+  TWukgUnitItem* t = Resolve(other);
+  if (!u || !t) return;
+  const TWukgUnitActItem& a = u->Action;
+  const int32_t aim = a.TargetKind == targetActor ? a.TargetIndex : a.TargetKind == targetParty ? -1 : -2;
+  StartSideAnimation(true, 1, u->AnimationMirror(false), aim);
+  AttackHit(*u, *t);
 }
 
 void TWukBattleScene::HandAttackTarget(TWukgUnitItem& unit, TWukgUnitItem& target) {
-  if (RetargetIfDead(unit) && target.IsAlive()) AttackHit(unit, target);
+  if (RetargetIfDead(unit) && target.IsAlive()) HandAttackHit(unit, target);
 }
 
 void TWukBattleScene::AttackHit(TWukgUnitItem& unit, TWukgUnitItem& target) {
-  MessageLine = 1;
-  ClearMessageLines();
+  ResolveHit(unit, target, false);
+}
+
+void TWukBattleScene::HandAttackHit(TWukgUnitItem& unit, TWukgUnitItem& target) {
+  ResolveHit(unit, target, true);
+}
+
+void TWukBattleScene::ResolveHit(TWukgUnitItem& unit, TWukgUnitItem& target, bool hand) {
+  if (!hand) {
+    MessageLine = 1;
+    ClearMessageLines();
+  }
   if (target.EvadesPhysical()) {
     Miss(target);
     return;
@@ -262,8 +331,10 @@ void TWukBattleScene::AttackHit(TWukgUnitItem& unit, TWukgUnitItem& target) {
     const double attacker = std::max(unit.Agility(), 1);
     missChance *= (target.Agility() / attacker - 1) * 0.5 + 1;
     if (target.RaiseEvasion()) missChance += 25;
-    if (target.IsActor()) {
-      const bool back = target.Row == 1;
+    // A weapon's strike takes the row bonus on any target; an enemy stands
+    // in the front row.
+    if (target.IsActor() || hand) {
+      const bool back = target.IsActor() && target.Row == 1;
       const bool exposed = ((BattleCondition == 0 || BattleCondition == 1) && back) ||
                            (BattleCondition == 2 && !back) || BattleCondition == 3;
       if (exposed) missChance += 25;
@@ -278,7 +349,8 @@ void TWukBattleScene::AttackHit(TWukgUnitItem& unit, TWukgUnitItem& target) {
   if (target.PreventCritical() || target.IsSameSide(unit)) critical = 0;
   const bool isCritical = Random(10000) < critical * 100;
   if (isCritical && State().Screen) State().Screen->StartFlash(28, 28, 28, 20, 8, 0);
-  int64_t damage = unit.AttackDamage(target);
+  int64_t damage = hand && unit.IsActor() ? static_cast<TWukgPlayerItem&>(unit).HandAttackDamage(target)
+                                          : unit.AttackDamage(target);
   if (isCritical) damage *= 3;
   else if (unit.Charged) damage *= 2;
   unit.Charged = false;
@@ -288,6 +360,21 @@ void TWukBattleScene::AttackHit(TWukgUnitItem& unit, TWukgUnitItem& target) {
   }
   ApplyHpDamage(target, static_cast<int32_t>(std::clamp<int64_t>(damage, INT32_MIN, INT32_MAX)), 100, 10,
                 128);
+
+  // The states of the weapon in the striking hand.
+  if (!unit.IsActor() || target.Hp <= 0 || !DbStatus || !DbItem) return;
+  auto& actor = static_cast<TWukgPlayerItem&>(unit);
+  const TWukItemItem* weapon = DbItem->Find(actor.Equipment(actor.CurrentHand));
+  if (!weapon || !weapon->IsWeapon()) return;
+  const TBattlerRef other = RefOf(target);
+  for (int32_t id = 1; id <= DbStatus->Count(); ++id) {
+    TWukgUnitItem* t = Resolve(other);
+    if (!t) return;
+    const int32_t c = hand ? actor.HandWeaponStateChance(id) : actor.WeaponStateChance(id);
+    if (c <= 0) continue;
+    if (weapon->StateMode == 0 && !t->HasState(id)) AddState(*t, id, c);
+    else if (weapon->StateMode != 0 && t->HasState(id)) RemoveState(*t, id, weapon->StateChance);
+  }
 }
 
 void TWukBattleScene::SelfDestruct(TWukgUnitItem& unit) {
@@ -329,66 +416,62 @@ void TWukBattleScene::Transform(TWukgUnitItem& unit) {
 }
 
 // ---------------------------------------------------------------------------
-// Skills and items, at their simplest: the HP they take or give.
+// Battle animations
 
-void TWukBattleScene::ApplySkill(TWukgUnitItem& unit, int32_t skillId, TWukgUnitItem& target) {
-  const TWukSkillItem* skill = DbSkill ? DbSkill->Find(skillId) : nullptr;
-  if (!skill || skill->AffectsHp == 0 || !target.Visible) return;
-  const int32_t effect = unit.SkillEffect(skillId, target);
-  if (target.IsSameSide(unit)) HealHp(target, effect, 100);
-  else ApplyHpDamage(target, effect, skill->HitRate, 0, 128);
-}
-
-void TWukBattleScene::UseSkill(TWukgUnitItem& unit) {
-  unit.ActingBy = 1;
-  const TWukSkillItem* skill = DbSkill ? DbSkill->Find(unit.Action.SkillId) : nullptr;
-  if (!skill) return;
-  unit.LoseSp(unit.SkillSpCost(*skill));
-  if (skill->Kind == kSkillSwitch) {
-    System(State()).SetSwitch(skill->SwitchId, 1);
-    return;
-  }
-  if (skill->Kind == kSkillEscape) {
-    if (unit.IsActor()) UnitEscape(unit);
-    return;
-  }
-  for (TWukgUnitItem* target : TargetsOf(unit)) ApplySkill(unit, skill->ID, *target);
-}
-
-void TWukBattleScene::UseItem(TWukgUnitItem& unit) {
+void TWukBattleScene::StartSideAnimation(bool partySide, int32_t animationId, int32_t mirror,
+                                         int32_t target) {
   TGameState& state = State();
-  unit.ActingBy = 2;
-  const TWukItemItem* item = DbItem ? DbItem->Find(unit.Action.ItemId) : nullptr;
-  if (!item) return;
-  state.PartyInfo->UseItemOnce(item->ID);
-  if (item->Kind == kItemMedicine) {
-    System(state).PlaySound(System(state).ItemUseSound());
-    for (TWukgUnitItem* target : TargetsOf(unit)) {
-      if (item->DeadOnly != 0 && target->Hp > 0) continue;
-      const int64_t hp =
-          static_cast<int64_t>(target->MaxHp()) * item->HpRecoveryPercent / 100 + item->HpRecovery;
-      const int64_t sp =
-          static_cast<int64_t>(target->MaxSp()) * item->SpRecoveryPercent / 100 + item->SpRecovery;
-      if (hp > 0) {
-        if (target->Hp == 0) target->RemoveState(kDeathState);
-        target->Heal(static_cast<int32_t>(std::min<int64_t>(hp, 9999)));
-      }
-      if (sp > 0) target->GainSp(static_cast<int32_t>(std::min<int64_t>(sp, 9999)));
-    }
+  if (!partySide) {
+    if (state.Troop) state.Troop->StartAnimation(animationId, mirror, target);
     return;
   }
-  if ((item->Kind >= kItemWeapon && item->Kind <= kItemAccessory) || item->Kind == kItemSpecial) {
-    unit.ItemSkill = true;
-    for (TWukgUnitItem* target : TargetsOf(unit)) ApplySkill(unit, item->SkillId, *target);
+  // The party's side shows no battle animation yet.
+  (void)animationId;
+  (void)mirror;
+  (void)target;
+}
+
+void TWukBattleScene::WaitForAnimation(bool partySide) {
+  while (partySide ? PartyAnimationPlaying() : TroopAnimationPlaying()) {
+    StepFrame();
+    WaitFrame();
   }
 }
 
-void TWukBattleScene::StartSkillAnimation(TWukgUnitItem&) {}
+// ---------------------------------------------------------------------------
+// The actor's action at once
 
-bool TWukBattleScene::StartSkillReflection(TWukgUnitItem&) { return false; }
-
-void TWukBattleScene::FinishSkill(TWukgUnitItem& unit) {
-  for (TWukgUnitItem* target : TargetsOf(unit)) ApplySkill(unit, unit.Action.SkillId, *target);
+void TWukBattleScene::ResolveActorAtOnce(TWukgUnitItem& unit) {
+  const TBattlerRef self = RefOf(unit);
+  const TWukgUnitActItem& a = unit.Action;
+  const bool attack = a.Kind == actBasic && (a.BasicKind == basicAttack || a.BasicKind == basicDoubleAttack);
+  const bool skill = unit.ActingBy == 1;
+  if (attack && unit.Pose == 12) {
+    std::vector<TBattlerRef> targets;
+    for (TWukgUnitItem* t : TargetsOf(unit)) targets.push_back(RefOf(*t));
+    const int32_t strikes = unit.AttackTwice() || a.BasicKind == basicDoubleAttack ? 2 : 1;
+    for (int32_t k = 0; k < strikes; ++k)
+      for (const TBattlerRef& ref : targets) {
+        TWukgUnitItem* u = Resolve(self);
+        TWukgUnitItem* t = Resolve(ref);
+        if (u && t) HandAttackTarget(*u, *t);
+      }
+  } else if (skill) {
+    if (const TWukSkillItem* s = DbSkill ? DbSkill->Find(a.SkillId) : nullptr; s && a.Kind != actItem)
+      unit.LoseSp(unit.SkillSpCost(*s));
+    StartSkillAnimation(unit);
+    WaitForAnimation(true);
+    WaitForAnimation(false);
+    if (TWukgUnitItem* u = Resolve(self); u && StartSkillReflection(*u)) {
+      WaitForAnimation(true);
+      WaitForAnimation(false);
+    }
+    if (TWukgUnitItem* u = Resolve(self)) FinishSkill(*u);
+  }
+  if (TWukgUnitItem* u = Resolve(self)) {
+    if (u->Pose == 12 || u->Pose == 6 || u->Pose == 11 || u->Pose == 17) u->Pose = 15;
+    FinishActorAction(*u);
+  }
 }
 
 // ---------------------------------------------------------------------------

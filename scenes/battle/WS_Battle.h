@@ -263,24 +263,69 @@ class TWukBattleScene : public TWukScene, public TBattleSceneLink {
   void DrawWindows();
   std::vector<TOrder> BuildOrder() const;
 
-  // The simplest resolution of each action kind (BattleActions.cpp).
+  // Basic actions and normal attacks (BattleActions.cpp).
   void BasicAction(TWukgUnitItem& unit);
+  // An enemy's line in the battle message window for a moment (actors show
+  // none).
+  void ShowEnemyMessage(const TWukgUnitItem& unit, const std::string& text);
+  void PrepareActorAttackPose(TWukgUnitItem& unit);
   void NormalAttack(TWukgUnitItem& unit);
   void AttackTarget(TWukgUnitItem& unit, TWukgUnitItem& target);
   void AttackHit(TWukgUnitItem& unit, TWukgUnitItem& target);
+  void HandAttackHit(TWukgUnitItem& unit, TWukgUnitItem& target);
+  // The hit of AttackHit, or of HandAttackHit with Hand set.
+  void ResolveHit(TWukgUnitItem& unit, TWukgUnitItem& target, bool hand);
   void SelfDestruct(TWukgUnitItem& unit);
   void Transform(TWukgUnitItem& unit);
-  void UseSkill(TWukgUnitItem& unit);
-  void UseItem(TWukgUnitItem& unit);
-  void ApplySkill(TWukgUnitItem& unit, int32_t skillId, TWukgUnitItem& target);
   void UnitDied(TWukgUnitItem& target);
   void ReleaseStatesByDamage(TWukgUnitItem& target);
   void Miss(TWukgUnitItem& target);
-  // The targets of the action's target kind, in party or troop order.
+  // The members of the action's target kind, in party or troop order.
   std::vector<TWukgUnitItem*> TargetsOf(const TWukgUnitItem& unit) const;
+  // A battle animation on the party side or the troop side (target: slot or
+  // troop index, -1 the whole side, -2 its sounds only).
+  void StartSideAnimation(bool partySide, int32_t animationId, int32_t mirror, int32_t target);
+  // Battle frames while that side's animation plays.
+  void WaitForAnimation(bool partySide);
+  // An actor's action carried out at once, the hits applied and the action
+  // over, for as long as the actors have no action sequence of their own.
+  void ResolveActorAtOnce(TWukgUnitItem& unit);
   // An actor's action is over: the after-action events and the gauge
   // running again.
   void FinishActorAction(TWukgUnitItem& unit);
+
+ public:
+  // Skills and items (BattleSkills.cpp).
+  void StartSkill(TWukgUnitItem& unit);
+  void StartSkillWithMessage(TWukgUnitItem& unit);
+  // Animation, reflection and effects of the action's skill, blocking
+  // until done.
+  void PerformSkill(TWukgUnitItem& unit);
+  void ApplySkillEffect(TWukgUnitItem& caster, TWukgUnitItem& target);
+  // Kind 1 SP, 2 attack, 3 defense, 4 spirit, 5 agility.
+  bool LowerParam(TWukgUnitItem& target, int32_t kind, int32_t amount, int32_t chance);
+  bool RaiseParam(TWukgUnitItem& target, int32_t kind, int32_t amount, int32_t chance);
+  bool AbsorbHp(TWukgUnitItem& caster, TWukgUnitItem& target, int32_t amount, int32_t chance);
+  bool AbsorbSp(TWukgUnitItem& caster, TWukgUnitItem& target, int32_t amount, int32_t chance);
+  bool AddState(TWukgUnitItem& target, int32_t stateId, int32_t chance);
+  bool RemoveState(TWukgUnitItem& target, int32_t stateId, int32_t chance);
+  bool LowerAttributeRank(TWukgUnitItem& target, int32_t attributeId, int32_t chance);
+  bool RaiseAttributeRank(TWukgUnitItem& target, int32_t attributeId, int32_t chance);
+  void UseItem(TWukgUnitItem& unit);
+  void ApplyItemEffect(TWukgUnitItem& user, TWukgUnitItem& target);
+
+ private:
+  void BeginSkill(TWukgUnitItem& unit, bool showName);
+  // The skill's single target must live, unless it is a supporting skill
+  // that revives.
+  bool SkillTargetHolds(TWukgUnitItem& unit);
+  // The skill's animation on its targets' side (PerformSkill step b).
+  void StartSkillTargetAnimation(TWukgUnitItem& unit, int32_t mirror);
+  // The effect on the chosen targets, or on the reflected ones.
+  void ApplySkillToTargets(TWukgUnitItem& unit);
+  void ApplyReflected(TWukgUnitItem& caster);
+  void FinishSwitchSkill(TWukgUnitItem& unit, int32_t switchId);
+  void ShowMessageFor(const std::string& text, int32_t Min, int32_t Max);
 
   // Command input helpers.
   // Fight, Auto and Escape, the escape term in colour 3 when the party

@@ -1,0 +1,362 @@
+// The start of an action and the normal attack: hits, misses and critical
+// hits against the draws of the seeded generator replayed in the same
+// order, the miss bonus of each battle condition and row, a target that
+// cannot act, defending, negative damage, the party's first strike, state
+// turns counted over every battler's actions, self-destruction, escaping
+// and the row change.
+#include "scenes/battle/WS_Battle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "media/GameRandom.h"
+#include "tests/support/BattleSceneFixture.h"
+
+namespace {
+
+// One actor against one enemy, the gauges standing still (a wait steps no
+// gauge and so draws nothing), first strike over.
+struct ActionsFixture : TBattleSceneFixture {
+  explicit ActionsFixture(int32_t foes = 1) {
+    Members({50, 50});
+    if (foes == 1) Foes({{50, 500}});
+    else Foes({{50, 500}, {50, 500}});
+    Enemy(1).Attack = 300;
+    for (int32_t id = 1; id <= 3; ++id) State(id);
+    Begin();
+    scene->BattlePhase = TWukBattleScene::phasePartyCommand;
+    scene->FirstStrike = false;
+    for (int32_t id = 1; id <= 2; ++id) {
+      Actor(id).MaxHpBonus = 3000;
+      Actor(id).AttackBonus = 200;
+      Actor(id).Hp = Actor(id).MaxHp();
+      Actor(id).ActionPhase = 0;
+    }
+  }
+  TWukgMonsterItem& Attacker() { return Foe(0); }
+  // The enemy's basic action of this kind on party member 0.
+  void EnemyDoes(uint8_t basicKind, uint8_t targetKind = targetActor) {
+    TWukgUnitActItem& a = Attacker().Action;
+    a.Reset();
+    a.Kind = actBasic;
+    a.BasicKind = basicKind;
+    a.TargetKind = targetKind;
+    a.TargetIndex = 0;
+  }
+};
+
+// What one normal attack of unit on target gives under this seed, drawn in
+// the order the hit takes: the miss, the critical hit, the variance, the
+// damage's chance, the release of states.
+struct Replay {
+  bool missed = false;
+  bool critical = false;
+  int32_t damage = 0;
+};
+Replay ReplayHit(uint32_t seed, double missChance, double criticalRate, int32_t base) {
+  gamerandom::SetSeed(seed);
+  Replay r;
+  if (Random(10000) < missChance * 100) {
+    r.missed = true;
+    return r;
+  }
+  r.critical = Random(10000) < criticalRate * 100;
+  int64_t d = r.critical ? int64_t{base} * 3 : base;
+  if (d >= 1) {
+    const int64_t l = std::max<int64_t>(1, d * 4 / 10);
+    d += Random(static_cast<int32_t>(l + 1)) - l / 2;
+  }
+  r.damage = static_cast<int32_t>(std::min<int64_t>(d, 9999));
+  return r;
+}
+
+}  // namespace
+
+// An enemy's normal attack over many seeds: every outcome is the one the
+// replayed draws give; some miss, some hit, some are critical.
+TEST(NormalAttack, HitsMissesAndCriticalHitsFollowTheDraws) {
+  ActionsFixture f;
+  f.Enemy(1).CriticalHits = 1;
+  f.Enemy(1).CriticalChance = 4;  // 25 %
+  TWukgMonsterItem& enemy = f.Attacker();
+  TWukgPlayerItem& actor = f.Actor(1);
+  int misses = 0, criticals = 0, hits = 0;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    actor.Hp = actor.MaxHp();
+    f.EnemyDoes(basicAttack);
+    const int32_t base = enemy.AttackDamage(actor);
+    ASSERT_GT(base, 0);
+    const double miss = 100.0 - enemy.HitRate() * enemy.StateHitRate() / 100;
+    const Replay r = ReplayHit(seed, miss, enemy.CriticalRate(), base);
+    gamerandom::SetSeed(seed);
+    ASSERT_TRUE(f.scene->StartAction(enemy));
+    EXPECT_EQ(actor.Hp, std::max(0, actor.MaxHp() - r.damage)) << "seed " << seed;
+    misses += r.missed;
+    criticals += r.critical;
+    hits += !r.missed;
+  }
+  EXPECT_GT(misses, 0);
+  EXPECT_GT(criticals, 0);
+  EXPECT_GT(hits, criticals);
+}
+
+// The 25 extra points of miss chance: an enemy's attack on an actor by
+// condition and row; an actor's weapon strike on an enemy (always in the
+// front row) by condition.
+TEST(NormalAttack, MissBonusByConditionAndRow) {
+  struct Case {
+    int32_t condition;
+    int32_t row;
+    bool bonusOnActor;
+  };
+  const Case cases[] = {{0, 0, false}, {0, 1, true}, {1, 0, false}, {1, 1, true}, {2, 0, true},
+                        {2, 1, false}, {3, 0, true}, {3, 1, true},  {4, 0, false}, {4, 1, false}};
+  for (const Case& c : cases) {
+    ActionsFixture f;
+    f.scene->BattleCondition = c.condition;
+    TWukgMonsterItem& enemy = f.Attacker();
+    TWukgPlayerItem& actor = f.Actor(1);
+    actor.Row = c.row;
+    // A seed whose miss draw lands inside the 25 bonus points.
+    const double base = 100.0 - enemy.HitRate() * enemy.StateHitRate() / 100;
+    uint32_t seed = 1;
+    for (;; ++seed) {
+      gamerandom::SetSeed(seed);
+      const int32_t r = Random(10000);
+      if (r >= base * 100 && r < (base + 25) * 100) break;
+    }
+    f.EnemyDoes(basicAttack);
+    gamerandom::SetSeed(seed);
+    f.scene->StartAction(enemy);
+    EXPECT_EQ(actor.Hp == actor.MaxHp(), c.bonusOnActor) << "condition " << c.condition << " row " << c.row;
+
+    // The weapon strike: the bonus goes by the enemy's front row.
+    const double actorBase = 100.0 - actor.HitRate() * actor.StateHitRate() / 100;
+    for (seed = 1;; ++seed) {
+      gamerandom::SetSeed(seed);
+      const int32_t r = Random(10000);
+      if (r >= actorBase * 100 && r < (actorBase + 25) * 100) break;
+    }
+    actor.Action.Reset();
+    actor.Action.TargetKind = targetEnemy;
+    actor.Action.TargetIndex = 0;
+    const int32_t before = enemy.Hp;
+    gamerandom::SetSeed(seed);
+    f.scene->HandAttackTarget(actor, enemy);
+    const bool bonusOnEnemy = c.condition == 2 || c.condition == 3;
+    EXPECT_EQ(enemy.Hp == before, bonusOnEnemy) << "strike, condition " << c.condition;
+  }
+}
+
+// A target that cannot act is never missed, however quick it is.
+TEST(NormalAttack, ATargetThatCannotActIsNeverMissed) {
+  ActionsFixture f;
+  f.State(2).Restriction = restrictCannotAct;
+  f.Enemy(1).Agility = 1;
+  TWukgMonsterItem& enemy = f.Attacker();
+  TWukgPlayerItem& actor = f.Actor(1);
+  actor.AgilityModifier = 900;
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    actor.Hp = actor.MaxHp();
+    actor.RemoveState(2);
+    f.EnemyDoes(basicAttack);
+    gamerandom::SetSeed(seed);
+    f.scene->StartAction(enemy);
+    EXPECT_EQ(actor.Hp, actor.MaxHp()) << "a quick actor dodges, seed " << seed;
+    actor.AddState(2);
+    f.EnemyDoes(basicAttack);
+    gamerandom::SetSeed(seed);
+    f.scene->StartAction(enemy);
+    EXPECT_LT(actor.Hp, actor.MaxHp()) << "one that cannot act does not, seed " << seed;
+  }
+}
+
+// An actor whose every hit is critical: against an enemy the damage is
+// tripled; against its own side it never is.
+TEST(NormalAttack, NoCriticalHitOnTheOwnSide) {
+  ActionsFixture f;
+  f.DbActor(1).CriticalHits = 1;
+  f.DbActor(1).CriticalChance = 1;
+  TWukgPlayerItem& actor = f.Actor(1);
+  TWukgPlayerItem& ally = f.Actor(2);
+  ASSERT_DOUBLE_EQ(actor.CriticalRate(), 100.0);
+  actor.AttackModifier = 200;
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    ally.Hp = ally.MaxHp();
+    actor.Action.Reset();
+    actor.Action.TargetKind = targetActor;
+    actor.Action.TargetIndex = 1;
+    const int32_t base = actor.HandAttackDamage(ally);
+    const Replay r = ReplayHit(seed, 100.0 - actor.HitRate() * actor.StateHitRate() / 100, 0, base);
+    gamerandom::SetSeed(seed);
+    f.scene->HandAttackTarget(actor, ally);
+    EXPECT_EQ(ally.Hp, std::max(0, ally.MaxHp() - r.damage)) << "seed " << seed;
+  }
+}
+
+// Defending halves the damage, strong defense halves it again (each towards
+// zero), and the cap of 9999 comes after.
+TEST(HpDamage, DefendingAndTheCap) {
+  struct Case {
+    int32_t damage;
+    bool defending;
+    bool strong;
+    int32_t taken;
+  };
+  const Case cases[] = {{103, false, false, 103}, {103, true, false, 51}, {103, true, true, 25},
+                        {40000, true, false, 9999}, {40000, false, false, 9999}};
+  for (const Case& c : cases) {
+    ActionsFixture f;
+    TWukgPlayerItem& actor = f.Actor(1);
+    actor.StrongDefenseFlag = c.strong ? 1 : 0;
+    actor.MaxHpBonus = 9999;
+    actor.Hp = actor.MaxHp();
+    actor.Action.Reset();
+    if (c.defending) {
+      actor.Action.Kind = actBasic;
+      actor.Action.BasicKind = basicDefend;
+    }
+    const int32_t before = actor.Hp;
+    ASSERT_TRUE(f.scene->ApplyHpDamage(actor, c.damage, 100, 0, 128));
+    EXPECT_EQ(before - actor.Hp, c.taken) << c.damage << (c.defending ? " defending" : "")
+                                          << (c.strong ? " strong" : "");
+  }
+}
+
+// Negative damage (an absorbing attribute) raises HP through the damage and
+// again through the healing, as stored games expect.
+TEST(HpDamage, NegativeDamageHealsTwice) {
+  ActionsFixture f;
+  TWukgPlayerItem& actor = f.Actor(1);
+  actor.Hp = actor.MaxHp() - 50;
+  f.scene->ApplyHpDamage(actor, -10, 100, 0, 128);
+  EXPECT_EQ(actor.Hp, actor.MaxHp() - 30);
+}
+
+// During the party's first strike an enemy at the queue's head is dropped,
+// not delayed; the first action that starts ends the first strike.
+TEST(StartAction, FirstStrikeDropsEnemyActions) {
+  ActionsFixture f;
+  f.scene->FirstStrike = true;
+  f.EnemyDoes(basicAttack);
+  EXPECT_TRUE(f.scene->StartAction(f.Attacker()));
+  EXPECT_EQ(f.Actor(1).Hp, f.Actor(1).MaxHp());
+  EXPECT_TRUE(f.scene->FirstStrike);
+  TWukgPlayerItem& actor = f.Actor(1);
+  actor.Action.Reset();
+  actor.Action.Kind = actBasic;
+  actor.Action.BasicKind = basicNothing;
+  EXPECT_TRUE(f.scene->StartAction(actor));
+  EXPECT_FALSE(f.scene->FirstStrike);
+  EXPECT_EQ(actor.ActionPhase, 0);
+}
+
+// Another battler acting holds the action back; an incapacitated one lets
+// it go and loses its own.
+TEST(StartAction, OneBattlerActsAtATime) {
+  ActionsFixture f;
+  TWukgPlayerItem& other = f.Actor(2);
+  other.ActionPhase = 2;
+  f.EnemyDoes(basicAttack);
+  EXPECT_FALSE(f.scene->StartAction(f.Attacker()));
+  TWukgPlayerItem& actor = f.Actor(1);
+  actor.Action.Reset();
+  actor.Action.Kind = actBasic;
+  actor.Action.BasicKind = basicNothing;
+  EXPECT_FALSE(f.scene->StartAction(actor));
+  other.Damage(other.Hp, true);
+  EXPECT_FALSE(f.scene->StartAction(actor));
+  EXPECT_EQ(other.ActionPhase, 0);
+  EXPECT_TRUE(f.scene->StartAction(actor));
+}
+
+// A state of three turns that always recovers is gone at the fourth action
+// start, whoever acts; meanwhile it takes its HP each turn without killing.
+TEST(StartAction, StateTurnsCountEveryBattlersActions) {
+  ActionsFixture f;
+  TWukStatusItem& poison = f.State(2);
+  poison.MinTurns = 3;
+  poison.RecoveryChance = 100;
+  poison.HpEffectMode = 0;
+  poison.HpTurnPoints = 7;
+  TWukgPlayerItem& actor = f.Actor(1);
+  actor.AddState(2);
+  const int32_t hp = actor.Hp;
+  for (int32_t turn = 1; turn <= 3; ++turn) {
+    f.EnemyDoes(basicNothing);
+    f.scene->StartAction(f.Attacker());
+    EXPECT_TRUE(actor.HasState(2)) << "turn " << turn;
+    EXPECT_EQ(actor.Hp, hp - 7 * turn);
+  }
+  f.EnemyDoes(basicNothing);
+  f.scene->StartAction(f.Attacker());
+  EXPECT_FALSE(actor.HasState(2));
+  EXPECT_EQ(actor.Hp, hp - 21);
+}
+
+// Self-destruction: the enemy vanishes and every living member takes its
+// attack less half the member's defense, within the variance.
+TEST(BasicActions, SelfDestruction) {
+  ActionsFixture f;
+  TWukgMonsterItem& enemy = f.Attacker();
+  f.Actor(2).Damage(f.Actor(2).Hp, true);
+  const int32_t d = std::max(0, enemy.Attack() - f.Actor(1).Defense() / 2);
+  const int32_t l = std::max(1, d * 4 / 10);
+  f.EnemyDoes(basicSelfDestruct);
+  f.scene->StartAction(enemy);
+  EXPECT_FALSE(enemy.Visible);
+  EXPECT_GT(enemy.VanishCounter, 0);
+  const int32_t taken = f.Actor(1).MaxHp() - f.Actor(1).Hp;
+  if (f.Actor(1).Hp > 0) {
+    EXPECT_GE(taken, d - l / 2);
+    EXPECT_LE(taken, d + l - l / 2);
+  }
+  EXPECT_EQ(f.Actor(2).Hp, 0);
+}
+
+// An enemy escapes and fades out, except in a surround attack, where its
+// action turns into nothing.
+TEST(BasicActions, EnemyEscapeButNotFromASurroundAttack) {
+  for (const int32_t condition : {0, 3}) {
+    ActionsFixture f;
+    f.scene->BattleCondition = condition;
+    f.EnemyDoes(basicEscape);
+    f.scene->StartAction(f.Attacker());
+    EXPECT_EQ(f.Attacker().Visible, condition == 3);
+    EXPECT_EQ(f.Attacker().FadeOutCounter > 0, condition == 0);
+    EXPECT_EQ(f.Attacker().Action.BasicKind, condition == 3 ? basicNothing : basicEscape);
+  }
+}
+
+// A row change flips the row the actor wants (its sprite moves next
+// frame); the charge doubles the next attack.
+TEST(BasicActions, RowChangeAndCharge) {
+  ActionsFixture f;
+  TWukgPlayerItem& actor = f.Actor(1);
+  actor.Action.Reset();
+  actor.Action.Kind = actBasic;
+  actor.Action.BasicKind = basicChangeRow;
+  EXPECT_TRUE(f.scene->StartAction(actor));
+  EXPECT_EQ(actor.PendingRow, 1);
+  EXPECT_EQ(actor.ActionPhase, 0);
+
+  TWukgMonsterItem& enemy = f.Attacker();
+  f.EnemyDoes(basicCharge);
+  f.scene->StartAction(enemy);
+  EXPECT_TRUE(enemy.Charged);
+  TWukgPlayerItem& target = f.Actor(2);
+  const int32_t base = enemy.AttackDamage(target);
+  for (uint32_t seed = 1;; ++seed) {
+    const Replay r = ReplayHit(seed, 100.0 - enemy.HitRate() * enemy.StateHitRate() / 100, 0, base * 2);
+    if (r.missed) continue;
+    f.EnemyDoes(basicAttack);
+    enemy.Action.TargetIndex = 1;
+    gamerandom::SetSeed(seed);
+    f.scene->StartAction(enemy);
+    EXPECT_EQ(target.Hp, std::max(0, target.MaxHp() - r.damage));
+    EXPECT_FALSE(enemy.Charged);
+    break;
+  }
+}
