@@ -251,8 +251,7 @@ bool TWukBattleScene::StartSkillReflection(TWukgUnitItem& unit) {
   }
   switch (ReflectedTargetKind) {
     case targetActor:
-      StartSideAnimation(true, skill->AnimationId, mirror,
-                         static_cast<TWukgPlayerItem&>(unit).PartySlot());
+      StartSideAnimation(true, skill->AnimationId, mirror, static_cast<TWukgPlayerItem&>(unit).PartySlot());
       break;
     case targetParty:
       StartSideAnimation(true, skill->AnimationId, mirror, -1);
@@ -491,14 +490,16 @@ void TWukBattleScene::ApplyItemEffect(TWukgUnitItem& user, TWukgUnitItem& target
   const TWukItemItem* item = DbItem ? DbItem->Find(user.Action.ItemId) : nullptr;
   ClearMessageLines();
   if (!item || (item->DeadOnly && target.Hp > 0)) return;
-  const bool allowed = DbSystem && DbSystem->ClassBasedEquipment != 0 ? item->UsableByClass(target.ClassId() + 1) != 0
-                                                                      : item->UsableByActor(target.ID) != 0;
+  const bool allowed = DbSystem && DbSystem->ClassBasedEquipment != 0
+                           ? item->UsableByClass(target.ClassId() + 1) != 0
+                           : item->UsableByActor(target.ID) != 0;
   if (!allowed) return;
   const bool wasDead = target.Hp == 0;
   const int64_t hp = int64_t{target.MaxHp()} * item->HpRecoveryPercent / 100 + item->HpRecovery;
   if (item->HpRecoveryPercent > 0 || item->HpRecovery > 0) HealHp(target, Clamp32(hp), 100);
   if (item->SpRecoveryPercent > 0 || item->SpRecovery > 0)
-    RaiseParam(target, 1, Clamp32(int64_t{target.MaxSp()} * item->SpRecoveryPercent / 100 + item->SpRecovery), 100);
+    RaiseParam(target, 1, Clamp32(int64_t{target.MaxSp()} * item->SpRecoveryPercent / 100 + item->SpRecovery),
+               100);
   for (int32_t id = 1; id <= item->StateCount; ++id)
     if (item->StateFlag(id)) RemoveState(target, id, 100);
   if (wasDead && target.Hp > 0) target.Heal(Clamp32(std::max<int64_t>(0, hp - 1)));

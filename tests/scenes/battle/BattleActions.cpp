@@ -4,14 +4,13 @@
 // cannot act, defending, negative damage, the party's first strike, state
 // turns counted over every battler's actions, self-destruction, escaping
 // and the row change.
-#include "scenes/battle/WS_Battle.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 
 #include "media/GameRandom.h"
+#include "scenes/battle/WS_Battle.h"
 #include "tests/support/BattleSceneFixture.h"
 
 namespace {
@@ -111,7 +110,7 @@ TEST(NormalAttack, MissBonusByConditionAndRow) {
     int32_t row;
     bool bonusOnActor;
   };
-  const Case cases[] = {{0, 0, false}, {0, 1, true}, {1, 0, false}, {1, 1, true}, {2, 0, true},
+  const Case cases[] = {{0, 0, false}, {0, 1, true}, {1, 0, false}, {1, 1, true},  {2, 0, true},
                         {2, 1, false}, {3, 0, true}, {3, 1, true},  {4, 0, false}, {4, 1, false}};
   for (const Case& c : cases) {
     ActionsFixture f;
@@ -205,8 +204,11 @@ TEST(HpDamage, DefendingAndTheCap) {
     bool strong;
     int32_t taken;
   };
-  const Case cases[] = {{103, false, false, 103}, {103, true, false, 51}, {103, true, true, 25},
-                        {40000, true, false, 9999}, {40000, false, false, 9999}};
+  const Case cases[] = {{103, false, false, 103},
+                        {103, true, false, 51},
+                        {103, true, true, 25},
+                        {40000, true, false, 9999},
+                        {40000, false, false, 9999}};
   for (const Case& c : cases) {
     ActionsFixture f;
     TWukgPlayerItem& actor = f.Actor(1);
@@ -220,8 +222,8 @@ TEST(HpDamage, DefendingAndTheCap) {
     }
     const int32_t before = actor.Hp;
     ASSERT_TRUE(f.scene->ApplyHpDamage(actor, c.damage, 100, 0, 128));
-    EXPECT_EQ(before - actor.Hp, c.taken) << c.damage << (c.defending ? " defending" : "")
-                                          << (c.strong ? " strong" : "");
+    EXPECT_EQ(before - actor.Hp, c.taken)
+        << c.damage << (c.defending ? " defending" : "") << (c.strong ? " strong" : "");
   }
 }
 

@@ -2,14 +2,13 @@
 // ending the effect, parameter effects that wait for the HP part, revival,
 // states already present or never inflicted, the SP an enemy pays, and
 // medicine and switch items.
-#include "scenes/battle/WS_Battle.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "game/WGD_System.h"
 #include "media/GameRandom.h"
+#include "scenes/battle/WS_Battle.h"
 #include "tests/support/BattleSceneFixture.h"
 
 namespace {
