@@ -8,8 +8,8 @@
 // battler's states and dispatches by the action's kind. An enemy's action
 // is resolved here at once, with its nested waits. An actor is given its
 // pose and its way of moving, and its action sequence calls back at each
-// hit (HandAttackTarget, RetargetIfDead, the skill steps); while the actors
-// have no sequence of their own, ResolveActorAtOnce stands in for it.
+// hit (HandAttackTarget, RetargetIfDead, the skill steps); its action is
+// over when its sequence ends.
 #include <algorithm>
 #include <cmath>
 
@@ -111,15 +111,8 @@ bool TWukBattleScene::StartAction(TWukgUnitItem& unit) {
   FirstStrike = false;
   if (a.SwitchOnId > 0) System(state).SetSwitch(a.SwitchOnId, 1);
   if (a.SwitchOffId > 0) System(state).SetSwitch(a.SwitchOffId, 0);
-  if (isActor) ResolveActorAtOnce(unit);
+  if (isActor) HandOverActorAction(unit);
   return true;
-}
-
-void TWukBattleScene::FinishActorAction(TWukgUnitItem& unit) {
-  const TBattlerRef ref = RefOf(unit);
-  RunBattleEvents(&unit, timingAfterAction);
-  if (TWukgUnitItem* actor = Resolve(ref)) actor->ActionPhase = 0;
-  CheckEvents = true;
 }
 
 void TWukBattleScene::TickStates(TWukgUnitItem& unit) {
@@ -257,21 +250,55 @@ void TWukBattleScene::BasicAction(TWukgUnitItem& unit) {
 void TWukBattleScene::PrepareActorAttackPose(TWukgUnitItem& unit) {
   if (!unit.IsActor()) return;
   TGameState& state = State();
-  unit.Pose = 12;
-  unit.PoseTimer = 0;
-  const TWukgUnitActItem& a = unit.Action;
-  if (a.TargetKind != targetEnemy) return;
-  const TWukgMonsterItem* enemy = a.TargetIndex >= 0 ? state.Troop->MonsterAt(a.TargetIndex) : nullptr;
-  if (!enemy) return;
-  const int32_t half = enemy->Sprite.Width() / 2;
-  if (unit.HomeX < enemy->X) unit.Facing = 1;
-  else if (unit.HomeX > enemy->X) unit.Facing = 0;
-  unit.ApproachX = unit.Facing == 1 ? enemy->X - half : enemy->X + half;
+  auto& actor = static_cast<TWukgPlayerItem&>(unit);
+  actor.Pose = 12;
+  actor.PoseTimer = 0;
+  actor.Trail.fill({actor.HomeX, actor.HomeY});
+  const TWukgUnitActItem& a = actor.Action;
+  const TWukSkillItem* skill = actor.ActingBy == 1 && DbSkill ? DbSkill->Find(a.SkillId) : nullptr;
+
+  const TWukCBADataItem* entry = nullptr;
+  if (actor.ActingBy == 1) {
+    entry = actor.BattleDataOfSkill(a.SkillId);
+  } else {
+    const TWukItemItem* first = DbItem ? DbItem->Find(actor.Equipment(0)) : nullptr;
+    const TWukItemItem* second = DbItem ? DbItem->Find(actor.Equipment(1)) : nullptr;
+    if (first) entry = actor.BattleDataOf(first);
+    else if (second && second->IsWeapon()) entry = actor.BattleDataOf(second);
+    if (!first && !(second && second->IsWeapon())) {
+      actor.ExtraStrikes = 1;
+      actor.MovementKind = 0;
+      actor.AfterImage = false;
+    }
+  }
+  if (entry) {
+    actor.MovementKind = entry->Movement;
+    actor.AfterImage = entry->AfterImage != 0;
+  }
+  // Running up to the target is for one enemy only.
+  if (actor.MovementKind > 2 && ((skill && skill->Scope != 0) || a.TargetKind != targetEnemy))
+    actor.MovementKind = 0;
+
+  const TWukgMonsterItem* enemy =
+      a.TargetKind == targetEnemy && a.TargetIndex >= 0 ? state.Troop->MonsterAt(a.TargetIndex) : nullptr;
+  if (enemy) {
+    const int32_t half = enemy->Sprite.Width() / 2;
+    if (actor.HomeX < enemy->X) actor.Facing = 1;
+    else if (actor.HomeX > enemy->X) actor.Facing = 0;
+    actor.ApproachX = actor.Facing == 1 ? enemy->X - half : enemy->X + half;
+  }
+  if (actor.MovementKind == 1 || actor.MovementKind == 2) {
+    actor.ApproachX = actor.Facing == 1 ? actor.HomeX + 24 : actor.HomeX - 24;
+    actor.ApproachY = actor.HomeY;
+  } else if (actor.MovementKind == 3 && enemy) {
+    actor.ApproachY = enemy->Y;
+  }
 }
 
 void TWukBattleScene::NormalAttack(TWukgUnitItem& unit) {
   if (!RetargetIfDead(unit)) return;
   if (unit.IsActor()) {
+    // The actor's action sequence deals the hits (HandAttackTarget).
     PrepareActorAttackPose(unit);
     return;
   }
@@ -425,10 +452,8 @@ void TWukBattleScene::StartSideAnimation(bool partySide, int32_t animationId, in
     if (state.Troop) state.Troop->StartAnimation(animationId, mirror, target);
     return;
   }
-  // The party's side shows no battle animation yet.
-  (void)animationId;
-  (void)mirror;
-  (void)target;
+  // The party's player has no idle animation: it starts only real ones.
+  if (animationId > 0 && state.Actors) state.Actors->StartAnimation(animationId, mirror, target);
 }
 
 void TWukBattleScene::WaitForAnimation(bool partySide) {
@@ -439,39 +464,34 @@ void TWukBattleScene::WaitForAnimation(bool partySide) {
 }
 
 // ---------------------------------------------------------------------------
-// The actor's action at once
+// The actor's part once its action has started
 
-void TWukBattleScene::ResolveActorAtOnce(TWukgUnitItem& unit) {
-  const TBattlerRef self = RefOf(unit);
+void TWukBattleScene::HandOverActorAction(TWukgUnitItem& unit) {
+  // Stepping out: the action sequence carries the action out, runs the
+  // after-action events and ends the action.
+  if (unit.Pose == 12) return;
+  switch (unit.Pose) {
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 15:
+    case 16:
+    case 17:
+      break;
+    default:
+      // An action with no pose of its own (observing, charging) is done at
+      // once; otherwise the actor would act for ever and hold every other
+      // battler back.
+      unit.Pose = 15;
+      break;
+  }
   const TWukgUnitActItem& a = unit.Action;
-  const bool attack = a.Kind == actBasic && (a.BasicKind == basicAttack || a.BasicKind == basicDoubleAttack);
-  const bool skill = unit.ActingBy == 1;
-  if (attack && unit.Pose == 12) {
-    std::vector<TBattlerRef> targets;
-    for (TWukgUnitItem* t : TargetsOf(unit)) targets.push_back(RefOf(*t));
-    const int32_t strikes = unit.AttackTwice() || a.BasicKind == basicDoubleAttack ? 2 : 1;
-    for (int32_t k = 0; k < strikes; ++k)
-      for (const TBattlerRef& ref : targets) {
-        TWukgUnitItem* u = Resolve(self);
-        TWukgUnitItem* t = Resolve(ref);
-        if (u && t) HandAttackTarget(*u, *t);
-      }
-  } else if (skill) {
-    if (const TWukSkillItem* s = DbSkill ? DbSkill->Find(a.SkillId) : nullptr; s && a.Kind != actItem)
-      unit.LoseSp(unit.SkillSpCost(*s));
-    StartSkillAnimation(unit);
-    WaitForAnimation(true);
-    WaitForAnimation(false);
-    if (TWukgUnitItem* u = Resolve(self); u && StartSkillReflection(*u)) {
-      WaitForAnimation(true);
-      WaitForAnimation(false);
-    }
-    if (TWukgUnitItem* u = Resolve(self)) FinishSkill(*u);
-  }
-  if (TWukgUnitItem* u = Resolve(self)) {
-    if (u->Pose == 12 || u->Pose == 6 || u->Pose == 11 || u->Pose == 17) u->Pose = 15;
-    FinishActorAction(*u);
-  }
+  const TWukItemItem* item = a.Kind == actItem && DbItem ? DbItem->Find(a.ItemId) : nullptr;
+  // A switch item has run them already.
+  if (item && item->Kind == kItemSwitch) return;
+  RunBattleEvents(&unit, timingAfterAction);
 }
 
 // ---------------------------------------------------------------------------

@@ -61,7 +61,16 @@ void TWukBattleScene::BeginSkill(TWukgUnitItem& unit, bool showName) {
   unit.ActingBy = 1;
   if (!showName) unit.ItemSkill = true;
   const TWukSkillItem* skill = SkillOf(unit);
-  if (unit.IsActor()) PrepareActorAttackPose(unit);
+  if (unit.IsActor()) {
+    auto& actor = static_cast<TWukgPlayerItem&>(unit);
+    actor.MovementKind = 0;
+    actor.AfterImage = false;
+    actor.ExtraStrikes = 1;
+    actor.Ranged = false;
+    // The skill's own entry for the actor, when it has one, is taken by
+    // PrepareActorAttackPose.
+    PrepareActorAttackPose(actor);
+  }
   if (showName && skill) ShowMessageFor(skill->Name, 20, 30);
   if (unit.IsActor()) return;
   // The actor pays in its action sequence; an item's skill costs nothing.

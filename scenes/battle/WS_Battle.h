@@ -287,12 +287,10 @@ class TWukBattleScene : public TWukScene, public TBattleSceneLink {
   void StartSideAnimation(bool partySide, int32_t animationId, int32_t mirror, int32_t target);
   // Battle frames while that side's animation plays.
   void WaitForAnimation(bool partySide);
-  // An actor's action carried out at once, the hits applied and the action
-  // over, for as long as the actors have no action sequence of their own.
-  void ResolveActorAtOnce(TWukgUnitItem& unit);
-  // An actor's action is over: the after-action events and the gauge
-  // running again.
-  void FinishActorAction(TWukgUnitItem& unit);
+  // After an actor's action has started: one that steps out is left to
+  // the actor's action sequence; any other is over with its pose and the
+  // after-action events.
+  void HandOverActorAction(TWukgUnitItem& unit);
 
  public:
   // Skills and items (BattleSkills.cpp).

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "media/GameRandom.h"
 #include "scenes/battle/WS_Battle.h"
@@ -35,8 +36,15 @@ struct ActionsFixture : TBattleSceneFixture {
     }
   }
   TWukgMonsterItem& Attacker() { return Foe(0); }
+  // Battle frames until no battle animation plays (an action waits for
+  // them).
+  void Settle() {
+    for (int32_t i = 0; i < 2000 && scene->AnyAnimationPlaying(); ++i) scene->StepFrame();
+    ASSERT_FALSE(scene->AnyAnimationPlaying());
+  }
   // The enemy's basic action of this kind on party member 0.
   void EnemyDoes(uint8_t basicKind, uint8_t targetKind = targetActor) {
+    Settle();
     TWukgUnitActItem& a = Attacker().Action;
     a.Reset();
     a.Kind = actBasic;
@@ -252,6 +260,7 @@ TEST(StartAction, FirstStrikeDropsEnemyActions) {
   actor.Action.BasicKind = basicNothing;
   EXPECT_TRUE(f.scene->StartAction(actor));
   EXPECT_FALSE(f.scene->FirstStrike);
+  f.scene->StepFrame();
   EXPECT_EQ(actor.ActionPhase, 0);
 }
 
@@ -341,7 +350,14 @@ TEST(BasicActions, RowChangeAndCharge) {
   actor.Action.Kind = actBasic;
   actor.Action.BasicKind = basicChangeRow;
   EXPECT_TRUE(f.scene->StartAction(actor));
+  EXPECT_EQ(actor.Pose, 11);
   EXPECT_EQ(actor.PendingRow, 1);
+  const int32_t x = actor.X;
+  f.scene->StepFrame();
+  EXPECT_EQ(actor.Row, 1);
+  EXPECT_EQ(std::abs(actor.X - x), 24);
+  // 11 turns into done (15), which ends the action the frame after.
+  f.scene->StepFrame();
   EXPECT_EQ(actor.ActionPhase, 0);
 
   TWukgMonsterItem& enemy = f.Attacker();
