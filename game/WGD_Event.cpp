@@ -117,6 +117,7 @@ void TWukgEventItem::BindMapEvent() {
 
 void TWukgEventItem::CompilePages() {
   pages_.clear();
+  fails_.clear();
   LeaveIndex();
   const int32_t n = mapEvent_->Pages.Count();
   pages_.reserve(static_cast<size_t>(n));
@@ -136,7 +137,6 @@ void TWukgEventItem::CompilePages() {
                                          kCondActor,   kCondTimer1,  kCondTimer2};
       for (int32_t k = 0; k < kPageInputs; ++k) {
         p.InputId[k] = ids[k];
-        p.Slot[k] = -1;
         if (!(c.Flags & bits[k])) p.InputId[k] = 0;
       }
     }
@@ -253,8 +253,63 @@ void TWukgEventItem::RefreshPage() {
       [&state](int32_t kind, const TCompiledPage& p) { return ReadInput(state, kind, p.InputId[kind]); }));
 }
 
-void TWukgEventItem::RefreshPageFrom(const int32_t* values) {
-  ApplyCandidate(Candidate([values](int32_t kind, const TCompiledPage& p) { return values[p.Slot[kind]]; }));
+void TWukgEventItem::RangeOf(const TCompiledPage& p, int32_t kind, int64_t& low, int64_t& high,
+                             bool& outside) {
+  low = std::numeric_limits<int32_t>::min();
+  high = std::numeric_limits<int32_t>::max();
+  outside = false;
+  switch (kind) {
+    case kInVariable: {
+      const int64_t c = p.VariableValue;
+      switch (p.CompareOp) {
+        case 0:
+          low = high = c;
+          break;
+        case 1:
+          low = c;
+          break;
+        case 2:
+          high = c;
+          break;
+        case 3:
+          low = c + 1;
+          break;
+        case 4:
+          high = c - 1;
+          break;
+        case 5:
+          low = high = c;
+          outside = true;
+          break;
+        default:  // unknown comparisons hold
+          break;
+      }
+      break;
+    }
+    case kInTimer1:
+      high = p.Timer1Seconds;
+      break;
+    case kInTimer2:
+      high = p.Timer2Seconds;
+      break;
+    default:  // switches, items and actors hold when not 0
+      low = high = 0;
+      outside = true;
+      break;
+  }
+}
+
+void TWukgEventItem::RefreshPageFromFails() {
+  // The walk of Candidate: the first page without a failing condition, where
+  // a page the map's list lacks raises its message.
+  TWukEventPageItem* candidate = nullptr;
+  for (size_t k = 0; k < pages_.size(); ++k) {
+    if (fails_[k] != 0) continue;
+    if (pages_[k].Page == nullptr) mapEvent_->Pages.ItemById(pages_[k].Id);
+    candidate = pages_[k].Page;
+    break;
+  }
+  ApplyCandidate(candidate);
 }
 
 void TWukgEventItem::ApplyCandidate(TWukEventPageItem* candidate) {
@@ -494,7 +549,7 @@ void TWukgEvent::BuildIndex() {
   while (stamp_ == 0);
   leavesSeen_ = indexLeaves.load(std::memory_order_relaxed);
   inputs_.clear();
-  readers_.clear();
+  conditions_.clear();
   cuts_.clear();
   chooseAll_ = true;
   std::vector<std::pair<TInput, int32_t>> seen;  // input -> slot, sorted
@@ -509,7 +564,6 @@ void TWukgEvent::BuildIndex() {
     if (it != seen.end() && it->first.Kind == key && it->first.Id == id) return it->second;
     const int32_t slot = static_cast<int32_t>(inputs_.size());
     inputs_.push_back(input);
-    readers_.emplace_back();
     cuts_.emplace_back();
     seen.insert(it, {input, slot});
     return slot;
@@ -517,41 +571,49 @@ void TWukgEvent::BuildIndex() {
   for (int32_t i = 0; i < Count(); ++i) {
     TWukgEventItem& e = *Item(i);
     e.indexStamp_ = stamp_;
-    for (TWukgEventItem::TCompiledPage& p : e.pages_) {
+    e.fails_.assign(e.pages_.size(), 0);
+    for (size_t pi = 0; pi < e.pages_.size(); ++pi) {
+      const TWukgEventItem::TCompiledPage& p = e.pages_[pi];
       if (p.Page == nullptr) continue;
       static const uint8_t kBits[TWukgEventItem::kPageInputs] = {
           kCondSwitchA, kCondSwitchB, kCondVariable, kCondItem, kCondActor, kCondTimer1, kCondTimer2};
       for (int32_t k = 0; k < TWukgEventItem::kPageInputs; ++k) {
         if (!(p.Flags & kBits[k])) continue;
-        const int32_t slot = slotOf(k, p.InputId[k]);
-        p.Slot[k] = slot;
-        std::vector<int32_t>& readers = readers_[static_cast<size_t>(slot)];
-        if (readers.empty() || readers.back() != i) readers.push_back(i);
-        // Switches, items and actors hold when not 0; a variable compares
-        // with the page's value; a timer holds up to the page's seconds.
-        int64_t c = 0;
-        if (k == kInVariable) c = p.VariableValue;
-        else if (k == kInTimer1) c = p.Timer1Seconds;
-        else if (k == kInTimer2) c = p.Timer2Seconds;
-        std::vector<int64_t>& cuts = cuts_[static_cast<size_t>(slot)];
-        cuts.push_back(c);
-        cuts.push_back(c + 1);
+        TCondition c{};
+        c.Slot = slotOf(k, p.InputId[k]);
+        c.Event = i;
+        c.Page = static_cast<int32_t>(pi);
+        TWukgEventItem::RangeOf(p, k, c.Low, c.High, c.Outside);
+        const int32_t index = static_cast<int32_t>(conditions_.size());
+        conditions_.push_back(c);
+        std::vector<TCut>& cuts = cuts_[static_cast<size_t>(c.Slot)];
+        cuts.push_back(TCut{c.Low, index});
+        cuts.push_back(TCut{c.High + 1, index});
       }
     }
   }
-  for (std::vector<int64_t>& cuts : cuts_) {
-    std::sort(cuts.begin(), cuts.end());
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-  }
+  for (std::vector<TCut>& cuts : cuts_)
+    std::sort(cuts.begin(), cuts.end(), [](const TCut& a, const TCut& b) { return a.At < b.At; });
   spans_.assign(inputs_.size(), TSpan{});
   marks_.assign(static_cast<size_t>(Count()), 0);
 }
 
+namespace {
+
+// The first of the cuts (ascending) past value.
+template <class Cuts>
+auto CutAbove(const Cuts& cuts, int64_t value) {
+  return std::upper_bound(cuts.begin(), cuts.end(), value,
+                          [](int64_t v, const auto& cut) { return v < cut.At; });
+}
+
+}  // namespace
+
 TWukgEvent::TSpan TWukgEvent::SpanOf(size_t slot, int64_t value) const {
-  const std::vector<int64_t>& cuts = cuts_[slot];
-  const auto above = std::upper_bound(cuts.begin(), cuts.end(), value);
-  return TSpan{above == cuts.begin() ? std::numeric_limits<int64_t>::min() : *(above - 1),
-               above == cuts.end() ? std::numeric_limits<int64_t>::max() : *above};
+  const std::vector<TCut>& cuts = cuts_[slot];
+  const auto above = CutAbove(cuts, value);
+  return TSpan{above == cuts.begin() ? std::numeric_limits<int64_t>::min() : (above - 1)->At,
+               above == cuts.end() ? std::numeric_limits<int64_t>::max() : above->At};
 }
 
 void TWukgEvent::ReadInputs(std::vector<int32_t>& into) {
@@ -590,34 +652,48 @@ void TWukgEvent::RefreshAllPages() {
   // Until every event has chosen from these values (a walk may raise).
   chooseAll_ = true;
   visit_.clear();
+  auto mark = [this](int32_t event, uint8_t why) {
+    uint8_t& m = marks_[static_cast<size_t>(event)];
+    if (m == 0) visit_.push_back(event);
+    if (m != 1) m = why;
+  };
   if (all) {
+    // After a walk that raised, some events are still marked.
+    std::fill(marks_.begin(), marks_.end(), uint8_t{0});
     for (size_t s = 0; s < inputs_.size(); ++s) spans_[s] = SpanOf(s, now_[s]);
     for (int32_t i = 0; i < Count(); ++i) {
-      marks_[static_cast<size_t>(i)] = 1;
-      visit_.push_back(i);
+      TWukgEventItem& e = *static_cast<TWukgEventItem*>(Items[static_cast<size_t>(i)].get());
+      std::fill(e.fails_.begin(), e.fails_.end(), 0);
+      mark(i, 1);
+    }
+    for (TCondition& c : conditions_) {
+      c.Held = c.HoldsAt(now_[static_cast<size_t>(c.Slot)]);
+      if (!c.Held) ++static_cast<TWukgEventItem*>(Items[static_cast<size_t>(c.Event)].get())->fails_[c.Page];
     }
   } else {
-    size_t sources = 0;
     for (size_t s = 0; s < inputs_.size(); ++s) {
       const int64_t value = now_[s];
       if (value >= spans_[s].Low && value < spans_[s].High) continue;
       spans_[s] = SpanOf(s, value);
-      ++sources;
-      for (const int32_t reader : readers_[s]) {
-        uint8_t& mark = marks_[static_cast<size_t>(reader)];
-        if (mark == 0) visit_.push_back(reader);
-        mark = 1;
+      // Only a condition with a cut between the last value and this one can
+      // have turned.
+      const int64_t last = values_[s];
+      const std::vector<TCut>& cuts = cuts_[s];
+      const auto end = CutAbove(cuts, std::max(last, value));
+      for (auto cut = CutAbove(cuts, std::min(last, value)); cut != end; ++cut) {
+        TCondition& c = conditions_[static_cast<size_t>(cut->Condition)];
+        const bool held = c.HoldsAt(value);
+        if (held == c.Held) continue;
+        c.Held = held;
+        int32_t& fails =
+            static_cast<TWukgEventItem*>(Items[static_cast<size_t>(c.Event)].get())->fails_[c.Page];
+        fails += held ? -1 : 1;
+        // The page turned to all holding, or from it.
+        if (fails == 0 || (fails == 1 && !held)) mark(c.Event, 1);
       }
     }
-    if (!pageless_.empty()) ++sources;
-    for (const int32_t e : pageless_) {
-      uint8_t& mark = marks_[static_cast<size_t>(e)];
-      if (mark == 0) {
-        mark = 2;
-        visit_.push_back(e);
-      }
-    }
-    if (sources > 1) std::sort(visit_.begin(), visit_.end());
+    for (const int32_t e : pageless_) mark(e, 2);
+    if (visit_.size() > 1) std::sort(visit_.begin(), visit_.end());
   }
   values_.swap(now_);
   // In list order; the list is the same before and after (a refresh makes
@@ -625,11 +701,11 @@ void TWukgEvent::RefreshAllPages() {
   bool pagelessChanged = all;
   for (const int32_t i : visit_) {
     TWukgEventItem& e = *static_cast<TWukgEventItem*>(Items[static_cast<size_t>(i)].get());
-    uint8_t& mark = marks_[static_cast<size_t>(i)];
+    uint8_t& m = marks_[static_cast<size_t>(i)];
     const bool hadPage = e.page_ != nullptr;
-    if (mark == 1) e.RefreshPageFrom(values_.data());
+    if (m == 1) e.RefreshPageFromFails();
     else e.ApplyCandidate(nullptr);
-    mark = 0;
+    m = 0;
     if (hadPage != (e.page_ != nullptr)) pagelessChanged = true;
   }
   if (pagelessChanged) {

@@ -121,19 +121,21 @@ class TWukgEventItem : public TWukgCharacter {
 
   // A page as the walk reads it, compiled once when the event is bound.
   // Inputs by position: 0 switch A, 1 switch B, 2 variable, 3 item held,
-  // 4 actor in the party, 5 timer 1 and 6 timer 2 in seconds; Slot is each
-  // input's place in the list's table (TWukgEvent), -1 when unused.
+  // 4 actor in the party, 5 timer 1 and 6 timer 2 in seconds.
   struct TCompiledPage {
     // What the walk reads first.
     uint8_t Flags;
     int32_t CompareOp, VariableValue;
-    int32_t Slot[7];
     int32_t Timer1Seconds, Timer2Seconds;
     TWukEventPageItem* Page;  // null: the map's list lacks this id
     int32_t Id;
     int32_t InputId[7];
   };
   static constexpr int32_t kPageInputs = 7;
+  // The range of values of its input in which the condition of position
+  // kind on page p holds, or out of which it holds when outside is set;
+  // low > high when the range is empty.
+  static void RangeOf(const TCompiledPage& p, int32_t kind, int64_t& low, int64_t& high, bool& outside);
 
   void CompilePages();
   // Drops the list's table (indexStamp_ 0).
@@ -144,14 +146,17 @@ class TWukgEventItem : public TWukgCharacter {
   TWukEventPageItem* Candidate(Read read) const;
   // What choosing a page does (RefreshPage after the walk).
   void ApplyCandidate(TWukEventPageItem* candidate);
-  // RefreshPage with the inputs the list read for this refresh.
-  void RefreshPageFrom(const int32_t* values);
+  // RefreshPage by the list's count of failing conditions of each page.
+  void RefreshPageFromFails();
   bool TouchedBy(int32_t cellX, int32_t cellY);
   void BindMapEvent();
 
   TWukEventItem* mapEvent_ = nullptr;
   TWukEventPageItem* page_ = nullptr;
   std::vector<TCompiledPage> pages_;
+  // For each of pages_, how many of its conditions fail by the list's
+  // table; a page the map's list lacks stays at 0 (the walk stops there).
+  std::vector<int32_t> fails_;
   // The list's table this event's slots refer to; 0 when there is none or
   // the page was chosen outside the list's refresh (on binding, on load), so
   // that the next refresh makes its table anew and every event chooses.
@@ -172,11 +177,11 @@ class TWukgEvent : public TCatalog {
   TWukgEventItem& EventById(int32_t id) const;
 
   // Every event chooses its page again, in list order. Cheap for what did
-  // not change: the inputs every page condition reads are read once, and an
-  // event none of whose inputs crossed a value where one of its conditions
-  // turns keeps the page it has (every condition holds or fails as before,
-  // so choosing would pick it again); one without a page takes the no-page
-  // state again, as choosing would.
+  // not change: the inputs every page condition reads are read once, only
+  // the conditions an input's change can turn are tested, and an event none
+  // of whose pages turned to all conditions holding or from it keeps the
+  // page it has (choosing would pick it again); one without a page takes
+  // the no-page state again, as choosing would.
   void RefreshAllPages();
   // Adds an event after the last (ids ascending).
   void Append(std::unique_ptr<TWukgEventItem> event);
@@ -192,15 +197,29 @@ class TWukgEvent : public TCatalog {
   using TCatalog::GetOrCreate;
   using TCatalog::SetCount;
 
-  // The table of inputs: each distinct input any event's pages read, its
-  // value at the last refresh, and the events (list indices) that read it.
-  // Every condition compares its input with a constant c, so it holds or
-  // fails alike for all values below c, for c itself and for all values
-  // above it: an input's cuts are each such c and c + 1, and between two
-  // neighbouring cuts no condition that reads the input turns.
+  // The table of inputs: each distinct input any event's pages read and its
+  // value at the last refresh; and every page condition, whether it held
+  // then. A condition holds for its input inside one range of values (or
+  // outside it), so it can turn only where such a range begins or one past
+  // where it ends: an input's cuts are these places, each with its
+  // condition, and while the input stays between two neighbouring cuts no
+  // condition that reads it turns.
   struct TInput {
     int32_t Kind;  // the input position of TCompiledPage (switch, variable...)
     int32_t Id;
+  };
+  struct TCondition {
+    int64_t Low, High;
+    int32_t Slot;   // the input in the table
+    int32_t Event;  // list index
+    int32_t Page;   // index in the event's pages_
+    bool Outside;
+    bool Held;
+    bool HoldsAt(int64_t value) const { return (value >= Low && value <= High) != Outside; }
+  };
+  struct TCut {
+    int64_t At;
+    int32_t Condition;
   };
   // The cuts around an input's value at the last refresh: Low <= value < High.
   struct TSpan {
@@ -213,12 +232,12 @@ class TWukgEvent : public TCatalog {
 
   TGameState& state_;
   std::vector<TInput> inputs_;
-  std::vector<std::vector<int32_t>> readers_;
-  std::vector<std::vector<int64_t>> cuts_;  // ascending
+  std::vector<TCondition> conditions_;
+  std::vector<std::vector<TCut>> cuts_;  // ascending
   std::vector<TSpan> spans_;
   std::vector<int32_t> values_, now_, worn_;
-  // Per event (list index): 1 an input changed, 2 it has no page; and the
-  // events of this refresh, in list order.
+  // Per event (list index): 1 a page's conditions turned to all holding or
+  // from it, 2 it has no page; and the events of this refresh, in list order.
   std::vector<uint8_t> marks_;
   std::vector<int32_t> visit_;
   // The events without a page, in list order.

@@ -231,6 +231,40 @@ TEST_F(EventTest, AnEventThatChoseByItselfChoosesAgainAtTheNextRefresh) {
   EXPECT_EQ(f.Event(2).PageId(), 1);
 }
 
+TEST_F(EventTest, AWalkThatReachesAMissingPageRaisesAndTheNextRefreshChoosesForAll) {
+  // Event 1 has pages 1, 3 and 4 (a list of three: page 2 is missing) and
+  // page 3 needs switch 1; event 2's page 2 needs variable 1 at 1 or more.
+  f.State.System->SetSwitch(1, 1);
+  Open([](TWukMap& m) {
+    TLiveMapFixture::AddEvent(m, 1, 1, 2);
+    TWukEventPage& pages = m.Events.Find(1)->Pages;
+    pages.GetOrCreate(3)->Condition.Flags = kCondSwitchA;
+    pages.GetOrCreate(4);
+    TLiveMapFixture::AddEvent(m, 2, 2, 2);
+    TWukEventCondition& c = m.Events.Find(2)->Pages.GetOrCreate(2)->Condition;
+    c.Flags = kCondVariable, c.VariableId = 1, c.CompareOp = kCompareAtLeast, c.VariableValue = 1;
+  });
+  TWukgSystem& sys = *f.State.System;
+  TWukgEvent& events = f.Map().Events;
+  events.RefreshAllPages();
+  ASSERT_EQ(f.Event(1).PageId(), 3);
+  // Page 3 fails: the walk reaches page 2 and raises before event 2 chooses.
+  sys.SetSwitch(1, 0);
+  sys.SetVariable(1, 1);
+  try {
+    events.RefreshAllPages();
+    FAIL() << "no error";
+  } catch (const EGameError& e) {
+    EXPECT_STREQ(e.what(), "指定了无效的事件页。");
+  }
+  EXPECT_EQ(f.Event(2).PageId(), 1);
+  // Event 2's input has not changed since, yet it chooses now.
+  sys.SetSwitch(1, 1);
+  events.RefreshAllPages();
+  EXPECT_EQ(f.Event(1).PageId(), 3);
+  EXPECT_EQ(f.Event(2).PageId(), 2);
+}
+
 TEST_F(EventTest, AVariableChoosesAlikeOnEitherSideOfEveryComparisonValue) {
   // One event for each comparison (6 unknown) and value: page 2 needs
   // variable 1 compared with the value, page 3 switch 1, so some changes
