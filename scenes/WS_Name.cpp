@@ -91,14 +91,19 @@ void TWukNameScene::Update() {
       system.PlaySound(system.BuzzerSound());
     } else {
       system.PlaySound(system.DecisionSound());
-      NameView.SetName(name + TWukNameInputWindow::CellText(Page, y, x));
+      // The character follows the whole cells: a lone byte left at the end
+      // of a kept name is dropped, never joined to it.
+      NameView.SetName(name.substr(0, name.size() / 2 * 2) + TWukNameInputWindow::CellText(Page, y, x));
       if (static_cast<int32_t>(NameView.Name.size()) == TWukNameInputWindow::kMaxNameBytes)
         NameInput.SetCell(TWukNameInputWindow::kConfirmColumn, TWukNameInputWindow::kCommandRow);
     }
   }
   if (Pressed(state, TMultiInput::btnCancel)) {
     system.PlaySound(system.CancelSound());
-    if (NameView.Name.size() >= 2) NameView.SetName(NameView.Name.substr(0, NameView.Name.size() - 2));
+    // The last whole cell goes, with a lone byte after it, so no character
+    // is split.
+    const size_t cells = NameView.Name.size() / 2;
+    if (cells >= 1) NameView.SetName(NameView.Name.substr(0, 2 * (cells - 1)));
   }
 }
 
