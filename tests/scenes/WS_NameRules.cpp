@@ -2,8 +2,6 @@
 // and around the empty cells of the last row, the page and confirm cells;
 // the six-cell name view (what a kept name is cut to, erasing, the sixth
 // character and the buzzer after it, an empty name confirmed).
-#include "scenes/WS_Name.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +10,7 @@
 
 #include "game/WGD_Player.h"
 #include "platform/codepage/code_page.h"
+#include "scenes/WS_Name.h"
 #include "tests/support/MenuTestData.h"
 #include "tests/support/TextProbe.h"
 #include "tests/support/WindowTestState.h"
@@ -94,12 +93,26 @@ TEST_F(NameRulesTest, TheTableCursorWrapsAndSkipsTheEmptyCells) {
     int32_t toX, toY;
   };
   const Case cases[] = {
-      {0, 0, 0, kRight, 1, 0}, {0, 0, 0, kLeft, 9, 0},         {0, 0, 0, kUp, 0, 8},   {0, 0, 8, kDown, 0, 0},
-      {0, 9, 3, kRight, 0, 3}, {0, 4, 5, kDown | kRight, 5, 6}, {0, 6, 8, kRight, 8, 8}, {0, 8, 8, kLeft, 6, 8},
-      {0, 8, 8, kRight, 0, 8}, {0, 0, 8, kLeft, 8, 8},          {0, 7, 7, kDown, 6, 8},  {0, 9, 7, kDown, 8, 8},
-      {0, 7, 0, kUp, 6, 8},    {0, 9, 0, kUp, 8, 8},            {0, 6, 7, kDown | kRight, 8, 8},
-      {0, 8, 7, kDown | kLeft, 6, 8},                           {0, 3, 3, kLeft | kRight, 3, 3},
-      {1, 6, 8, kRight, 8, 8}, {1, 9, 7, kDown, 8, 8},          {1, 5, 8, kRight, 6, 8},
+      {0, 0, 0, kRight, 1, 0},
+      {0, 0, 0, kLeft, 9, 0},
+      {0, 0, 0, kUp, 0, 8},
+      {0, 0, 8, kDown, 0, 0},
+      {0, 9, 3, kRight, 0, 3},
+      {0, 4, 5, kDown | kRight, 5, 6},
+      {0, 6, 8, kRight, 8, 8},
+      {0, 8, 8, kLeft, 6, 8},
+      {0, 8, 8, kRight, 0, 8},
+      {0, 0, 8, kLeft, 8, 8},
+      {0, 7, 7, kDown, 6, 8},
+      {0, 9, 7, kDown, 8, 8},
+      {0, 7, 0, kUp, 6, 8},
+      {0, 9, 0, kUp, 8, 8},
+      {0, 6, 7, kDown | kRight, 8, 8},
+      {0, 8, 7, kDown | kLeft, 6, 8},
+      {0, 3, 3, kLeft | kRight, 3, 3},
+      {1, 6, 8, kRight, 8, 8},
+      {1, 9, 7, kDown, 8, 8},
+      {1, 5, 8, kRight, 6, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "page " << c.page << " from (" << c.x << ", " << c.y << ") keys "

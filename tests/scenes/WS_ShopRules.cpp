@@ -3,8 +3,6 @@
 // within that; what refuses a purchase or a sale; selling at the integer
 // half price; the branch byte over a visit; the preview marks, with the
 // member's equipment as it was afterwards.
-#include "scenes/WS_Shop.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,6 +13,7 @@
 #include "game/BranchRef.h"
 #include "game/WGD_Player.h"
 #include "platform/codepage/code_page.h"
+#include "scenes/WS_Shop.h"
 #include "tests/support/MenuTestData.h"
 #include "tests/support/SceneLinkFakes.h"
 #include "tests/support/TextProbe.h"
@@ -97,9 +96,9 @@ TEST_F(ShopRulesTest, BuyMaximumByGoldAndByWhatIsOwned) {
     int32_t gold, price, owned, maximum;
   };
   const Case cases[] = {
-      {100, 10, 0, 10},  {100, 30, 0, 3},      {10, 10, 0, 1},  {5000, 10, 0, 99}, {5000, 10, 95, 4},
-      {100, 10, 98, 1},  {999999, 1, 0, 99},   {0, 0, 0, 99},   {0, 0, 40, 59},    {35, 7, 93, 5},
-      {999999, 999999, 0, 1},
+      {100, 10, 0, 10},  {100, 30, 0, 3},  {10, 10, 0, 1},         {5000, 10, 0, 99},
+      {5000, 10, 95, 4}, {100, 10, 98, 1}, {999999, 1, 0, 99},     {0, 0, 0, 99},
+      {0, 0, 40, 59},    {35, 7, 93, 5},   {999999, 999999, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "gold " << c.gold << " price " << c.price << " owned " << c.owned);
@@ -167,10 +166,8 @@ TEST_F(ShopRulesTest, PurchasesTheListRefuses) {
     std::vector<int32_t> goods;
   };
   const Case cases[] = {
-      {"gold below the price", 9, 10, 0, {kWare}},
-      {"99 owned", 1000, 10, 99, {kWare}},
-      {"99 owned at price 0", 0, 0, 99, {kWare}},
-      {"no goods", 1000, 10, 0, {}},
+      {"gold below the price", 9, 10, 0, {kWare}},     {"99 owned", 1000, 10, 99, {kWare}},
+      {"99 owned at price 0", 0, 0, 99, {kWare}},      {"no goods", 1000, 10, 0, {}},
       {"goods the database lacks", 1000, 10, 0, {77}},
   };
   for (const Case& c : cases) {
@@ -309,7 +306,8 @@ TEST_F(ShopRulesTest, PreviewMarksLeaveTheEquipmentAsItWas) {
     for (int32_t s = 0; s < 5; ++s) actor.SetEquipment(s, c.worn[static_cast<size_t>(s)]);
     const int32_t total = actor.ParamTotal();
     EXPECT_EQ(shop->PreviewMark(0, c.item), c.mark);
-    for (int32_t s = 0; s < 5; ++s) EXPECT_EQ(actor.Equipment(s), c.worn[static_cast<size_t>(s)]) << "slot " << s;
+    for (int32_t s = 0; s < 5; ++s)
+      EXPECT_EQ(actor.Equipment(s), c.worn[static_cast<size_t>(s)]) << "slot " << s;
     EXPECT_EQ(actor.ParamTotal(), total);
   }
 }

@@ -14,6 +14,7 @@
 #include "game/GameState.h"
 #include "game/WGD_Party.h"
 #include "game/WGD_PartyInfo.h"
+#include "game/WGD_Player.h"
 #include "game/WGD_System.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
@@ -28,6 +29,7 @@
 #include "scenes/windows/GameWindows.h"
 #include "tests/support/GoldenFrame.h"
 #include "tests/support/PlayHarness.h"
+#include "tools/samplegame/AssetNames.h"
 #include "tools/samplegame/Database.h"
 #include "tools/samplegame/SampleGame.h"
 
@@ -293,17 +295,38 @@ TEST(SamplePlay, FromTheLogoThroughTheTownAndBackToTheTitle) {
   play.Then("to the counter", play.WalkTo(6, 5));
   play.Then("before the innkeeper", play.WalkTo(3, 5));
   play.Then("talk to the innkeeper", play.TalkUp());
+  // The party worn out before the night, so that the rest shows.
+  std::string houseMusic;
   play.Then("stay?", [&] {
     if (!play.WhenActive()()) return false;
     EXPECT_TRUE(Window().InnPending);
     gold = GameState().PartyInfo->Gold();
+    houseMusic = GameState().System->CurrentMusic.Name;
+    for (int32_t i = 0; i < PartySize(GameState()); ++i) {
+      TWukgPlayerItem& a = *PartyMember(GameState(), i);
+      a.Hp = 1;
+      a.Sp = 0;
+    }
     play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  // The lullaby plays on the black screen; the party is well again.
+  play.Then("the night's rest", [&] {
+    if (GameState().System->CurrentMusic.Name != sample::asset::kMusInn) return false;
+    EXPECT_EQ(FormWukGameMain->Draw().ScreenBoard().Brightness, 0);
+    EXPECT_EQ(GameState().PartyInfo->Gold(), gold - 20) << "paid before the rest";
+    for (int32_t i = 0; i < PartySize(GameState()); ++i) {
+      const TWukgPlayerItem& a = *PartyMember(GameState(), i);
+      EXPECT_EQ(a.Hp, a.MaxHp()) << "member " << i;
+      EXPECT_EQ(a.Sp, a.MaxSp()) << "member " << i;
+    }
     return true;
   });
   play.Then("the morning", [&] {
     if (!SamplePlay::TextWaiting(Window()) || Window().Lines[0] != "Good morning! Sleep well?") return false;
     EXPECT_EQ(GameState().PartyInfo->Gold(), gold - 20);
     EXPECT_EQ(FormWukGameMain->Draw().ScreenBoard().Brightness, 100);
+    EXPECT_EQ(GameState().System->CurrentMusic.Name, houseMusic) << "the house's music again";
     play.Tap(platform::VK_RETURN);
     return true;
   });
