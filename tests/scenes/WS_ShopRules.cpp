@@ -333,4 +333,40 @@ TEST_F(ShopRulesTest, UsableByActorOrByClass) {
   DbSystem->ClassBasedEquipment = 0;
 }
 
+// The message line is cut to 50 bytes at x 8, or to 38 beside a message
+// face (at x 80 with the face on the left); a double-byte character that
+// would straddle the cut is left out whole.
+TEST_F(ShopRulesTest, MessagesAreCutToWholeCharacters) {
+  struct Case {
+    const char* what;
+    bool face;
+    int32_t faceRight;
+    std::string text;
+    int32_t x;
+    // What the line shows from x on, one place for each byte's width.
+    int places;
+    std::string shown;
+  };
+  const std::string wide = platform::Utf8ToCodePage("中");
+  const Case cases[] = {
+      {"fits", false, 0, std::string(48, 'a') + wide, 8, 51, std::string(48, 'a') + "# "},
+      {"straddles 50", false, 0, std::string(49, 'a') + wide, 8, 51, std::string(49, 'a') + "  "},
+      {"beside a face on the left", true, 0, std::string(37, 'a') + wide, 80, 39,
+       std::string(37, 'a') + "  "},
+      {"beside a face on the right", true, 1, std::string(36, 'a') + wide + "b", 8, 39,
+       std::string(36, 'a') + "# "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    System().FaceName = c.face ? "Hero" : "";
+    System().EventMessage = 1;
+    System().FaceRight = c.faceRight;
+    DbVocabulary->ShopTerms(0).Shop6 = c.text;
+    shop->Reset();
+    Open(1, {kSword});
+    EXPECT_EQ(shop->TextX, c.x);
+    EXPECT_EQ(text_probe::ReadText(shop->ShopMessageWindow.ContentsSheet, c.x, 8, c.places), c.shown);
+  }
+}
+
 }  // namespace
