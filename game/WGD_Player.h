@@ -336,6 +336,8 @@ class TWukgPlayerItem : public TWukgUnitItem {
   int32_t PoseAnimationPose = -1;
   // PrepareBattle has loaded the pictures for this battle.
   bool Prepared = false;
+  // The pictures once loaded, else null.
+  const TWukgBattlePictures* BattlePictures() const { return pictures_.get(); }
 
   // Battle sprite (WGD_PlayerSprite.cpp). Once for each battle: the action
   // phase, popup, remembered pose and combo reset; the first time also the

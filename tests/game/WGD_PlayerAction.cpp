@@ -58,12 +58,10 @@ TEST_F(ActorActionTest, AStepForwardAttackFrameByFrame) {
       {1, 215, 90, 12, 0},   // home + (approach - home) * 2 div 25
       {12, 193, 90, 12, 1},  // t = 24
       {13, 192, 90, 1, 0},   // arrived: the strike starts
-      {14, 192, 90, 1, 0},   {23, 192, 90, 1, 1}, {33, 192, 90, 1, 2},
-      {42, 192, 90, 1, 2},
-      {43, 192, 90, 13, 1},  // the hit at 30 frames into the pose, then back
-      {44, 194, 90, 13, 1},  // t = 27: (50 - 27) of 25 of the way out
-      {55, 216, 90, 13, 2},  {56, 216, 90, 15, 2},
-      {57, 216, 90, 0, 2},  // done: standing, the action over
+      {14, 192, 90, 1, 0},  {23, 192, 90, 1, 1},  {33, 192, 90, 1, 2},
+      {42, 192, 90, 1, 2},  {43, 192, 90, 13, 1},  // the hit at 30 frames into the pose, then back
+      {44, 194, 90, 13, 1},                        // t = 27: (50 - 27) of 25 of the way out
+      {55, 216, 90, 13, 2}, {56, 216, 90, 15, 2}, {57, 216, 90, 0, 2},  // done: standing, the action over
   };
   ASSERT_EQ(seen.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -137,9 +135,10 @@ TEST(ActorActionStrikes, ByWeaponsExtraStrikesAndIncapacitation) {
     a.TwoWeapons = c.twoWeapons ? 1 : 0;
     if (c.extra > 0 || c.twoWeapons) a.SetEquipment(0, 1);
     if (c.secondWeapon) a.SetEquipment(1, 2);
-    if (c.stunned) g.f.g.Log.OnCall = [&a](const std::string& call) {
-      if (call.find("HandAttackTarget") != std::string::npos) a.SetStateTurns(2, 1);
-    };
+    if (c.stunned)
+      g.f.g.Log.OnCall = [&a](const std::string& call) {
+        if (call.find("HandAttackTarget") != std::string::npos) a.SetStateTurns(2, 1);
+      };
     g.Attack(a, 0, 0);
     std::vector<int32_t> poses{a.Pose};
     int32_t firstAnimation = -1;
@@ -178,15 +177,9 @@ TEST_F(ActorActionTest, ASkillComboRunsThreeTimesAndAReflectedStrikeDoesNotCount
   const std::vector<std::string> expected{
       "2 Battle.StartSkillAnimation",
       "31 Battle.StartSkillReflection",  // reflected: not counted
-      "32 Battle.StartSkillReflection",
-      "32 Battle.FinishSkill",
-      "33 Battle.StartSkillAnimation",
-      "62 Battle.StartSkillReflection",
-      "62 Battle.FinishSkill",
-      "63 Battle.StartSkillAnimation",
-      "92 Battle.StartSkillReflection",
-      "92 Battle.FinishSkill",
-      "92 Battle.RunBattleEvents",
+      "32 Battle.StartSkillReflection", "32 Battle.FinishSkill", "33 Battle.StartSkillAnimation",
+      "62 Battle.StartSkillReflection", "62 Battle.FinishSkill", "63 Battle.StartSkillAnimation",
+      "92 Battle.StartSkillReflection", "92 Battle.FinishSkill", "92 Battle.RunBattleEvents",
   };
   EXPECT_EQ(calls, expected);
   // Three uses paid.
