@@ -111,8 +111,8 @@ TEST_F(ActorSpriteTest, ARowChangeMovesTheSprite24PixelsAtTheNextFrame) {
   };
   const std::vector<Case> cases{
       {0, 0, 0, -24},  // to the front in a normal battle: towards the enemies
-      {0, 0, 1, 24},  {0, 1, 0, 24}, {0, 1, 1, -24},
-      {2, 1, 0, -24},  // a back attack and a pincer move left to the front
+      {0, 0, 1, 24},  {0, 1, 0, 24},
+      {0, 1, 1, -24}, {2, 1, 0, -24},  // a back attack and a pincer move left to the front
       {4, 1, 1, 24},
   };
   for (const Case& c : cases) {
@@ -258,8 +258,10 @@ TEST_F(ActorSpriteTest, APoseAnimationWithoutFramesIsDoneAndDrawsNothing) {
 
 TEST_F(ActorSpriteTest, SheetsAreStripsOfTheirFilesWithEachCellMirroredInPlace) {
   // Two strips of three cells; every pixel tells where it came from.
-  WriteBmp(f.f.folder / "BattleCharSet/hero.bmp", 144, 96, [](int32_t x, int32_t y) { return (x * 7 + y) % 251 + 4; });
-  WriteBmp(f.f.folder / "BattleWeapon/blade.bmp", 192, 128, [](int32_t x, int32_t y) { return (x + y * 3) % 200 + 4; });
+  WriteBmp(f.f.folder / "BattleCharSet/hero.bmp", 144, 96,
+           [](int32_t x, int32_t y) { return (x * 7 + y) % 251 + 4; });
+  WriteBmp(f.f.folder / "BattleWeapon/blade.bmp", 192, 128,
+           [](int32_t x, int32_t y) { return (x + y * 3) % 200 + 4; });
   for (TWukBattleMyCharacterItem* e : Set().Poses) {
     e->SheetName = "hero";
     e->SheetIndex = 1;
@@ -347,10 +349,10 @@ TEST_F(ActorSpriteTest, TheWeaponIsDrawnBehindOrInFrontAndAfterimagesWhereBothCo
   a.Trail = {TPoint{10, 100}, TPoint{40, 100}, TPoint{40 + 30, 160}};
   board.Clear();
   a.DrawBattler(board);
-  EXPECT_EQ(board.ScanLine(100)[10], 0);       // x alone differs: not drawn
-  EXPECT_NE(board.ScanLine(100)[40], 0);       // drawn at opacity 128
+  EXPECT_EQ(board.ScanLine(100)[10], 0);  // x alone differs: not drawn
+  EXPECT_NE(board.ScanLine(100)[40], 0);  // drawn at opacity 128
   EXPECT_NE(board.ScanLine(100)[40], kRed);
-  EXPECT_NE(board.ScanLine(160)[70], 0);       // opacity 192
+  EXPECT_NE(board.ScanLine(160)[70], 0);      // opacity 192
   EXPECT_EQ(a.Trail[2], (TPoint{100, 100}));  // the trail moved on
 }
 
