@@ -52,8 +52,10 @@ struct TSpriteBattle {
     TWukItemItem& weapon = *DbItem->GetOrCreate(kBenchWeapon);
     weapon.Kind = kItemWeapon;
     weapon.BattleAnimationData.Clear();
-    for (int32_t id = 1; id <= DbPlayer->Count(); ++id) weapon.BattleAnimationData.GetOrCreate(id)->WeaponPicture = 0;
-    for (int32_t k = 0; k < PartySize(form.State()); ++k) PartyMember(form.State(), k)->SetEquipment(0, kBenchWeapon);
+    for (int32_t id = 1; id <= DbPlayer->Count(); ++id)
+      weapon.BattleAnimationData.GetOrCreate(id)->WeaponPicture = 0;
+    for (int32_t k = 0; k < PartySize(form.State()); ++k)
+      PartyMember(form.State(), k)->SetEquipment(0, kBenchWeapon);
   }
   TWukBattleScene& Battle() { return *form.BattleScene(); }
   bool Full() { return form.State().Troop->Count() == 8 && PartySize(form.State()) == 4; }
