@@ -395,3 +395,46 @@ TEST(SampleBattle, GoldenFramesOfTheThreeLayouts) {
     EXPECT_EQ(play.Unfinished(), "");
   }
 }
+
+// The test battle against the slimes as golden frames of two actions: the
+// first actor striking an enemy, and the sorceress's Fire on a slime, chosen
+// through the Skill command, while its animation plays.
+TEST(SampleBattle, GoldenFramesOfAnAttackAndASkill) {
+  BattlePlay play;
+  bool struck = false, cast = false;
+  play.Then("an attack and a skill", [&] {
+    TWukBattleScene& b = Battle();
+    if (!InBattle()) return false;
+    // The test party's sorceress knows no spell at her level yet.
+    Game().Actors->Actor(2).LearnSkill(sample::ids::kFire);
+    for (int32_t i = 0; i < PartySize(Game()) && !struck; ++i) {
+      const TWukgPlayerItem& actor = *PartyMember(Game(), i);
+      if (actor.Pose == 1 && actor.PoseTimer == 40) {
+        EXPECT_TRUE(Golden("battle_attack", 0x379e3ab48ef29a40ull));
+        struck = true;
+      }
+    }
+    const TWukgMonster& troop = *Game().Troop;
+    if (!cast && troop.AnimationRunning && troop.AnimationId == 2 && troop.AnimationCounter == 12) {
+      EXPECT_TRUE(Golden("battle_skill", 0x8e6f1db63e74aa6bull));
+      cast = true;
+    }
+    if (struck && cast) return true;
+    // The sorceress (actor 2) takes Skill, then Fire, then the first slime.
+    if (!cast && b.CurrentActorId == 2) {
+      if (b.CommandWindow.IsOpen() && b.CommandWindow.Active && b.CommandWindow.Cursor != 1) {
+        if (play.h.Frame() % 4 == 0) play.Tap(platform::VK_DOWN);
+        return false;
+      }
+    }
+    play.Push();
+    return false;
+  });
+  play.Then("the end", [&] {
+    play.Push();
+    return false;
+  });
+  EXPECT_EQ(play.Play(TestBattle(sample::ids::kTroopSlimes, 0, 0, 0), 6000), 0);
+  EXPECT_TRUE(struck);
+  EXPECT_TRUE(cast);
+}
