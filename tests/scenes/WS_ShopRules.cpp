@@ -235,7 +235,7 @@ TEST_F(ShopRulesTest, SellingPaysHalfThePriceUpToWhatIsOwned) {
 // The branch byte is 1 from the shop's opening and 0 after the first deal,
 // for the rest of the visit; a visit without a deal leaves 1. Cancel goes
 // back to the menu in a shop that buys and sells, and leaves for the field
-// from the single list of the others.
+// from the single list of the others; any other type buys and sells.
 TEST_F(ShopRulesTest, TheBranchByteOverAVisitAndTheWaysOut) {
   DbItem->ItemById(kWare).Price = 5;
   Stock(50, 0);
@@ -268,6 +268,13 @@ TEST_F(ShopRulesTest, TheBranchByteOverAVisitAndTheWaysOut) {
     EXPECT_EQ(g.State.SceneIndex(), sceneField);
     EXPECT_EQ(Branch(), 1) << "no deal";
   }
+  // A type the shop does not have buys and sells.
+  g.State.SetSceneIndex(sceneShop);
+  Open(7, {kWare});
+  EXPECT_EQ(shop->ShopState, TWukShopScene::stMenu);
+  Key(TMultiInput::btnDown);
+  Key(TMultiInput::btnDecision);
+  EXPECT_EQ(shop->ShopState, TWukShopScene::stSellList);
 }
 
 // The preview's mark for a member that can use the item: 0 a higher total
