@@ -91,8 +91,8 @@ int32_t EnemyField(TGameState& State, int32_t Index, int32_t Field) {
   }
 }
 
-// The actors' battle places belong to the battle sprites, which are still to
-// come; until then the party's change in battle moves nobody.
-void ArrangeBattlePositions(TGameState&) {}
+void ArrangeBattlePositions(TGameState& State) {
+  if (State.Actors) State.Actors->ArrangeBattlePositions();
+}
 
 }  // namespace scripter_battlers

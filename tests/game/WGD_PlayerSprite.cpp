@@ -105,6 +105,21 @@ TEST_F(ActorSpriteTest, WithNobodyFitInFrontEveryoneGoesToTheFrontRow) {
   EXPECT_EQ(f.Hero(1).Gauge, 0);
 }
 
+TEST_F(ActorSpriteTest, ANewMemberInBattleIsPreparedAndEveryoneIsPlacedAgain) {
+  f.f.DbActor(2).BattleX = 30;
+  f.Begin(1);
+  f.Hero(1).X = 150;
+  f.f.Party().AddMember(2);
+  ASSERT_FALSE(f.Hero(2).Prepared);
+  f.f.Game().Actors->ArrangeBattlePositions();
+  EXPECT_TRUE(f.Hero(2).Prepared);
+  EXPECT_EQ(f.Hero(1).X, 216);
+  EXPECT_EQ(f.Hero(2).HomeX, 6);  // no minimum here
+  // Left of every enemy: it turns to face them.
+  EXPECT_EQ(f.Hero(2).Facing, 1);
+  EXPECT_EQ(f.Hero(1).Facing, 0);
+}
+
 TEST_F(ActorSpriteTest, ARowChangeMovesTheSprite24PixelsAtTheNextFrame) {
   struct Case {
     int32_t condition, facing, pendingRow, dx;

@@ -347,6 +347,15 @@ TEST_F(SceneCommandTest, BattleAnimationsWaitTwoFramesAFrame) {
   Main().WaitCounter = 0;
   Run({L(13260, 0, {2, 3, 1, 1, 0})}, 1);
   EXPECT_EQ(Main().WaitCounter, 0);
+  EXPECT_FALSE(f.Game().Actors->AnimationRunning);
+  // A member: on its party slot.
+  f.Party().AddMember(1);
+  int32_t slot = 0;
+  while (f.Party().MemberId(slot) != 1) ++slot;
+  Run({L(13260, 0, {2, 1, 0, 1, 0})}, 1);
+  EXPECT_TRUE(f.Game().Actors->AnimationRunning);
+  EXPECT_EQ(f.Game().Actors->AnimationId, 2);
+  EXPECT_EQ(f.Game().Actors->AnimationTarget, slot);
 }
 
 TEST_F(SceneCommandTest, BattleConditionKindsAndTheElseCase) {
