@@ -62,8 +62,7 @@ struct Replay {
   bool critical = false;
   int32_t damage = 0;
 };
-Replay ReplayHit(uint32_t seed, double missChance, double criticalRate, int32_t base) {
-  gamerandom::SetSeed(seed);
+Replay DrawHit(double missChance, double criticalRate, int32_t base) {
   Replay r;
   if (Random(10000) < missChance * 100) {
     r.missed = true;
@@ -77,6 +76,10 @@ Replay ReplayHit(uint32_t seed, double missChance, double criticalRate, int32_t 
   }
   r.damage = static_cast<int32_t>(std::min<int64_t>(d, 9999));
   return r;
+}
+Replay ReplayHit(uint32_t seed, double missChance, double criticalRate, int32_t base) {
+  gamerandom::SetSeed(seed);
+  return DrawHit(missChance, criticalRate, base);
 }
 
 }  // namespace
@@ -377,4 +380,32 @@ TEST(BasicActions, RowChangeAndCharge) {
     EXPECT_FALSE(enemy.Charged);
     break;
   }
+}
+
+// A double attack strikes twice, the second strike after the first one's
+// animation; the draws of both follow one another (the hit's chance and the
+// release of states come between them).
+TEST(NormalAttack, DoubleAttackStrikesTwice) {
+  ActionsFixture f;
+  TWukgMonsterItem& enemy = f.Attacker();
+  TWukgPlayerItem& actor = f.Actor(1);
+  const int32_t base = enemy.AttackDamage(actor);
+  const double miss = 100.0 - enemy.HitRate() * enemy.StateHitRate() / 100;
+  int twice = 0;
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    actor.Hp = actor.MaxHp();
+    f.EnemyDoes(basicDoubleAttack);
+    gamerandom::SetSeed(seed);
+    const Replay first = DrawHit(miss, 0, base);
+    if (!first.missed) {
+      Random(100);
+      Random(10);
+    }
+    const Replay second = DrawHit(miss, 0, base);
+    gamerandom::SetSeed(seed);
+    f.scene->StartAction(enemy);
+    EXPECT_EQ(actor.Hp, actor.MaxHp() - first.damage - second.damage) << "seed " << seed;
+    twice += !first.missed && !second.missed;
+  }
+  EXPECT_GT(twice, 0);
 }
