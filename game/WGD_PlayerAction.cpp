@@ -321,7 +321,7 @@ bool TWukgPlayerItem::StrikeLoop() {
       ++StrikesApplied;
       RememberedPose = 5;
       // A skill performed by an item costs nothing.
-      if (Action.Kind != actItem && DbSkill)
+      if (!ItemSkill && Action.Kind != actItem && DbSkill)
         if (const TWukSkillItem* s = DbSkill->Find(Action.SkillId)) LoseSp(SkillSpCost(*s));
       if (battle) battle->FinishSkill(*this);
       if (IsIncapacitated()) return true;

@@ -185,6 +185,13 @@ TEST_F(ActorActionTest, ASkillComboRunsThreeTimesAndAReflectedStrikeDoesNotCount
   // Three uses paid.
   EXPECT_EQ(a.Sp, 1);
   EXPECT_EQ(a.Pose, 0);
+
+  // An item performing the skill costs nothing.
+  a.ComboCommand = 0;
+  f.Attack(a, 0, 0, 1);
+  a.ItemSkill = true;
+  f.RunUntilIdle(a);
+  EXPECT_EQ(a.Sp, 1);
 }
 
 TEST_F(ActorActionTest, ARangedWeaponInTurnPassesOverTheFallenAndCountsThem) {
