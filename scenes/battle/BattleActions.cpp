@@ -91,6 +91,7 @@ bool TWukBattleScene::StartAction(TWukgUnitItem& unit) {
   }
   unit.ActingBy = 0;
   unit.ItemSkill = false;
+  sequenceStarted_ = false;
   switch (a.Kind) {
     case actBasic:
       BasicAction(unit);
@@ -253,6 +254,7 @@ void TWukBattleScene::PrepareActorAttackPose(TWukgUnitItem& unit) {
   auto& actor = static_cast<TWukgPlayerItem&>(unit);
   actor.Pose = 12;
   actor.PoseTimer = 0;
+  sequenceStarted_ = true;
   actor.Trail.fill({actor.HomeX, actor.HomeY});
   const TWukgUnitActItem& a = actor.Action;
   const TWukSkillItem* skill = actor.ActingBy == 1 && DbSkill ? DbSkill->Find(a.SkillId) : nullptr;
@@ -467,9 +469,10 @@ void TWukBattleScene::WaitForAnimation(bool partySide) {
 // The actor's part once its action has started
 
 void TWukBattleScene::HandOverActorAction(TWukgUnitItem& unit) {
-  // Stepping out: the action sequence carries the action out, runs the
-  // after-action events and ends the action.
-  if (unit.Pose == 12) return;
+  // Stepped out (it may be further on by now, after a message): the action
+  // sequence carries the action out, runs the after-action events and ends
+  // the action.
+  if (sequenceStarted_) return;
   switch (unit.Pose) {
     case 6:
     case 8:

@@ -59,7 +59,9 @@ void TWukBattleScene::StartSkillWithMessage(TWukgUnitItem& unit) { BeginSkill(un
 
 void TWukBattleScene::BeginSkill(TWukgUnitItem& unit, bool showName) {
   unit.ActingBy = 1;
-  if (!showName) unit.ItemSkill = true;
+  // A skill performed by an item, with its name shown or not: no SP is paid
+  // for it and the actor shows its default pose.
+  if (!showName || unit.Action.Kind == actItem) unit.ItemSkill = true;
   const TWukSkillItem* skill = SkillOf(unit);
   if (unit.IsActor()) {
     auto& actor = static_cast<TWukgPlayerItem&>(unit);

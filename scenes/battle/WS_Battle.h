@@ -337,4 +337,6 @@ class TWukBattleScene : public TWukScene, public TBattleSceneLink {
   std::array<TNimbalSheet, 4> partySprites_;
   std::array<int32_t, 4> partySpriteRows_{};
   std::array<int32_t, 4> partySpriteIds_{};
+  // The action starting now was handed to the actor's action sequence.
+  bool sequenceStarted_ = false;
 };

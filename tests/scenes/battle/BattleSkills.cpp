@@ -251,3 +251,34 @@ TEST(BattleItems, MedicineAndSwitchItems) {
   EXPECT_EQ(f.Party().ItemCount(2), 0);
   EXPECT_NE(f.Game().System->Switch(4), 0);
 }
+
+// An actor's skill carried out by its action sequence frame by frame: the
+// actor pays the SP and the enemy is hurt; the same skill from an item, its
+// name shown, costs nothing.
+TEST(SkillStart, AnActorsSkillThroughItsSequence) {
+  for (const bool fromItem : {false, true}) {
+    SkillsFixture f;
+    f.Skill(1).Cost = 6;
+    f.Skill(1).UsableInBattle = 1;
+    TWukItemItem& scroll = f.Item(1);
+    scroll.Kind = kItemSpecial;
+    scroll.SkillId = 1;
+    scroll.UseSkillMessage = 1;
+    f.Party().AddItem(1, 1);
+    TWukgPlayerItem& actor = f.Actor(1);
+    actor.LearnSkill(1);
+    actor.MaxSpBonus = 50;
+    actor.Sp = 50;
+    f.Aim(actor, 1, targetEnemy, 0);
+    if (fromItem) {
+      actor.Action.Kind = actItem;
+      actor.Action.ItemId = 1;
+    }
+    ASSERT_TRUE(f.scene->StartAction(actor));
+    EXPECT_EQ(actor.ActionPhase, 2);
+    for (int32_t i = 0; i < 600 && actor.ActionPhase != 0; ++i) f.scene->StepFrame();
+    EXPECT_EQ(actor.ActionPhase, 0) << "the sequence ends the action";
+    EXPECT_TRUE(f.Hurt(f.Foe(0)));
+    EXPECT_EQ(actor.Sp, fromItem ? 50 : 44);
+  }
+}
