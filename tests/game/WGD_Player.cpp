@@ -318,6 +318,20 @@ TEST_F(ActorTest, ChangingClassByModes) {
   EXPECT_EQ(A().Hp, 1);
 }
 
+TEST_F(ActorTest, AnUnknownClassRaisesBeforeTheActorChanges) {
+  f.Start();
+  A().AddExp(A().ExpForLevel(5), false);
+  A().ChangeClass(1, false, 1, 0, false);
+  const int32_t level = A().Level(), classId = A().ClassId(), hp = A().Hp;
+  const std::vector<int32_t> skills = A().Skills();
+  ASSERT_FALSE(skills.empty());
+  EXPECT_THROW(A().ChangeClass(INT32_MAX, true, 0, 0, false), EGameError);
+  EXPECT_EQ(A().ClassId(), classId);
+  EXPECT_EQ(A().Level(), level);
+  EXPECT_EQ(A().Hp, hp);
+  EXPECT_EQ(A().Skills(), skills);
+}
+
 TEST_F(ActorTest, ChangingToNoClassUsesTheActorsOwnRecord) {
   f.DbActor(1).ClassId = 1;
   f.Start();
