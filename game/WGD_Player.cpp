@@ -449,9 +449,9 @@ void TWukgPlayerItem::LearnAnnounced(int32_t SkillId, bool Show) {
 
 void TWukgPlayerItem::ChangeClass(int32_t ClassId, bool LevelReset, int32_t SkillMode, int32_t ParameterMode,
                                   bool Show) {
-  // An unknown class raises the class table's message before anything of
-  // the actor changes.
-  if (ClassId > 0) DbJob->ItemById(ClassId);
+  // An unknown class (or a negative one) raises the class table's message
+  // before anything of the actor changes; 0 is no class.
+  if (ClassId != 0) DbJob->ItemById(ClassId);
   const int32_t oldLevel = LevelValue;
   const std::vector<int32_t> oldSkills = skills_;
   const bool differs = ClassId != this->ClassId();

@@ -325,7 +325,8 @@ TEST_F(ActorTest, AnUnknownClassRaisesBeforeTheActorChanges) {
   const int32_t level = A().Level(), classId = A().ClassId(), hp = A().Hp;
   const std::vector<int32_t> skills = A().Skills();
   ASSERT_FALSE(skills.empty());
-  EXPECT_THROW(A().ChangeClass(INT32_MAX, true, 0, 0, false), EGameError);
+  for (int32_t unknown : {INT32_MAX, -1, -100})
+    EXPECT_THROW(A().ChangeClass(unknown, true, 0, 0, false), EGameError) << unknown;
   EXPECT_EQ(A().ClassId(), classId);
   EXPECT_EQ(A().Level(), level);
   EXPECT_EQ(A().Hp, hp);
