@@ -254,6 +254,9 @@ void TWukBattleScene::PrepareActorAttackPose(TWukgUnitItem& unit) {
   auto& actor = static_cast<TWukgPlayerItem&>(unit);
   actor.Pose = 12;
   actor.PoseTimer = 0;
+  // Acting again: an item's pose may have ended the action during the
+  // item's message, before its skill steps out.
+  actor.ActionPhase = 2;
   sequenceStarted_ = true;
   actor.Trail.fill({actor.HomeX, actor.HomeY});
   const TWukgUnitActItem& a = actor.Action;

@@ -409,3 +409,33 @@ TEST(NormalAttack, DoubleAttackStrikesTwice) {
   }
   EXPECT_GT(twice, 0);
 }
+
+// An actor's attack carried out by its action sequence frame by frame: it
+// steps out (pose 12), strikes, the strike's hit lands through the scene,
+// and the sequence ends the action.
+TEST(NormalAttack, AnActorsAttackThroughItsSequence) {
+  ActionsFixture f;
+  TWukgPlayerItem& actor = f.Actor(1);
+  actor.AttackBonus = 900;
+  actor.Action.Reset();
+  actor.Action.Kind = actBasic;
+  actor.Action.BasicKind = basicAttack;
+  actor.Action.TargetKind = targetEnemy;
+  actor.Action.TargetIndex = 0;
+  bool struck = false;
+  for (uint32_t seed = 1; seed <= 5 && !struck; ++seed) {
+    gamerandom::SetSeed(seed);
+    ASSERT_TRUE(f.scene->StartAction(actor));
+    EXPECT_EQ(actor.Pose, 12);
+    EXPECT_EQ(actor.ActionPhase, 2);
+    bool posed = false;
+    for (int32_t i = 0; i < 600 && actor.ActionPhase != 0; ++i) {
+      f.scene->StepFrame();
+      posed |= actor.Pose == 1;
+    }
+    EXPECT_TRUE(posed);
+    EXPECT_EQ(actor.ActionPhase, 0);
+    struck = f.Foe(0).Hp < f.Foe(0).MaxHp();
+  }
+  EXPECT_TRUE(struck);
+}
