@@ -282,3 +282,28 @@ TEST(SkillStart, AnActorsSkillThroughItsSequence) {
     EXPECT_EQ(actor.Sp, fromItem ? 50 : 44);
   }
 }
+
+// A skill of failure kind 3 is dodged like an attack by a much quicker
+// target, but never by one that cannot act.
+TEST(SkillEffect, FailureKindThreeIsDodgedLikeAnAttack) {
+  SkillsFixture f;
+  f.Skill(1).FailureKind = 3;
+  f.Skill(1).HitRate = 90;
+  f.State(kPoison).Restriction = restrictCannotAct;
+  TWukgPlayerItem& caster = f.Actor(1);
+  caster.AgilityBonus = -1000;
+  TWukgMonsterItem& enemy = f.Foe(0);
+  enemy.AgilityModifier = 900;
+  f.Aim(caster, 1, targetEnemy, 0);
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    enemy.Hp = enemy.MaxHp();
+    enemy.RemoveState(kPoison);
+    gamerandom::SetSeed(seed);
+    f.scene->ApplySkillEffect(caster, enemy);
+    EXPECT_EQ(enemy.Hp, enemy.MaxHp()) << "dodged, seed " << seed;
+    enemy.AddState(kPoison);
+    gamerandom::SetSeed(seed);
+    f.scene->ApplySkillEffect(caster, enemy);
+    EXPECT_LT(enemy.Hp, enemy.MaxHp()) << "cannot act, seed " << seed;
+  }
+}
