@@ -83,6 +83,42 @@ TEST_F(ActorActionTest, AStepForwardAttackFrameByFrame) {
   EXPECT_EQ(f.f.Troop().AnimationTarget, 0);
 }
 
+TEST_F(ActorActionTest, ASkillWithAStepOutFrameByFrame) {
+  f.f.Skill(1);
+  f.Begin();
+  TWukgPlayerItem& a = f.Hero();
+  f.Attack(a, 0, 1, 1);
+  a.Action.SkillId = 1;
+  RecordFrames();
+  struct Seen {
+    int32_t frame, x, pose, entry;
+  };
+  std::vector<Seen> seen;
+  const std::vector<int32_t> watched{12, 13, 20, 43, 44, 56, 57};
+  while (a.ActionPhase == 2 && f.frame < 200) {
+    f.Frame();
+    for (int32_t w : watched)
+      if (w == f.frame) seen.push_back({f.frame, a.X, a.Pose, a.PoseEntry()});
+  }
+  const std::vector<Seen> expected{
+      {12, 193, 12, 8},                   // stepping out
+      {13, 192, 5, 3},                    // casting: the skill's pose entry (3 unless its data says)
+      {20, 192, 5, 3},  {43, 192, 4, 8},  // the skill takes effect, then back
+      {44, 194, 4, 8},  {56, 216, 15, 0}, {57, 216, 0, 0},
+  };
+  ASSERT_EQ(seen.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(expected[i].frame));
+    EXPECT_EQ(seen[i].x, expected[i].x);
+    EXPECT_EQ(seen[i].pose, expected[i].pose);
+    EXPECT_EQ(seen[i].entry, expected[i].entry);
+  }
+  const std::vector<std::string> expectedCalls{"14 Battle.StartSkillAnimation",
+                                               "43 Battle.StartSkillReflection", "43 Battle.FinishSkill",
+                                               "43 Battle.RunBattleEvents"};
+  EXPECT_EQ(calls, expectedCalls);
+}
+
 TEST_F(ActorActionTest, TheJumpLiftsTheActorOnTheWayOutAndBack) {
   f.Begin();
   TWukgPlayerItem& a = f.Hero();
