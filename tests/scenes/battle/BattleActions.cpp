@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 
 #include "media/GameRandom.h"
 #include "scenes/battle/WS_Battle.h"
@@ -438,4 +439,34 @@ TEST(NormalAttack, AnActorsAttackThroughItsSequence) {
     struck = f.Foe(0).Hp < f.Foe(0).MaxHp();
   }
   EXPECT_TRUE(struck);
+}
+
+// The variance of a hit: damage 1 comes out as 1 or 2, damage 10 as every
+// value from 8 to 12, and nothing else.
+TEST(NormalAttack, Variance) {
+  struct Case {
+    int32_t damage;
+    std::set<int32_t> values;
+  };
+  const Case cases[] = {{1, {1, 2}}, {10, {8, 9, 10, 11, 12}}};
+  for (const Case& c : cases) {
+    ActionsFixture f;
+    f.Enemy(1).Defence = 0;
+    TWukgMonsterItem& enemy = f.Foe(0);
+    TWukgPlayerItem& actor = f.Actor(1);
+    f.DbActor(1).CriticalHits = 0;
+    for (actor.AttackBonus = 0; actor.HandAttackDamage(enemy) < c.damage;) ++actor.AttackBonus;
+    ASSERT_EQ(actor.HandAttackDamage(enemy), c.damage);
+    actor.Action.Reset();
+    actor.Action.TargetKind = targetEnemy;
+    actor.Action.TargetIndex = 0;
+    std::set<int32_t> seen;
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
+      enemy.Hp = enemy.MaxHp();
+      gamerandom::SetSeed(seed);
+      f.scene->HandAttackTarget(actor, enemy);
+      if (enemy.Hp < enemy.MaxHp()) seen.insert(enemy.MaxHp() - enemy.Hp);
+    }
+    EXPECT_EQ(seen, c.values) << "damage " << c.damage;
+  }
 }
