@@ -24,17 +24,20 @@
 //                          targets
 //   BattleStartEnd.cpp     the start, the battle events, victory, defeat,
 //                          escape and the end of every battle
-//   BattleActions.cpp      what an action does when it comes up
+//   BattleActions.cpp      what an action does when it comes up: the
+//                          action's start, state turns, basic actions,
+//                          the normal attack, HP damage and healing
+//   BattleSkills.cpp       skills and items and their effects
 //   BattlePartySide.cpp    the party's side of the battlefield: places,
 //                          facings, sprites and the party-side animation
 // The windows of the battle are in WS_BattleWindows.
 //
-// Seams: the actors' battle poses and the action sequences that step out,
-// strike and walk back are not part of this scene. Until they are, an action
-// resolves at once through the battle formulas and shows its damage number
-// (BattleActions.cpp), and the party side stands each actor still at its
-// place in its standing pose (BattlePartySide.cpp). Those two files are the
-// places where the poses, the animations and the effects go.
+// An enemy's action is resolved inside StartAction, with its nested waits.
+// An actor's attack or skill is given its pose and movement and is then
+// carried out by the actor's action sequence (TWukgPlayerItem), which calls
+// back through the battle link at each hit (HandAttackTarget,
+// RetargetIfDead, StartSkillAnimation, StartSkillReflection, FinishSkill)
+// and ends the action.
 #pragma once
 
 #include <array>
