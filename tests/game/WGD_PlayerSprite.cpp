@@ -120,6 +120,24 @@ TEST_F(ActorSpriteTest, ANewMemberInBattleIsPreparedAndEveryoneIsPlacedAgain) {
   EXPECT_EQ(f.Hero(1).Facing, 0);
 }
 
+TEST_F(ActorSpriteTest, ThePartySideAnimationRunsTwoStepsAFrameOfIt) {
+  f.Begin();
+  TWukgPlayer& party = *f.f.Game().Actors;
+  party.StartAnimation(0, 0, 0);
+  EXPECT_FALSE(party.AnimationRunning);  // ids below 1 start nothing
+  party.StartAnimation(2, 0, 0);         // three frames
+  int32_t frames = 0;
+  while (party.AnimationRunning && frames < 100) {
+    f.Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 6);
+  // Sounds only: it ends with its last timing, here at once.
+  party.StartAnimation(2, 0, -2);
+  f.Frame();
+  EXPECT_FALSE(party.AnimationRunning);
+}
+
 TEST_F(ActorSpriteTest, ARowChangeMovesTheSprite24PixelsAtTheNextFrame) {
   struct Case {
     int32_t condition, facing, pendingRow, dx;
