@@ -430,6 +430,9 @@ bool TWukgPlayerItem::HasSkill(int32_t SkillId) const {
 }
 
 void TWukgPlayerItem::LearnSkill(int32_t SkillId) {
+  // A skill the database lacks is not learnt: no window could name it, and
+  // a save would not keep it.
+  if (SkillId <= 0 || !DbSkill || !DbSkill->Find(SkillId)) return;
   auto at = std::lower_bound(skills_.begin(), skills_.end(), SkillId);
   if (at != skills_.end() && *at == SkillId) return;
   skills_.insert(at, SkillId);

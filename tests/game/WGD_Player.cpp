@@ -452,6 +452,15 @@ Bytes ListOfOne(int32_t Id, Bytes Record, const std::vector<Bytes>& Extra) {
   return s.Bytes();
 }
 
+TEST_F(ActorTest, ASkillTheDatabaseLacksIsNotLearnt) {
+  f.Start();
+  const std::vector<int32_t> skills = A().Skills();
+  for (int32_t unknown : {0, -3, 9999}) A().LearnSkill(unknown);
+  EXPECT_EQ(A().Skills(), skills);
+  A().LearnSkill(6);
+  EXPECT_TRUE(A().HasSkill(6));
+}
+
 TEST_F(ActorTest, TheRosterRoundTripsByteForByte) {
   f.State(3);
   f.Item(2).Kind = kItemWeapon;
