@@ -1,5 +1,6 @@
 // Actors: the stored chunks, and what a loaded actor is brought to.
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include "data/DataBaseObj.h"
@@ -75,7 +76,7 @@ void TWukgPlayerItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
       DefineField(Desc, fkInteger, &skillCount_, 0);
       break;
     case 52:
-      DefineBlock(Desc, skillBlock_, skillCount_ * 2);
+      DefineBlock(Desc, skillBlock_, ClampWide(int64_t{skillCount_} * 2, 0, INT32_MAX));
       break;
     case 61:
       DefineFixed(Desc, EquipmentData);
@@ -93,7 +94,7 @@ void TWukgPlayerItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
       DefineInteger(Desc, stateCount_, 0);
       break;
     case 82:
-      DefineBlock(Desc, stateBlock_, stateCount_ * 2);
+      DefineBlock(Desc, stateBlock_, ClampWide(int64_t{stateCount_} * 2, 0, INT32_MAX));
       break;
     case 83:
       DefineBoolean(Desc, OwnCommands, 0);

@@ -106,7 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 int main(int argc, char** argv) {
   // The played save as it stands, and an edit of it (uncut, a few bytes).
-  std::vector<std::vector<uint8_t>> seeds = {PlayedSave(), {0x02, 20, 0, 1, 40, 0, 0x80, 90, 0, 7}};
+  std::vector<std::vector<uint8_t>> seeds = {
+      PlayedSave(),
+      {0x02, 20, 0, 1, 40, 0, 0x80, 90, 0, 7},
+      // an actor's state count near the 32-bit limit
+      {0x02, 0xFF, 0xFF, 0x68, 0x29, 0x75, 0x07, 0x6C, 0x00, 0xFF, 0x7F, 0x80, 0x01},
+  };
   return fuzzdriver::Run(argc, argv, seeds, LLVMFuzzerTestOneInput);
 }
 #endif
