@@ -1,6 +1,10 @@
 #include "tests/support/GoldenFrame.h"
 
+#include <cstdio>
+
 #include "media/NimbalBoard.h"
+#include "media/NimbalDraw.h"
+#include "scenes/GameMain.h"
 #include "tests/support/PlayHarness.h"
 
 uint64_t FrameHash(const std::vector<uint16_t>& pixels) {
@@ -36,4 +40,13 @@ bool MatchesGolden(const std::string& name, const std::vector<uint16_t>& pixels,
   if (FrameHash(pixels) == expected) return true;
   WriteFramePng(name, pixels, width, height);
   return false;
+}
+
+testing::AssertionResult ScreenMatchesGolden(const char* name, uint64_t expected) {
+  const TNimbalBoard& b = FormWukGameMain->Draw().ScreenBoard();
+  const std::vector<uint16_t> pixels = BoardPixels(b);
+  if (MatchesGolden(name, pixels, b.Width(), b.Height(), expected)) return testing::AssertionSuccess();
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "0x%016llx", static_cast<unsigned long long>(FrameHash(pixels)));
+  return testing::AssertionFailure() << name << " hashes " << hash << " (see " << name << ".png)";
 }

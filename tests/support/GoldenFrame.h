@@ -3,6 +3,8 @@
 // at it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,3 +23,7 @@ bool MatchesGolden(const std::string& name, const std::vector<uint16_t>& pixels,
                    uint64_t expected);
 // Writes "<name>.png" (as above).
 void WriteFramePng(const std::string& name, const std::vector<uint16_t>& pixels, int width, int height);
+
+// The screen the program shows against its golden hash; on a mismatch the
+// PNG is written and the hash reported.
+testing::AssertionResult ScreenMatchesGolden(const char* name, uint64_t expected);

@@ -128,15 +128,6 @@ class BattlePlay {
   std::vector<int> tapped_;
 };
 
-testing::AssertionResult Golden(const char* name, uint64_t expected) {
-  const TNimbalBoard& b = FormWukGameMain->Draw().ScreenBoard();
-  const std::vector<uint16_t> pixels = BoardPixels(b);
-  if (MatchesGolden(name, pixels, b.Width(), b.Height(), expected)) return testing::AssertionSuccess();
-  char hash[32];
-  std::snprintf(hash, sizeof hash, "0x%016llx", static_cast<unsigned long long>(FrameHash(pixels)));
-  return testing::AssertionFailure() << name << " hashes " << hash << " (see " << name << ".png)";
-}
-
 int32_t PartyHp() {
   int32_t hp = 0;
   for (int32_t i = 0; i < PartySize(Game()); ++i) hp += PartyMember(Game(), i)->Hp;
@@ -388,7 +379,7 @@ TEST(SampleBattle, GoldenFramesOfTheThreeLayouts) {
       if (!InBattle() || FormWukGameMain->Draw().ScreenBoard().Brightness != 100) return false;
       if (c.layout != 0 && !Battle().PartyCommandWindow.IsOpen()) return false;
       if (c.layout == 0 && !Battle().StatusWindow.IsOpen()) return false;
-      EXPECT_TRUE(Golden(c.name, c.hash));
+      EXPECT_TRUE(ScreenMatchesGolden(c.name, c.hash));
       return true;
     });
     EXPECT_EQ(play.Play(TestBattle(sample::ids::kTroopBats, 0, 0, 0), 2000), 0);
@@ -410,13 +401,13 @@ TEST(SampleBattle, GoldenFramesOfAnAttackAndASkill) {
     for (int32_t i = 0; i < PartySize(Game()) && !struck; ++i) {
       const TWukgPlayerItem& actor = *PartyMember(Game(), i);
       if (actor.Pose == 1 && actor.PoseTimer == 40) {
-        EXPECT_TRUE(Golden("battle_attack", 0x379e3ab48ef29a40ull));
+        EXPECT_TRUE(ScreenMatchesGolden("battle_attack", 0x379e3ab48ef29a40ull));
         struck = true;
       }
     }
     const TWukgMonster& troop = *Game().Troop;
     if (!cast && troop.AnimationRunning && troop.AnimationId == 2 && troop.AnimationCounter == 12) {
-      EXPECT_TRUE(Golden("battle_skill", 0x8e6f1db63e74aa6bull));
+      EXPECT_TRUE(ScreenMatchesGolden("battle_skill", 0x8e6f1db63e74aa6bull));
       cast = true;
     }
     if (struck && cast) return true;

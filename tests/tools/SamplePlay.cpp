@@ -168,17 +168,6 @@ class SamplePlay {
   int held_ = 0;
 };
 
-// The screen against its golden hash; on a mismatch the PNG is written and
-// the hash reported.
-testing::AssertionResult Golden(const char* name, uint64_t expected) {
-  const TNimbalBoard& b = FormWukGameMain->Draw().ScreenBoard();
-  const std::vector<uint16_t> pixels = BoardPixels(b);
-  if (MatchesGolden(name, pixels, b.Width(), b.Height(), expected)) return testing::AssertionSuccess();
-  char hash[32];
-  std::snprintf(hash, sizeof hash, "0x%016llx", static_cast<unsigned long long>(FrameHash(pixels)));
-  return testing::AssertionFailure() << name << " hashes " << hash << " (see " << name << ".png)";
-}
-
 }  // namespace
 
 TEST(SamplePlay, FromTheLogoThroughTheTownAndBackToTheTitle) {
@@ -189,7 +178,7 @@ TEST(SamplePlay, FromTheLogoThroughTheTownAndBackToTheTitle) {
     if (GameState().SceneIndex() != sceneTitle || FormWukGameMain->Draw().ScreenBoard().Brightness != 100)
       return false;
     logoFrame = play.h.Frame();
-    EXPECT_TRUE(Golden("sample_logo", 0x939550191117ddceull));
+    EXPECT_TRUE(ScreenMatchesGolden("sample_logo", 0x939550191117ddceull));
     return true;
   });
   play.Then("the title, fully open", [&] {
@@ -197,7 +186,7 @@ TEST(SamplePlay, FromTheLogoThroughTheTownAndBackToTheTitle) {
     if (!title.CommandWindow.IsOpen() || FormWukGameMain->Draw().ScreenBoard().Brightness != 100)
       return false;
     titleFrame = play.h.Frame();
-    EXPECT_TRUE(Golden("sample_title", 0xbbd16e8b884928e3ull)) << "frame " << titleFrame;
+    EXPECT_TRUE(ScreenMatchesGolden("sample_title", 0xbbd16e8b884928e3ull)) << "frame " << titleFrame;
     // Continue is grey without a save: the buzzer, and the title stays.
     play.Tap(platform::VK_DOWN);
     return true;
@@ -222,7 +211,7 @@ TEST(SamplePlay, FromTheLogoThroughTheTownAndBackToTheTitle) {
   play.Then("opening, first page", [&] {
     if (!SamplePlay::TextWaiting(Window())) return false;
     EXPECT_FALSE(GameState().System->FaceName.empty());
-    EXPECT_TRUE(Golden("sample_town_opening", 0x1b8e03d539f07624ull));
+    EXPECT_TRUE(ScreenMatchesGolden("sample_town_opening", 0x1b8e03d539f07624ull));
     play.Tap(platform::VK_RETURN);
     return true;
   });

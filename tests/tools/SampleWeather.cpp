@@ -24,6 +24,7 @@
 #include "scenes/WS_Title.h"
 #include "scenes/windows/GameWindows.h"
 #include "tests/support/GoldenFrame.h"
+#include "tests/support/KeyPlay.h"
 #include "tests/support/PlayHarness.h"
 #include "tools/samplegame/Database.h"
 #include "tools/samplegame/SampleGame.h"
@@ -36,122 +37,11 @@ TWukgScreen& Screen() { return *GameState().Screen; }
 bool Lit() { return FormWukGameMain->Draw().ScreenBoard().Brightness == 100; }
 uint8_t RainSwitch() { return GameState().System->Switch(sample::ids::kSwRain); }
 
-// Steps played one after the other, each looking at the game every frame
-// and tapping or holding keys until it reports done.
-class Play {
+// The sample game played by keys.
+class Play : public KeyPlay {
  public:
-  using Step = std::function<bool()>;
-
-  Play() {
-    platform::UseGlyphSource(platform::CreatePatternGlyphSource());
-    sample::WriteSampleGame(h.Folder());
-  }
-  ~Play() { platform::UseGlyphSource(platform::CreatePatternGlyphSource()); }
-
-  void Then(std::string name, Step step) { steps_.push_back({std::move(name), std::move(step)}); }
-
-  int Run(int64_t maxFrames) {
-    for (int64_t f = 1; f < maxFrames; ++f)
-      h.At(f, [this] {
-        for (int vk : tapped_)
-          if (vk != held_) Key(vk, false);
-        tapped_.clear();
-        // A key let go of needs a frame up before it can be pressed again.
-        if (cooldown_ > 0 && --cooldown_ > 0) return;
-        if (next_ >= steps_.size()) return;
-        if (steps_[next_].step()) {
-          Hold(0);
-          ++next_;
-          cooldown_ = 2;
-          if (next_ == steps_.size()) h.Host().headlessApp.PostClose();
-        } else if (!tapped_.empty()) {
-          cooldown_ = 2;
-        }
-      });
-    return h.Run({"", "", "Window"}, maxFrames);
-  }
-  std::string Unfinished() const { return next_ < steps_.size() ? steps_[next_].name : ""; }
-
-  void Tap(int vk) {
-    Key(vk, true);
-    tapped_.push_back(vk);
-  }
-  // Holds vk (0: nothing) until another is held.
-  void Hold(int vk) {
-    if (held_ == vk) return;
-    if (held_) Key(held_, false);
-    held_ = vk;
-    if (vk) Key(vk, true);
-  }
-
-  Step WalkTo(int32_t x, int32_t y) {
-    return [this, x, y] {
-      const TWukgParty& p = *GameState().Party;
-      if (p.X == x && p.Y == y && p.SubStep == 0) return true;
-      if (p.X != x) Hold(p.X < x ? platform::VK_RIGHT : platform::VK_LEFT);
-      else Hold(p.Y < y ? platform::VK_DOWN : platform::VK_UP);
-      return false;
-    };
-  }
-  Step FaceUp() {
-    return [this] {
-      if (GameState().Party->Facing == 0) return true;
-      Tap(platform::VK_UP);
-      return false;
-    };
-  }
-  Step TalkUp() {
-    return [this] {
-      if (Window().IsVisible()) return true;
-      if (GameState().Party->Facing != 0) Tap(platform::VK_UP);
-      else Tap(platform::VK_RETURN);
-      return false;
-    };
-  }
-  static bool TextWaiting() {
-    const TWukMessageWindow& w = Window();
-    return w.IsOpen() && w.LineIndex >= w.LineCount() && w.TypeWait == 0 && !w.Active && w.NumberDigits == 0;
-  }
-  Step Dismiss() {
-    return [this] {
-      if (!TextWaiting()) return false;
-      Tap(platform::VK_RETURN);
-      return true;
-    };
-  }
-  // Done after n frames.
-  Step Frames(int n) {
-    auto left = std::make_shared<int>(n);
-    return [left] { return --*left <= 0; };
-  }
-
-  PlayHarness h;
-
- private:
-  void Key(int vk, bool down) {
-    if (down) h.Input().Press(vk);
-    else h.Input().Release(vk);
-    h.Host().headlessApp.SetKeyHeld(vk, down);
-  }
-  struct Named {
-    std::string name;
-    Step step;
-  };
-  std::vector<Named> steps_;
-  size_t next_ = 0;
-  int cooldown_ = 0;
-  std::vector<int> tapped_;
-  int held_ = 0;
+  Play() { sample::WriteSampleGame(h.Folder()); }
 };
-
-testing::AssertionResult Golden(const char* name, uint64_t expected) {
-  const TNimbalBoard& b = FormWukGameMain->Draw().ScreenBoard();
-  const std::vector<uint16_t> pixels = BoardPixels(b);
-  if (MatchesGolden(name, pixels, b.Width(), b.Height(), expected)) return testing::AssertionSuccess();
-  char hash[32];
-  std::snprintf(hash, sizeof hash, "0x%016llx", static_cast<unsigned long long>(FrameHash(pixels)));
-  return testing::AssertionFailure() << name << " hashes " << hash << " (see " << name << ".png)";
-}
 
 struct Frame {
   std::vector<uint16_t> pixels;
@@ -239,7 +129,7 @@ TEST(SampleWeather, TheGirlSingsTheRainInAndClearsItAgain) {
     const Change c = Compare(dry, Field());
     EXPECT_GT(c.lighter, 200) << "white streaks over the field";
     EXPECT_EQ(c.other, 0);
-    EXPECT_TRUE(Golden("sample_rain", 0x2d0f1c14d6f81455ull));
+    EXPECT_TRUE(ScreenMatchesGolden("sample_rain", 0x2d0f1c14d6f81455ull));
     return true;
   });
 
