@@ -64,6 +64,17 @@ int32_t ScriptFrames(int32_t Tenths) {
   return static_cast<int32_t>(std::clamp<int64_t>(frames, INT32_MIN, INT32_MAX));
 }
 
+void OpenConditionBranch(TWukgBaseScripter& Scripter, const TWukEventScriptLine& Line, bool Holds) {
+  TWukgScriptData& frame = Scripter.CurrentFrame();
+  frame.EnsureBranchDepth(Line.Indent + 1);
+  if (Holds) {
+    frame.SetBranch(Line.Indent, TWukgScriptData::kUnwrittenBranch);
+  } else {
+    frame.SetBranch(Line.Indent, 1);
+    Scripter.SkipBranch(frame, Line);
+  }
+}
+
 TScriptCommandTable BuildScriptCommands() {
   TScriptCommandTable table;
   RegisterCoreCommands(table);

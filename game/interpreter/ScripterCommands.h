@@ -71,6 +71,10 @@ void RegisterScreenCommands(TScriptCommandTable& Table);
 void RegisterActorCommands(TScriptCommandTable& Table);
 void RegisterSceneCommands(TScriptCommandTable& Table);
 
+// A condition line: when it holds, its branch runs and its else case will be
+// passed over; otherwise the branch is skipped to the else case or the end.
+void OpenConditionBranch(TWukgBaseScripter& Scripter, const TWukEventScriptLine& Line, bool Holds);
+
 // Durations in scripts are tenths of a second: the frames they last at 60
 // frames a second (held to 32 bits).
 int32_t ScriptFrames(int32_t Tenths);

@@ -108,15 +108,7 @@ bool ConditionHolds(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
 
 // 12010
 void Condition(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
-  const bool holds = ConditionHolds(s, line);
-  TWukgScriptData& frame = s.CurrentFrame();
-  frame.EnsureBranchDepth(line.Indent + 1);
-  if (holds) {
-    frame.SetBranch(line.Indent, TWukgScriptData::kUnwrittenBranch);
-  } else {
-    frame.SetBranch(line.Indent, 1);
-    s.SkipBranch(frame, line);
-  }
+  OpenConditionBranch(s, line, ConditionHolds(s, line));
 }
 
 // 22010

@@ -363,15 +363,7 @@ bool BattleConditionHolds(TWukgBaseScripter& s, const TWukEventScriptLine& line)
 
 // 13310, closed by the battle else (23310) or its end marker.
 void BattleCondition(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
-  const bool holds = BattleConditionHolds(s, line);
-  TWukgScriptData& frame = s.CurrentFrame();
-  frame.EnsureBranchDepth(line.Indent + 1);
-  if (holds) {
-    frame.SetBranch(line.Indent, TWukgScriptData::kUnwrittenBranch);
-  } else {
-    frame.SetBranch(line.Indent, 1);
-    s.SkipBranch(frame, line);
-  }
+  OpenConditionBranch(s, line, BattleConditionHolds(s, line));
 }
 
 // 23310
