@@ -27,13 +27,6 @@ using text_probe::ColourIndex;
 using text_probe::InkAt;
 using text_probe::ReadText;
 
-std::vector<std::string> Sounds(const TRecordingAudio& audio) {
-  std::vector<std::string> out;
-  for (const std::string& c : audio.Calls)
-    if (c.rfind("PlaySound(", 0) == 0) out.push_back(c.substr(10, c.find(',') - 10));
-  return out;
-}
-
 struct TMenuFixture : TLiveMapFixture {
   TMenuFixture() : host(platform::CreateHeadlessHost()), draw(*host) {
     draw.SetScreenMode(smWindow);
@@ -96,7 +89,7 @@ struct TMenuFixture : TLiveMapFixture {
     Audio.Clear();
     Key(TMultiInput::btnDecision);
   }
-  std::vector<std::string> Played() const { return Sounds(Audio); }
+  std::vector<std::string> Played() const { return Audio.PlayedSounds(); }
 
   std::unique_ptr<platform::HeadlessHost> host;
   TNimbalDraw draw;
@@ -140,7 +133,7 @@ TEST(MenuScene, CommandRowsAndRefusals) {
       f.Audio.Clear();
       f.Keys(TMultiInput::btnDown, row);
       f.Key(TMultiInput::btnDecision);
-      EXPECT_EQ(Sounds(f.Audio).back(), "Buzzer") << c.name << " row " << row;
+      EXPECT_EQ(f.Audio.PlayedSounds().back(), "Buzzer") << c.name << " row " << row;
       EXPECT_EQ(f.menu->Mode, menuMain) << c.name;
       EXPECT_TRUE(f.menu->CommandWindow.Active) << c.name;
       f.menu->CommandWindow.SetCursor(0);

@@ -24,13 +24,6 @@ constexpr uint32_t kDown = TMultiInput::Bit(TMultiInput::btnDown);
 constexpr uint32_t kLeft = TMultiInput::Bit(TMultiInput::btnLeft);
 constexpr uint32_t kRight = TMultiInput::Bit(TMultiInput::btnRight);
 
-std::vector<std::string> Sounds(const TRecordingAudio& audio) {
-  std::vector<std::string> out;
-  for (const std::string& c : audio.Calls)
-    if (c.rfind("PlaySound(", 0) == 0) out.push_back(c.substr(10, c.find(',') - 10));
-  return out;
-}
-
 std::string Cp(const char* utf8) { return platform::Utf8ToCodePage(utf8); }
 
 class NameRulesTest : public ::testing::Test, public TWindowTestState {
@@ -129,7 +122,7 @@ TEST_F(NameRulesTest, TheTableCursorWrapsAndSkipsTheEmptyCells) {
     EXPECT_EQ(w.CursorY, c.toY);
     EXPECT_FALSE(Table::CellText(c.page, w.CursorY, w.CursorX).empty());
     const bool moved = c.toX != c.x || c.toY != c.y;
-    EXPECT_EQ(Sounds(audio), moved ? std::vector<std::string>{"Cursor"} : std::vector<std::string>{});
+    EXPECT_EQ(audio.PlayedSounds(), moved ? std::vector<std::string>{"Cursor"} : std::vector<std::string>{});
     // The cursor cell: 24 a column, 6 more right of the middle; the page
     // and confirm cells three cells wide.
     EXPECT_EQ(w.LeftMargin, 24 * c.toX + (c.toX <= 4 ? 8 : 14));
@@ -145,7 +138,7 @@ TEST_F(NameRulesTest, ThePageCellSwitchesTheTable) {
   EXPECT_EQ(scene->NameInput.Page, 1);
   Pick(Table::kSwitchColumn, Table::kCommandRow);
   EXPECT_EQ(scene->NameInput.Page, 0);
-  EXPECT_EQ(Sounds(audio), std::vector<std::string>{"Decision"});
+  EXPECT_EQ(audio.PlayedSounds(), std::vector<std::string>{"Decision"});
   EXPECT_EQ(scene->NameInput.CursorX, Table::kSwitchColumn);
   EXPECT_EQ(scene->NameInput.ItemWidth + 8, 36);
   EXPECT_EQ(Name(), "") << "the page cell adds nothing";
@@ -174,7 +167,7 @@ TEST_F(NameRulesTest, SixCharactersThenTheBuzzerAndEraseBackToEmpty) {
   EXPECT_EQ(Shown(), "############");
   audio.Clear();
   Pick(0, 0);
-  EXPECT_EQ(Sounds(audio), std::vector<std::string>{"Buzzer"});
+  EXPECT_EQ(audio.PlayedSounds(), std::vector<std::string>{"Buzzer"});
   EXPECT_EQ(Name(), Cp("かきくけこざ"));
 
   for (int32_t left = 5; left >= 0; --left) {
@@ -183,7 +176,7 @@ TEST_F(NameRulesTest, SixCharactersThenTheBuzzerAndEraseBackToEmpty) {
   }
   audio.Clear();
   Key(TMultiInput::btnCancel);
-  EXPECT_EQ(Sounds(audio), std::vector<std::string>{"Cancel"});
+  EXPECT_EQ(audio.PlayedSounds(), std::vector<std::string>{"Cancel"});
   EXPECT_EQ(Name(), "");
   EXPECT_EQ(g.State.SceneIndex(), sceneName);
 
@@ -191,7 +184,7 @@ TEST_F(NameRulesTest, SixCharactersThenTheBuzzerAndEraseBackToEmpty) {
   scene->NameInput.SetCell(2, 0);
   audio.Clear();
   Frame(TMultiInput::Bit(TMultiInput::btnDecision) | TMultiInput::Bit(TMultiInput::btnCancel));
-  EXPECT_EQ(Sounds(audio), (std::vector<std::string>{"Decision", "Cancel"}));
+  EXPECT_EQ(audio.PlayedSounds(), (std::vector<std::string>{"Decision", "Cancel"}));
   EXPECT_EQ(Name(), "");
 }
 

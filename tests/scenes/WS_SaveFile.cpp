@@ -25,13 +25,6 @@ using text_probe::ColourIndex;
 using text_probe::InkAt;
 using text_probe::ReadText;
 
-std::vector<std::string> Sounds(const TRecordingAudio& audio) {
-  std::vector<std::string> out;
-  for (const std::string& c : audio.Calls)
-    if (c.rfind("PlaySound(", 0) == 0) out.push_back(c.substr(10, c.find(',') - 10));
-  return out;
-}
-
 std::vector<uint8_t> FileBytes(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
@@ -91,7 +84,7 @@ struct TSaveSceneFixture : TLiveMapFixture {
     for (int i = 0; i < n; ++i) Key(button);
   }
   void Step() { scene->Update(); }
-  std::vector<std::string> Played() const { return Sounds(Audio); }
+  std::vector<std::string> Played() const { return Audio.PlayedSounds(); }
 
   std::unique_ptr<platform::HeadlessHost> host;
   TNimbalDraw draw;

@@ -26,13 +26,6 @@ using namespace menu_data;
 constexpr int32_t kWare = 20;
 constexpr int32_t kKnife = 21;
 
-std::vector<std::string> Sounds(const TRecordingAudio& audio) {
-  std::vector<std::string> out;
-  for (const std::string& c : audio.Calls)
-    if (c.rfind("PlaySound(", 0) == 0) out.push_back(c.substr(10, c.find(',') - 10));
-  return out;
-}
-
 class ShopRulesTest : public ::testing::Test, public TWindowTestState {
  protected:
   ShopRulesTest() {
@@ -151,7 +144,8 @@ TEST_F(ShopRulesTest, QuantityKeysStayWithinOneAndTheMaximum) {
     audio.Clear();
     Key(s.button);
     EXPECT_EQ(shop->NumberWindow.Quantity, s.quantity) << "button " << s.button;
-    EXPECT_EQ(Sounds(audio), s.sound ? std::vector<std::string>{"Cursor"} : std::vector<std::string>{});
+    EXPECT_EQ(audio.PlayedSounds(),
+              s.sound ? std::vector<std::string>{"Cursor"} : std::vector<std::string>{});
   }
   // The total beside the quantity: 1 x 4.
   EXPECT_EQ(text_probe::ReadText(shop->NumberWindow.ContentsSheet, 128 - 6, 72, 8), "       4");
@@ -180,7 +174,7 @@ TEST_F(ShopRulesTest, PurchasesTheListRefuses) {
     EXPECT_EQ(shop->BuyWindow.ItemCount, 1);
     Key(TMultiInput::btnDecision);
     EXPECT_EQ(shop->ShopState, TWukShopScene::stBuyList);
-    EXPECT_EQ(Sounds(audio), std::vector<std::string>{"Buzzer"});
+    EXPECT_EQ(audio.PlayedSounds(), std::vector<std::string>{"Buzzer"});
     EXPECT_EQ(Party().Gold(), c.gold);
     EXPECT_EQ(Branch(), 1);
   }
@@ -198,7 +192,7 @@ TEST_F(ShopRulesTest, SellingPaysHalfThePriceUpToWhatIsOwned) {
   EXPECT_EQ(Branch(), 1);
 
   Key(TMultiInput::btnDecision);
-  EXPECT_EQ(Sounds(audio), std::vector<std::string>{"Buzzer"}) << "price 0 cannot be sold";
+  EXPECT_EQ(audio.PlayedSounds(), std::vector<std::string>{"Buzzer"}) << "price 0 cannot be sold";
   EXPECT_EQ(shop->ShopState, TWukShopScene::stSellList);
 
   Key(TMultiInput::btnRight);
@@ -228,7 +222,7 @@ TEST_F(ShopRulesTest, SellingPaysHalfThePriceUpToWhatIsOwned) {
   Open(2, {});
   EXPECT_EQ(shop->SellWindow.SelectedItem(), 0);
   Key(TMultiInput::btnDecision);
-  EXPECT_EQ(Sounds(audio), std::vector<std::string>{"Buzzer"});
+  EXPECT_EQ(audio.PlayedSounds(), std::vector<std::string>{"Buzzer"});
   EXPECT_EQ(shop->ShopState, TWukShopScene::stSellList);
 }
 

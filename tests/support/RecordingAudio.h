@@ -38,6 +38,13 @@ class TRecordingAudio : public TGameAudio {
     return text;
   }
   void Clear() { Calls.clear(); }
+  // The files of the sounds played, in order.
+  std::vector<std::string> PlayedSounds() const {
+    std::vector<std::string> out;
+    for (const std::string& c : Calls)
+      if (c.rfind("PlaySound(", 0) == 0) out.push_back(c.substr(10, c.find(',') - 10));
+    return out;
+  }
 
   std::vector<std::string> Calls;
   int32_t MusicPlaying = 0;

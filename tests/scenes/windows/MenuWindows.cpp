@@ -30,13 +30,6 @@ constexpr uint32_t kRight = TMultiInput::Bit(TMultiInput::btnRight);
 constexpr uint32_t kDown = TMultiInput::Bit(TMultiInput::btnDown);
 
 // The sounds played, by name, in order.
-std::vector<std::string> Sounds(const TRecordingAudio& audio) {
-  std::vector<std::string> out;
-  for (const std::string& c : audio.Calls)
-    if (c.rfind("PlaySound(", 0) == 0) out.push_back(c.substr(10, c.find(',') - 10));
-  return out;
-}
-
 class MenuWindowTest : public ::testing::Test, public TWindowTestState {
  protected:
   MenuWindowTest() {
@@ -184,7 +177,7 @@ TEST_F(MenuWindowTest, FixedAndCursedEquipmentRefuse) {
     Frame(w);
     audio.Clear();
     Frame(w, kDecision);
-    EXPECT_EQ(Sounds(audio), std::vector<std::string>{"Buzzer"}) << c.name;
+    EXPECT_EQ(audio.PlayedSounds(), std::vector<std::string>{"Buzzer"}) << c.name;
     EXPECT_TRUE(w.SlotBox.Active) << c.name;
     if (c.fixed) EXPECT_EQ(w.ItemCount, 0) << c.name;
   }
@@ -208,7 +201,7 @@ TEST_F(MenuWindowTest, SortWindowPicksCancelsAndConfirms) {
   EXPECT_EQ(ReadText(w.NewOrderBox.ContentsSheet, 8, 8, 4), "Cato");
   audio.Clear();
   Frame(w, kDecision);
-  EXPECT_EQ(Sounds(audio), std::vector<std::string>{"Buzzer"});
+  EXPECT_EQ(audio.PlayedSounds(), std::vector<std::string>{"Buzzer"});
   Frame(w, kDown);  // wraps to Aldo
   Frame(w, kDecision);
   EXPECT_EQ(w.Picked, 2);
