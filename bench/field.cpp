@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BareWindow.h"
 #include "bench/SampleTown.h"
 #include "data/DataBaseObj.h"
 #include "data/HelperUtils.h"
@@ -148,14 +149,10 @@ void BM_FieldWindowSdl(benchmark::State& state) {
     state.counters["frames_changed"] = changed;
   }
   state.counters["cpu_pct"] = wall > 0 ? 100.0 * cpu / wall : 0;
-  const std::string command = std::string(ORDWYN_BARE_WINDOW) + " present " + std::to_string(kFrames);
-  if (FILE* p = popen(command.c_str(), "r")) {
-    double bareCpu = 0, bareWall = 0;
-    if (std::fscanf(p, "%lf %lf", &bareCpu, &bareWall) == 2 && bareCpu > 0) {
-      state.counters["bare_cpu_pct"] = 100.0 * bareCpu / bareWall;
-      state.counters["x_bare"] = cpu / bareCpu;
-    }
-    pclose(p);
+  double bareCpu = 0, bareWall = 0;
+  if (RunBareWindow(ORDWYN_BARE_WINDOW, "present " + std::to_string(kFrames), bareCpu, bareWall)) {
+    state.counters["bare_cpu_pct"] = 100.0 * bareCpu / bareWall;
+    state.counters["x_bare"] = cpu / bareCpu;
   }
 #else
   state.SkipWithError("built without the SDL host");

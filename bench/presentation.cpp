@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BareWindow.h"
 #include "media/MultiInput.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
@@ -140,14 +141,10 @@ void BM_IdleSdl(benchmark::State& state) {
     }
   }
   // The bare program, in a process of its own, for as many frames.
-  const std::string command = std::string(ORDWYN_BARE_WINDOW) + " idle 600";
-  if (FILE* p = popen(command.c_str(), "r")) {
-    double cpu = 0, wall = 0;
-    if (std::fscanf(p, "%lf %lf", &cpu, &wall) == 2 && cpu > 0) {
-      state.counters["bare_cpu_pct"] = 100.0 * cpu / wall;
-      state.counters["x_bare"] = lastCpuSeconds / cpu;
-    }
-    pclose(p);
+  double cpu = 0, wall = 0;
+  if (RunBareWindow(ORDWYN_BARE_WINDOW, "idle 600", cpu, wall)) {
+    state.counters["bare_cpu_pct"] = 100.0 * cpu / wall;
+    state.counters["x_bare"] = lastCpuSeconds / cpu;
   }
 #else
   // The SDL probe needs the benchmark built with ORDWYN_BENCH_SDL and linked
