@@ -7,7 +7,8 @@
 
 // Runs the bare program with its mode arguments ("idle 600", "present N");
 // false when it could not be run or reported no CPU time.
-inline bool RunBareWindow(const char* program, const std::string& args, double& cpuSeconds, double& wallSeconds) {
+inline bool RunBareWindow(const char* program, const std::string& args, double& cpuSeconds,
+                          double& wallSeconds) {
   const std::string command = std::string(program) + " " + args;
   FILE* p = popen(command.c_str(), "r");
   if (!p) return false;

@@ -64,6 +64,25 @@ int32_t ScriptFrames(int32_t Tenths) {
   return static_cast<int32_t>(std::clamp<int64_t>(frames, INT32_MIN, INT32_MAX));
 }
 
+bool CompareValues(int32_t V, int32_t W, int32_t Op) {
+  switch (Op) {
+    case 0:
+      return V == W;
+    case 1:
+      return V >= W;
+    case 2:
+      return V <= W;
+    case 3:
+      return V > W;
+    case 4:
+      return V < W;
+    case 5:
+      return V != W;
+    default:
+      return false;
+  }
+}
+
 void OpenConditionBranch(TWukgBaseScripter& Scripter, const TWukEventScriptLine& Line, bool Holds) {
   TWukgScriptData& frame = Scripter.CurrentFrame();
   frame.EnsureBranchDepth(Line.Indent + 1);

@@ -71,6 +71,10 @@ void RegisterScreenCommands(TScriptCommandTable& Table);
 void RegisterActorCommands(TScriptCommandTable& Table);
 void RegisterSceneCommands(TScriptCommandTable& Table);
 
+// The comparisons of condition lines: 0 =, 1 >=, 2 <=, 3 >, 4 <, 5 !=; any
+// other never holds.
+bool CompareValues(int32_t V, int32_t W, int32_t Op);
+
 // A condition line: when it holds, its branch runs and its else case will be
 // passed over; otherwise the branch is skipped to the else case or the end.
 void OpenConditionBranch(TWukgBaseScripter& Scripter, const TWukEventScriptLine& Line, bool Holds);

@@ -22,25 +22,6 @@ TWukgSystem& System(TWukgBaseScripter& s) { return *s.State().System; }
 TWukgPartyInfo& Party(TWukgBaseScripter& s) { return *s.State().PartyInfo; }
 TGameAudio& Audio(TWukgBaseScripter& s) { return s.State().Audio ? *s.State().Audio : FlatGameAudio(); }
 
-bool Compare(int32_t v, int32_t w, int32_t how) {
-  switch (how) {
-    case 0:
-      return v == w;
-    case 1:
-      return v >= w;
-    case 2:
-      return v <= w;
-    case 3:
-      return v > w;
-    case 4:
-      return v < w;
-    case 5:
-      return v != w;
-    default:
-      return false;
-  }
-}
-
 bool ActorCondition(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   TGameState& state = s.State();
   const int32_t actorId = line.Arg(1), value = line.Arg(3);
@@ -75,7 +56,7 @@ bool ConditionHolds(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
     case 1: {
       const int32_t v = system.Variable(line.Arg(1));
       const int32_t w = line.Arg(2) == 0 ? line.Arg(3) : system.Variable(line.Arg(3));
-      return Compare(v, w, line.Arg(4));
+      return CompareValues(v, w, line.Arg(4));
     }
     case 2:
       return line.Arg(2) == 0 ? Party(s).Timer1Seconds() >= line.Arg(1)

@@ -328,22 +328,7 @@ bool BattleConditionHolds(TWukgBaseScripter& s, const TWukEventScriptLine& line)
       if (!system) return false;
       const int32_t v = system->Variable(line.Arg(1));
       const int32_t w = line.Arg(2) == 0 ? line.Arg(3) : system->Variable(line.Arg(3));
-      switch (line.Arg(4)) {
-        case 0:
-          return v == w;
-        case 1:
-          return v >= w;
-        case 2:
-          return v <= w;
-        case 3:
-          return v > w;
-        case 4:
-          return v < w;
-        case 5:
-          return v != w;
-        default:
-          return false;
-      }
+      return CompareValues(v, w, line.Arg(4));
     }
     case 2:
       return state.Actors && state.Actors->Actor(line.Arg(1)).IsCommandable();
