@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/SampleTown.h"
+#include "bench/SampleBattle.h"
 #include "data/DataBaseObj.h"
 #include "data/HelperUtils.h"
 #include "data/RuntimeData.h"
@@ -31,30 +31,9 @@
 
 namespace {
 
-constexpr int32_t kBigTroop = 90;
-
 // The sample game's test battle against a troop of eight, in the layout.
-struct TSampleBattle {
-  explicit TSampleBattle(int32_t layout) {
-    GameFolder = ExeFolder();
-    form.FormCreate();
-    form.FormShow();
-    DbBattle->Layout = layout;
-    DbVocabulary->BattleStartMessage.clear();
-    TWukMonGroupItem& troop = *DbMonGroup->GetOrCreate(kBigTroop);
-    troop.Members.Clear();
-    for (int32_t i = 0; i < 8; ++i) {
-      TWukMonGroupMonsterItem* m = troop.Members.Append();
-      m->MonsterId = 1 + i % DbMonster->Count();
-      m->X = 40 + (i % 4) * 70;
-      m->Y = 70 + (i / 4) * 50;
-    }
-    form.StartBattleTest();
-    form.State().System->SetBattleStartShowTransition(transInstant);
-    Battle().TroopId = kBigTroop;
-    Battle().BattleCondition = 0;
-  }
-  TWukBattleScene& Battle() { return *form.BattleScene(); }
+struct TSampleBattle : bench::SampleBattle {
+  explicit TSampleBattle(int32_t layout) : bench::SampleBattle(layout) {}
   // One update of the battle with the button newly pressed.
   void Key(int button) {
     TMultiInput& input = *form.State().Input;
@@ -70,10 +49,6 @@ struct TSampleBattle {
       if (troop.Monster(i).Sprite.Width() == 0) return false;
     return PartySize(form.State()) == 4;
   }
-
-  bench::SampleTown town;
-  std::unique_ptr<platform::HeadlessHost> host = platform::CreateHeadlessHost();
-  TFormWukGameMain form{*host, {"BattleTest", "", "Window", "1", "0", "0", "0"}};
 };
 
 void BM_BattleFrame(benchmark::State& state) {

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "bench/SampleTown.h"
+#include "bench/SampleBattle.h"
 #include "data/DataBaseObj.h"
 #include "data/HelperUtils.h"
 #include "data/RuntimeData.h"
@@ -27,27 +27,10 @@
 
 namespace {
 
-constexpr int32_t kBigTroop = 90;
 constexpr int32_t kBenchWeapon = 900;
 
-struct TSpriteBattle {
+struct TSpriteBattle : bench::SampleBattle {
   TSpriteBattle() {
-    GameFolder = ExeFolder();
-    form.FormCreate();
-    form.FormShow();
-    DbVocabulary->BattleStartMessage.clear();
-    TWukMonGroupItem& troop = *DbMonGroup->GetOrCreate(kBigTroop);
-    troop.Members.Clear();
-    for (int32_t i = 0; i < 8; ++i) {
-      TWukMonGroupMonsterItem* m = troop.Members.Append();
-      m->MonsterId = 1 + i % DbMonster->Count();
-      m->X = 40 + (i % 4) * 70;
-      m->Y = 70 + (i / 4) * 50;
-    }
-    form.StartBattleTest();
-    form.State().System->SetBattleStartShowTransition(transInstant);
-    Battle().TroopId = kBigTroop;
-    Battle().BattleCondition = 0;
     // A weapon every hero can hold, drawn from the set's first picture.
     TWukItemItem& weapon = *DbItem->GetOrCreate(kBenchWeapon);
     weapon.Kind = kItemWeapon;
@@ -57,12 +40,7 @@ struct TSpriteBattle {
     for (int32_t k = 0; k < PartySize(form.State()); ++k)
       PartyMember(form.State(), k)->SetEquipment(0, kBenchWeapon);
   }
-  TWukBattleScene& Battle() { return *form.BattleScene(); }
   bool Full() { return form.State().Troop->Count() == 8 && PartySize(form.State()) == 4; }
-
-  bench::SampleTown town;
-  std::unique_ptr<platform::HeadlessHost> host = platform::CreateHeadlessHost();
-  TFormWukGameMain form{*host, {"BattleTest", "", "Window", "1", "0", "0", "0"}};
 };
 
 // The first animation of the database with frames.
