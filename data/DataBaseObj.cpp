@@ -23,6 +23,11 @@ DB_GLOBAL(TWukVariable, DbVariable);
 DB_GLOBAL(TWukCommonEvent, DbCommonEvent);
 DB_GLOBAL(TWukAnimation2, DbAnimation2);
 DB_GLOBAL(TWukBattle, DbBattle);
+
+const TWukVocabulary& Terms() {
+  static const TWukVocabulary kNoTerms;
+  return DbVocabulary ? *DbVocabulary : kNoTerms;
+}
 #undef DB_GLOBAL
 
 TWukDataBase::TWukDataBase() {

@@ -53,6 +53,9 @@ extern TWukCommonEvent* DbCommonEvent;  // 25 "指定了无效的命令事件。
 extern TWukAnimation2* DbAnimation2;    // 32 "指定了无效的战斗动画。"
 extern TWukBattle* DbBattle;            // 29 (a single record)
 
+// The vocabulary, or an empty one while no database is loaded.
+const TWukVocabulary& Terms();
+
 extern const char* const kDataBaseSignature;  // "WukDataBase"
 extern const char* const kDataBaseFileName;   // "Ordwyn_RT.wkd"
 

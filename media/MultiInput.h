@@ -114,6 +114,11 @@ class TMultiInput {
   std::unique_ptr<platform::PeriodicTimer> poll_timer_;
 };
 
+// Whether the button was newly pressed this frame (no input device: never).
+inline bool ButtonTriggered(const TMultiInput* Input, int Button) {
+  return Input && (Input->Triggered & TMultiInput::Bit(Button));
+}
+
 // The input object on the host's input device and timers; null when the host
 // has no input device.
 std::unique_ptr<TMultiInput> CreateMultiInput(platform::Host& host);

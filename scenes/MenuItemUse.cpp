@@ -20,11 +20,6 @@
 
 namespace {
 
-const TWukVocabulary& Terms() {
-  static const TWukVocabulary kNoTerms;
-  return DbVocabulary ? *DbVocabulary : kNoTerms;
-}
-
 // A percent of a maximum plus points, as the item's recovery reads.
 int32_t Recovery(int32_t maximum, int32_t percent, int32_t points) {
   const int64_t v = int64_t{maximum} * percent / 100 + points;

@@ -20,11 +20,6 @@ namespace {
 constexpr int32_t kNormalColor = 0;
 constexpr int32_t kDisabledColor = 3;
 
-const TWukVocabulary& Terms() {
-  static const TWukVocabulary kNoTerms;
-  return DbVocabulary ? *DbVocabulary : kNoTerms;
-}
-
 }  // namespace
 
 TWukMenuScene::TWukMenuScene(TGameState& state)

@@ -12,15 +12,6 @@
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
 
-namespace {
-
-const TWukVocabulary& Terms() {
-  static const TWukVocabulary kNoTerms;
-  return DbVocabulary ? *DbVocabulary : kNoTerms;
-}
-
-}  // namespace
-
 TWukSaveFileScene::TWukSaveFileScene(TGameState& state, TWukgSaveData& root)
     : TWukScene(state), HelpWindow(state), root_(root) {
   for (int32_t slot = 1; slot <= kSlots; ++slot)

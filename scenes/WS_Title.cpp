@@ -81,8 +81,7 @@ void TWukTitleScene::Enter() {
     Picture.LoadFromFile(FindAssetFile(DbSystemOrDefaults().TitlePicture, "Title", PictureExtensions), true);
   if (flags.ShowTitle) system.PlayMusic(system.TitleMusic(), false);
 
-  static const TWukVocabulary kNoTerms;
-  const TWukVocabulary& terms = DbVocabulary ? *DbVocabulary : kNoTerms;
+  const TWukVocabulary& terms = Terms();
   const size_t longest =
       std::max({terms.TitleNewGame.size(), terms.TitleContinue.size(), terms.TitleQuit.size()});
   const int32_t w = 6 * static_cast<int32_t>(longest) + 16;

@@ -14,15 +14,6 @@
 
 namespace {
 
-const TWukVocabulary& Terms() {
-  static const TWukVocabulary kNoTerms;
-  return DbVocabulary ? *DbVocabulary : kNoTerms;
-}
-
-bool Pressed(const TGameState& state, int button) {
-  return state.Input && (state.Input->Triggered & TMultiInput::Bit(button));
-}
-
 void Play(TGameState& state, const TWukSound& (TWukgSystem::*sound)() const) {
   state.System->PlaySound((state.System.get()->*sound)());
 }
@@ -162,7 +153,7 @@ void TWukEquipWindow::UpdateSlotBox() {
     Refresh();
   }
   TWukgPlayerItem& actor = Actor();
-  if (Pressed(state, TMultiInput::btnDecision)) {
+  if (ButtonTriggered(state.Input, TMultiInput::btnDecision)) {
     const TWukItemItem* worn = DbItem->Find(actor.Equipment(Slot));
     if (actor.EquipmentFixed || (worn && worn->Cursed) || actor.EquipmentLocked()) {
       Play(state, &TWukgSystem::BuzzerSound);
@@ -176,14 +167,14 @@ void TWukEquipWindow::UpdateSlotBox() {
     PreviewIndex = -1;
     return;
   }
-  if (Pressed(state, TMultiInput::btnCancel)) {
+  if (ButtonTriggered(state.Input, TMultiInput::btnCancel)) {
     Play(state, &TWukgSystem::CancelSound);
     Hide();
     return;
   }
   if (PartySize(state) >= 2) {
-    if (Pressed(state, TMultiInput::btnRight)) ChangeMember(1);
-    else if (Pressed(state, TMultiInput::btnLeft)) ChangeMember(-1);
+    if (ButtonTriggered(state.Input, TMultiInput::btnRight)) ChangeMember(1);
+    else if (ButtonTriggered(state.Input, TMultiInput::btnLeft)) ChangeMember(-1);
   }
 }
 
@@ -202,8 +193,8 @@ void TWukEquipWindow::ChangeMember(int32_t step) {
 
 void TWukEquipWindow::UpdateList() {
   TGameState& state = State();
-  const bool decision = Pressed(state, TMultiInput::btnDecision);
-  if (!decision && !Pressed(state, TMultiInput::btnCancel)) return;
+  const bool decision = ButtonTriggered(state.Input, TMultiInput::btnDecision);
+  if (!decision && !ButtonTriggered(state.Input, TMultiInput::btnCancel)) return;
   Play(state, decision ? &TWukgSystem::DecisionSound : &TWukgSystem::CancelSound);
   const int32_t candidate = Actor().EquipCandidate(Slot, Cursor);
   ShowCursor(false);

@@ -15,11 +15,6 @@
 
 namespace {
 
-const TWukVocabulary& Terms() {
-  static const TWukVocabulary kNoTerms;
-  return DbVocabulary ? *DbVocabulary : kNoTerms;
-}
-
 int32_t Length(const std::string& text) { return static_cast<int32_t>(text.size()); }
 
 }  // namespace

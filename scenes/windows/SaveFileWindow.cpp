@@ -14,11 +14,6 @@
 
 namespace {
 
-const TWukVocabulary& Terms() {
-  static const TWukVocabulary kNoTerms;
-  return DbVocabulary ? *DbVocabulary : kNoTerms;
-}
-
 std::string Format(const char* format, int32_t value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, format, value);

@@ -9,10 +9,6 @@
 
 namespace {
 
-bool Pressed(const TGameState& state, int button) {
-  return state.Input && (state.Input->Triggered & TMultiInput::Bit(button));
-}
-
 std::string ActorName(TGameState& state, int32_t actorId) {
   const TWukgPlayerItem* actor = state.Actors ? state.Actors->FindActor(actorId) : nullptr;
   return actor ? actor->GetName() : std::string();
@@ -53,7 +49,7 @@ void TWukSortWindow::UpdateConfirmBox() {
   TGameState& state = State();
   TWukgSystem& system = *state.System;
   ConfirmBox.Update();
-  const bool decision = Pressed(state, TMultiInput::btnDecision);
+  const bool decision = ButtonTriggered(state.Input, TMultiInput::btnDecision);
   if (decision && ConfirmBox.Cursor == 0) {
     system.PlaySound(system.DecisionSound());
     TWukgPartyInfo& party = *state.PartyInfo;
@@ -61,7 +57,7 @@ void TWukSortWindow::UpdateConfirmBox() {
     for (int32_t i = 0; i < Picked; ++i) party.AddMember(Chosen[static_cast<size_t>(i)]);
     if (state.Party) state.Party->RefreshGraphic();
     Done = true;
-  } else if (decision || Pressed(state, TMultiInput::btnCancel)) {
+  } else if (decision || ButtonTriggered(state.Input, TMultiInput::btnCancel)) {
     system.PlaySound(system.CancelSound());
     Refresh();
     NewOrderBox.Refresh();
@@ -74,7 +70,7 @@ void TWukSortWindow::UpdateList() {
   TGameState& state = State();
   TWukgSystem& system = *state.System;
   const int32_t n = PartySize(state);
-  if (Pressed(state, TMultiInput::btnDecision)) {
+  if (ButtonTriggered(state.Input, TMultiInput::btnDecision)) {
     if (Cursor < 0 || Cursor >= n || Remaining[static_cast<size_t>(Cursor)] <= 0) {
       system.PlaySound(system.BuzzerSound());
       return;
@@ -93,7 +89,7 @@ void TWukSortWindow::UpdateList() {
       ConfirmBox.DrawText(8, 24, menu_text::CodePage("重做"), 0, true);
       ConfirmBox.SetActive(true);
     }
-  } else if (Pressed(state, TMultiInput::btnCancel)) {
+  } else if (ButtonTriggered(state.Input, TMultiInput::btnCancel)) {
     if (Picked == 0) {
       Done = true;
       return;

@@ -11,19 +11,6 @@
 #include "media/MultiInput.h"
 #include "scenes/windows/MenuWindows.h"
 
-namespace {
-
-const TWukVocabulary& Terms() {
-  static const TWukVocabulary kNoTerms;
-  return DbVocabulary ? *DbVocabulary : kNoTerms;
-}
-
-bool Pressed(const TGameState& state, int button) {
-  return state.Input && (state.Input->Triggered & TMultiInput::Bit(button));
-}
-
-}  // namespace
-
 using menu_text::Format;
 
 TWukStatusViewWindow::TWukStatusViewWindow(TGameState& state, TSceneBaseLink& scene)
@@ -75,9 +62,9 @@ void TWukStatusViewWindow::Update() {
   TGameState& state = State();
   const int32_t n = PartySize(state);
   if (n < 2) return;
-  const int32_t step = Pressed(state, TMultiInput::btnRight)  ? 1
-                       : Pressed(state, TMultiInput::btnLeft) ? -1
-                                                              : 0;
+  const int32_t step = ButtonTriggered(state.Input, TMultiInput::btnRight)  ? 1
+                       : ButtonTriggered(state.Input, TMultiInput::btnLeft) ? -1
+                                                                            : 0;
   if (step == 0) return;
   state.System->PlaySound(state.System->CursorSound());
   scene_.FadeOut(20);
