@@ -50,13 +50,13 @@ class Walkthrough : public KeyPlay {
   bool Fight() {
     if (Game().SceneIndex() != sceneBattle) return false;
     TWukBattleScene& b = Battle();
-    if (b.Started && b.BattleMessageWindow.IsVisible() && b.BattleMessageWindow.Lines[0] == "Monsters draw near!")
+    if (b.Started && b.BattleMessageWindow.IsVisible() &&
+        b.BattleMessageWindow.Lines[0] == "Monsters draw near!")
       sawBattleStart = true;
     if (b.EndStage == 2) victoryShown = true;
     if (b.PartyCommandWindow.IsOpen() && b.PartyCommandWindow.Active && !Window().IsVisible())
       Tap(b.PartyCommandWindow.Cursor == 1 ? platform::VK_RETURN : platform::VK_DOWN);
-    else if (h.Frame() % 4 == 0)
-      Tap(platform::VK_RETURN);
+    else if (h.Frame() % 4 == 0) Tap(platform::VK_RETURN);
     return true;
   }
   // Walks to (x, y) on the current map, fighting what it meets on the way.
@@ -126,7 +126,8 @@ TEST(SampleWalkthrough, TheGameIsWonFromTheLogoToTheEnding) {
     play.Tap(platform::VK_RETURN);  // New Game
     return true;
   });
-  play.Then("the village", [] { return Game().SceneIndex() == sceneField && Party().MapId == ids::kMapTown; });
+  play.Then("the village",
+            [] { return Game().SceneIndex() == sceneField && Party().MapId == ids::kMapTown; });
   play.Then("the opening", play.Dismiss());
   play.Then("its second page", play.Dismiss());
   play.Then("the opening read", play.ReadAll());
@@ -299,7 +300,8 @@ TEST(SampleWalkthrough, TheGameIsWonFromTheLogoToTheEnding) {
   play.Then("sail north", play.WalkTo(39, 11));
   play.Then("sail east", play.WalkTo(41, 11));
   play.Then("land", play.Press(0));
-  play.Then("ashore", [] { return !Party().Riding && Party().X == 41 && Party().Y == 10 && Party().SubStep == 0; });
+  play.Then("ashore",
+            [] { return !Party().Riding && Party().X == 41 && Party().Y == 10 && Party().SubStep == 0; });
   play.Then("the shrine's gate", [&] {
     if (Party().MapId == ids::kMapShrine) return true;
     play.Hold(platform::VK_UP);
@@ -348,6 +350,6 @@ TEST(SampleWalkthrough, TheGameIsWonFromTheLogoToTheEnding) {
   EXPECT_GT(nightEnd - nightStart, 60);
   EXPECT_LT(nightEnd - nightStart, 6 * 60);
   EXPECT_GE(battles, 3);
-  std::printf("a night of %lld frames, %d battles on the field\n", static_cast<long long>(nightEnd - nightStart),
-              battles);
+  std::printf("a night of %lld frames, %d battles on the field\n",
+              static_cast<long long>(nightEnd - nightStart), battles);
 }
