@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "data/DataBaseObj.h"
+#include "data/EventCommandCodes.h"
 #include "data/WD_Animation.h"
 #include "game/GameState.h"
 #include "game/WGD_Character.h"
@@ -304,13 +305,13 @@ void TWukgScreen::Update() {
 
 TWukgCharacter* TWukgScreen::MapAnimationTarget() const {
   switch (MapAnimationTargetId) {
-    case 10001:
+    case kCharacterParty:
       return state_.Party.get();
-    case 10002:
+    case kCharacterBoat:
       return state_.Boat.get();
-    case 10003:
+    case kCharacterShip:
       return state_.Ship.get();
-    case 10004:
+    case kCharacterAirship:
       return state_.Airship.get();
     default:
       return state_.Map ? state_.Map->Events.FindEvent(MapAnimationTargetId) : nullptr;
@@ -376,7 +377,8 @@ void TWukgScreen::DrawMapAnimation(TNimbalBoard& Board) {
     const int64_t wx = WeatherLayerX / 16, wy = WeatherLayerY / 16;
     for (int32_t j = -1; j <= 2; ++j)
       for (int32_t k = -1; k <= 1; ++k)
-        MapAnimation.DrawFrame(Board, Sat32(wx + 320 * k + kx), Sat32(wy + 160 * j + ky), f, large);
+        MapAnimation.DrawFrame(Board, Sat32(wx + int64_t{320} * k + kx), Sat32(wy + int64_t{160} * j + ky), f,
+                               large);
     return;
   }
   if (animation->Scope == 1) {
@@ -503,7 +505,8 @@ void TWukgScreen::DrawParticles(TNimbalBoard& Board, int32_t Count, int32_t MaxL
     RainSheet.SetOpacity(p.Life * OpacityStep);
     for (int32_t j = -1; j <= 2; ++j)
       for (int32_t k = -1; k <= 1; ++k)
-        Board.Draw(Sat32(wx + 320 * k + p.X + kx), Sat32(wy + 160 * j + p.Y + ky), RainSheet, Source);
+        Board.Draw(Sat32(wx + int64_t{320} * k + p.X + kx), Sat32(wy + int64_t{160} * j + p.Y + ky),
+                   RainSheet, Source);
   }
 }
 
@@ -536,12 +539,12 @@ void TWukgScreen::DrawWeather(TNimbalBoard& Board) {
   const int64_t shift1 = (c1 / 4) % 16;
   for (int32_t i = 0; i <= 14; ++i)
     for (int32_t j = -16; j <= 19; ++j)
-      Board.Draw(Sat32(16 * j + kx + shift1), Sat32(16 * i + ky), FogSheet, tile);
+      Board.Draw(Sat32(int64_t{16} * j + kx + shift1), Sat32(int64_t{16} * i + ky), FogSheet, tile);
   FogSheet.SetOpacity(FogOpacity2);
   const int64_t shift2 = (c2 / 8) % 16;
   for (int32_t i = -16; i <= 15; ++i)
     for (int32_t j = 0; j <= 20; ++j)
-      Board.Draw(Sat32(16 * j + kx - shift2), Sat32(16 * i + ky + bob - 4), FogSheet, tile);
+      Board.Draw(Sat32(int64_t{16} * j + kx - shift2), Sat32(int64_t{16} * i + ky + bob - 4), FogSheet, tile);
   if (WeatherKind != kWeatherSand) return;
   for (int32_t i = 3; i <= 127 + 64 * s; ++i) {
     const TWukgWeatherParticle& p = Particles[static_cast<size_t>(i)];

@@ -243,21 +243,21 @@ void Combo(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
 }  // namespace
 
 void RegisterActorCommands(TScriptCommandTable& Table) {
-  Table.Register(10410, &Experience);
-  Table.Register(10420, &Level);
-  Table.Register(10430, &Parameter);
-  Table.Register(10440, &Skills);
-  Table.Register(10450, &Equipment);
-  Table.Register(10460, &Hp);
-  Table.Register(10470, &Sp);
-  Table.Register(10480, &States);
-  Table.Register(10490, &FullRecovery);
-  Table.Register(10500, &Damage);
-  Table.Register(1008, &ChangeClass);
-  Table.Register(1009, &ChangeBattleCommands);
-  Table.Register(10610, &ChangeName);
-  Table.Register(10620, &ChangeTitle);
-  Table.Register(10630, &ChangeWalkingGraphic);
-  Table.Register(10640, &ChangeFace);
-  Table.Register(1007, &Combo);
+  Table.Register(ecExperience, &Experience);
+  Table.Register(ecLevel, &Level);
+  Table.Register(ecParameter, &Parameter);
+  Table.Register(ecSkills, &Skills);
+  Table.Register(ecEquipment, &Equipment);
+  Table.Register(ecHp, &Hp);
+  Table.Register(ecSp, &Sp);
+  Table.Register(ecStates, &States);
+  Table.Register(ecFullRecovery, &FullRecovery);
+  Table.Register(ecDamage, &Damage);
+  Table.Register(ecChangeClass, &ChangeClass);
+  Table.Register(ecChangeBattleCommands, &ChangeBattleCommands);
+  Table.Register(ecChangeName, &ChangeName);
+  Table.Register(ecChangeTitle, &ChangeTitle);
+  Table.Register(ecChangeWalkingGraphic, &ChangeWalkingGraphic);
+  Table.Register(ecChangeFace, &ChangeFace);
+  Table.Register(ecCombo, &Combo);
 }

@@ -26,28 +26,29 @@ int32_t ActorField(TGameState& State, int32_t ActorId, int32_t Field) {
   const TWukgPlayerItem* a = Actor(State, ActorId);
   if (!a) return 0;
   switch (Field) {
-    case 0:
+    case kActorLevel:
       return a->Level();
-    case 1:
+    case kActorExp:
       return a->Exp();
-    case 2:
+    case kActorHp:
       return a->Hp;
-    case 3:
+    case kActorSp:
       return a->Sp;
-    case 4:
+    case kActorMaxHp:
       return a->MaxHp();
-    case 5:
+    case kActorMaxSp:
       return a->MaxSp();
-    case 6:
+    case kActorAttack:
       return a->Attack();
-    case 7:
+    case kActorDefense:
       return a->Defense();
-    case 8:
+    case kActorSpirit:
       return a->Spirit();
-    case 9:
+    case kActorAgility:
       return a->Agility();
     default:
-      return Field >= 10 && Field <= 14 ? a->Equipment(Field - 10) : 0;
+      return Field >= kActorEquipment && Field <= kActorEquipmentLast ? a->Equipment(Field - kActorEquipment)
+                                                                      : 0;
   }
 }
 
@@ -70,21 +71,21 @@ int32_t EnemyField(TGameState& State, int32_t Index, int32_t Field) {
   if (!State.Troop) return 0;
   const TWukgMonsterItem& e = State.Troop->Monster(Index);
   switch (Field) {
-    case 0:
+    case kEnemyHp:
       return e.Hp;
-    case 1:
+    case kEnemySp:
       return e.Sp;
-    case 2:
+    case kEnemyMaxHp:
       return e.MaxHp();
-    case 3:
+    case kEnemyMaxSp:
       return e.MaxSp();
-    case 4:
+    case kEnemyAttack:
       return e.Attack();
-    case 5:
+    case kEnemyDefense:
       return e.Defense();
-    case 6:
+    case kEnemySpirit:
       return e.Spirit();
-    case 7:
+    case kEnemyAgility:
       return e.Agility();
     default:
       return 0;

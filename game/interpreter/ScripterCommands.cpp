@@ -10,16 +10,29 @@
 namespace {
 
 const std::vector<int32_t> kKnownCodes = [] {
+  // clang-format off
   std::vector<int32_t> codes = {
-      0,     10110, 20110, 10120, 10130, 10140, 20140, 10150, 10210, 10220, 10230, 10310, 10320, 10330, 1007,
-      1008,  1009,  10410, 10420, 10430, 10440, 10450, 10460, 10470, 10480, 10490, 10500, 10610, 10620, 10630,
-      10640, 12010, 22010, 12110, 12120, 12210, 22210, 12220, 12310, 12320, 12330, 1005,  12410, 22410, 12420,
-      12510, 10650, 10810, 10820, 10830, 10840, 10850, 10860, 10870, 10910, 10920, 11310, 11320, 11330, 11340,
-      11350, 11010, 11020, 11030, 11040, 11050, 11060, 11070, 11110, 11120, 11130, 11210, 11410, 11510, 11520,
-      11530, 11540, 11550, 11560, 11610, 10660, 10670, 10680, 10690, 11710, 11720, 11740, 11750, 11810, 11820,
-      11830, 11840, 11910, 11930, 11950, 11960, 10710, 20710, 20711, 20712, 10720, 20720, 20721, 10730, 20730,
-      20731, 10740, 1006,  13110, 13120, 13130, 13150, 13210, 13260, 13310, 23310, 13410,
+      ecEndOfScript, ecShowMessage, ecMessageContinuation, ecMessageOptions, ecSetFace,
+      ecShowChoices, ecChoiceCase, ecNumberInput, ecSwitches, ecVariables, ecTimer, ecGold, ecItems,
+      ecPartyMembers, ecCombo, ecChangeClass, ecChangeBattleCommands, ecExperience, ecLevel, ecParameter,
+      ecSkills, ecEquipment, ecHp, ecSp, ecStates, ecFullRecovery, ecDamage, ecChangeName, ecChangeTitle,
+      ecChangeWalkingGraphic, ecChangeFace, ecCondition, ecElse, ecLabel, ecJumpToLabel, ecLoop, ecLoopEnd,
+      ecBreakLoop, ecEndEvent, ecEraseEvent, ecCallEvent, ecCallCommonEvent, ecComment,
+      ecCommentContinuation, ecGameOver, ecReturnToTitle, ecVehicleGraphic, ecTeleport,
+      ecStorePartyPosition, ecTeleportByVariables, ecBoardOrLeaveVehicle, ecVehiclePosition,
+      ecEventPosition, ecSwapEventPositions, ecTerrainId, ecEventIdAt, ecPartyTransparency,
+      ecFlashCharacter, ecMoveRoute, ecWaitForAllRoutes, ecCancelAllRoutes, ecEraseScreen, ecShowScreen,
+      ecTintScreen, ecFlashScreen, ecShakeScreen, ecPanScreen, ecWeather, ecShowPicture, ecMovePicture,
+      ecErasePicture, ecShowAnimation, ecWait, ecPlayMusic, ecFadeOutMusic, ecMemoriseMusic,
+      ecPlayMemorisedMusic, ecPlaySound, ecPlayMovie, ecKeyInput, ecSystemMusic, ecSystemSound,
+      ecSystemGraphic, ecTransition, ecChangeTileSet, ecChangePanorama, ecEncounterRate, ecReplaceTile,
+      ecTeleportList, ecAllowTeleport, ecEscapePoint, ecAllowEscape, ecOpenSaveScreen, ecAllowSaving,
+      ecOpenMenu, ecAllowMenu, ecBattle, ecVictoryCase, ecEscapeCase, ecDefeatCase, ecShop, ecTradedCase,
+      ecNotTradedCase, ecInn, ecStayCase, ecLeaveCase, ecNameEntry, ecForceFlight, ecEnemyHp, ecEnemySp,
+      ecEnemyState, ecEnemyAppearance, ecBattleBackdrop, ecBattleAnimation, ecBattleCondition, ecBattleElse,
+      ecAbortBattle,
   };
+  // clang-format on
   std::sort(codes.begin(), codes.end());
   return codes;
 }();
@@ -37,7 +50,7 @@ void TScriptCommandTable::Register(int32_t Code, TScriptCommand Handler) {
 
 const std::vector<int32_t>& KnownScriptCommandCodes() { return kKnownCodes; }
 
-void RegisterCoreCommands(TScriptCommandTable& Table) { Table.Register(0, &EndOfScript); }
+void RegisterCoreCommands(TScriptCommandTable& Table) { Table.Register(ecEndOfScript, &EndOfScript); }
 
 int32_t ScriptFrames(int32_t Tenths) {
   const int64_t frames = int64_t{Tenths} * 6;

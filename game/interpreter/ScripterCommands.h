@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/EventCommandCodes.h"
+
 class TWukgBaseScripter;
 class TWukEventScriptLine;
 

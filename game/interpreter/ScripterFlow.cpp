@@ -31,14 +31,15 @@ bool ActorCondition(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
     case 1:
       return scripter_battlers::ActorName(state, actorId) == line.Text;
     case 2:
-      return scripter_battlers::ActorField(state, actorId, 0) >= value;
+      return scripter_battlers::ActorField(state, actorId, scripter_battlers::kActorLevel) >= value;
     case 3:
-      return scripter_battlers::ActorField(state, actorId, 2) >= value;
+      return scripter_battlers::ActorField(state, actorId, scripter_battlers::kActorHp) >= value;
     case 4:
       return scripter_battlers::ActorKnowsSkill(state, actorId, value);
     case 5:
       for (int32_t slot = 0; slot < 5; ++slot)
-        if (scripter_battlers::ActorField(state, actorId, 10 + slot) == value) return true;
+        if (scripter_battlers::ActorField(state, actorId, scripter_battlers::kActorEquipment + slot) == value)
+          return true;
       return false;
     case 6:
       return scripter_battlers::ActorHasState(state, actorId, value);
@@ -102,7 +103,7 @@ void JumpToLabel(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   TWukgScriptData& frame = s.CurrentFrame();
   const std::vector<TWukEventScriptLine>& lines = frame.Script.Lines();
   for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].Code == 12110 && lines[i].Arg(0) == line.Arg(0)) {
+    if (lines[i].Code == ecLabel && lines[i].Arg(0) == line.Arg(0)) {
       frame.Position = static_cast<int32_t>(i) + 1;
       return;
     }
@@ -114,7 +115,7 @@ void LoopEnd(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   const std::vector<TWukEventScriptLine>& lines = frame.Script.Lines();
   for (int32_t i = frame.Position - 2; i >= 0 && i < static_cast<int32_t>(lines.size()); --i) {
     const TWukEventScriptLine& l = lines[static_cast<size_t>(i)];
-    if (l.Code == 12210 && l.Indent == line.Indent) {
+    if (l.Code == ecLoop && l.Indent == line.Indent) {
       frame.Position = i + 1;
       return;
     }
@@ -131,11 +132,11 @@ void BreakLoop(TWukgBaseScripter& s, const TWukEventScriptLine&) {
   const int32_t count = static_cast<int32_t>(lines.size());
   while (p < count) {
     const int32_t code = lines[static_cast<size_t>(p)].Code;
-    if (code == 22210) {
+    if (code == ecLoopEnd) {
       ++p;
       break;
     }
-    if (code == 0) break;
+    if (code == ecEndOfScript) break;
     ++p;
   }
   frame.Position = p;
@@ -161,7 +162,7 @@ void CallEvent(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   }
   int32_t eventId, pageId;
   if (kind == 1) {
-    eventId = line.Arg(1) == scripter_world::kCharacterThisEvent ? s.CurrentFrame().EventId : line.Arg(1);
+    eventId = line.Arg(1) == kCharacterThisEvent ? s.CurrentFrame().EventId : line.Arg(1);
     pageId = line.Arg(2);
   } else {
     eventId = System(s).Variable(line.Arg(1));
@@ -181,7 +182,7 @@ void Comment(TWukgBaseScripter& s, const TWukEventScriptLine&) {
   TWukgScriptData& frame = s.CurrentFrame();
   const std::vector<TWukEventScriptLine>& lines = frame.Script.Lines();
   while (frame.Position >= 0 && frame.Position < static_cast<int32_t>(lines.size()) &&
-         lines[static_cast<size_t>(frame.Position)].Code == 22410)
+         lines[static_cast<size_t>(frame.Position)].Code == ecCommentContinuation)
     ++frame.Position;
 }
 
@@ -206,19 +207,19 @@ void GameOver(TWukgBaseScripter& s, const TWukEventScriptLine&) {
 }  // namespace
 
 void RegisterFlowCommands(TScriptCommandTable& Table) {
-  Table.Register(12010, &Condition);
-  Table.Register(22010, &Else);
-  Table.Register(12110, &Marker);
-  Table.Register(12120, &JumpToLabel);
-  Table.Register(12210, &Marker);
-  Table.Register(22210, &LoopEnd);
-  Table.Register(12220, &BreakLoop);
-  Table.Register(12310, &EndEvent);
-  Table.Register(12320, &EraseEvent);
-  Table.Register(12330, &CallEvent);
-  Table.Register(1005, &CallCommonEvent);
-  Table.Register(12410, &Comment);
-  Table.Register(22410, &Marker);
-  Table.Register(12420, &GameOver);
-  Table.Register(12510, &ReturnToTitle);
+  Table.Register(ecCondition, &Condition);
+  Table.Register(ecElse, &Else);
+  Table.Register(ecLabel, &Marker);
+  Table.Register(ecJumpToLabel, &JumpToLabel);
+  Table.Register(ecLoop, &Marker);
+  Table.Register(ecLoopEnd, &LoopEnd);
+  Table.Register(ecBreakLoop, &BreakLoop);
+  Table.Register(ecEndEvent, &EndEvent);
+  Table.Register(ecEraseEvent, &EraseEvent);
+  Table.Register(ecCallEvent, &CallEvent);
+  Table.Register(ecCallCommonEvent, &CallCommonEvent);
+  Table.Register(ecComment, &Comment);
+  Table.Register(ecCommentContinuation, &Marker);
+  Table.Register(ecGameOver, &GameOver);
+  Table.Register(ecReturnToTitle, &ReturnToTitle);
 }

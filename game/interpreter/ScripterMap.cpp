@@ -214,19 +214,19 @@ void CancelAllRoutes(TWukgBaseScripter& s, const TWukEventScriptLine&) {
 }  // namespace
 
 void RegisterMapCommands(TScriptCommandTable& Table) {
-  Table.Register(10650, &VehicleGraphic);
-  Table.Register(10810, &Teleport);
-  Table.Register(10820, &StorePartyPosition);
-  Table.Register(10830, &TeleportByVariables);
-  Table.Register(10840, &BoardOrLeaveVehicle);
-  Table.Register(10850, &VehiclePosition);
-  Table.Register(10860, &EventPosition);
-  Table.Register(10870, &SwapEventPositions);
-  Table.Register(10910, &TerrainId);
-  Table.Register(10920, &EventIdAt);
-  Table.Register(11310, &PartyTransparency);
-  Table.Register(11320, &FlashCharacter);
-  Table.Register(11330, &MoveRoute);
-  Table.Register(11340, &WaitForAllRoutes);
-  Table.Register(11350, &CancelAllRoutes);
+  Table.Register(ecVehicleGraphic, &VehicleGraphic);
+  Table.Register(ecTeleport, &Teleport);
+  Table.Register(ecStorePartyPosition, &StorePartyPosition);
+  Table.Register(ecTeleportByVariables, &TeleportByVariables);
+  Table.Register(ecBoardOrLeaveVehicle, &BoardOrLeaveVehicle);
+  Table.Register(ecVehiclePosition, &VehiclePosition);
+  Table.Register(ecEventPosition, &EventPosition);
+  Table.Register(ecSwapEventPositions, &SwapEventPositions);
+  Table.Register(ecTerrainId, &TerrainId);
+  Table.Register(ecEventIdAt, &EventIdAt);
+  Table.Register(ecPartyTransparency, &PartyTransparency);
+  Table.Register(ecFlashCharacter, &FlashCharacter);
+  Table.Register(ecMoveRoute, &MoveRoute);
+  Table.Register(ecWaitForAllRoutes, &WaitForAllRoutes);
+  Table.Register(ecCancelAllRoutes, &CancelAllRoutes);
 }

@@ -18,11 +18,6 @@
 
 namespace {
 
-constexpr int32_t kMessage = 10110;
-constexpr int32_t kMessageLine = 20110;
-constexpr int32_t kChoices = 10140;
-constexpr int32_t kChoiceCase = 20140;
-constexpr int32_t kNumberInput = 10150;
 // A page holds four lines.
 constexpr int32_t kPageLines = 4;
 // Choice cases 0 to 3 are choices; case 4 answers a cancel.
@@ -50,7 +45,7 @@ int32_t ChoiceCount(const TWukEventScriptList& script, int32_t index) {
   for (int32_t i = index + 1; i < script.Count(); ++i) {
     const TWukEventScriptLine& line = script.LineAt(i);
     if (line.Indent > indent) continue;
-    if (line.Indent < indent || line.Code != kChoiceCase || line.Arg(0) > kLastChoiceIndex) break;
+    if (line.Indent < indent || line.Code != ecChoiceCase || line.Arg(0) > kLastChoiceIndex) break;
     ++n;
   }
   return n;
@@ -77,7 +72,7 @@ void ShowChoices(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   for (int32_t i = frame.Position; i < frame.Script.Count(); ++i) {
     const TWukEventScriptLine& next = frame.Script.LineAt(i);
     if (next.Indent > line.Indent) continue;
-    if (next.Indent < line.Indent || next.Code != kChoiceCase || next.Arg(0) > kLastChoiceIndex) break;
+    if (next.Indent < line.Indent || next.Code != ecChoiceCase || next.Arg(0) > kLastChoiceIndex) break;
     window->AddChoice(next.Text);
   }
   s.WaitMessage = 1;
@@ -102,7 +97,7 @@ void ShowMessage(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   if (!window) {
     // Nothing to show on: the continuation lines are still passed over.
     while (const TWukEventScriptLine* next = LineAtPosition(frame)) {
-      if (next->Code != kMessageLine) break;
+      if (next->Code != ecMessageContinuation) break;
       ++frame.Position;
     }
     return;
@@ -111,7 +106,7 @@ void ShowMessage(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   window->Open();
   window->AddLine(line.Text);
   while (const TWukEventScriptLine* next = LineAtPosition(frame)) {
-    if (next->Code != kMessageLine) break;
+    if (next->Code != ecMessageContinuation) break;
     window->AddLine(next->Text);
     ++frame.Position;
   }
@@ -119,11 +114,11 @@ void ShowMessage(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
 
   const TWukEventScriptLine* next = LineAtPosition(frame);
   if (!next) return;
-  if (next->Code == kChoices) {
+  if (next->Code == ecShowChoices) {
     if (ChoiceCount(frame.Script, frame.Position) + window->LineCount() > kPageLines) return;
     ++frame.Position;
     ShowChoices(s, *next);
-  } else if (next->Code == kNumberInput && window->LineCount() < kPageLines) {
+  } else if (next->Code == ecNumberInput && window->LineCount() < kPageLines) {
     ++frame.Position;
     NumberInput(s, *next);
   }
@@ -160,11 +155,11 @@ void MessageLine(TWukgBaseScripter&, const TWukEventScriptLine&) {}
 }  // namespace
 
 void RegisterMessageCommands(TScriptCommandTable& Table) {
-  Table.Register(kMessage, &ShowMessage);
-  Table.Register(kMessageLine, &MessageLine);
-  Table.Register(10120, &MessageOptions);
-  Table.Register(10130, &SetFace);
-  Table.Register(kChoices, &ShowChoices);
-  Table.Register(kChoiceCase, &ChoiceCase);
-  Table.Register(kNumberInput, &NumberInput);
+  Table.Register(ecShowMessage, &ShowMessage);
+  Table.Register(ecMessageContinuation, &MessageLine);
+  Table.Register(ecMessageOptions, &MessageOptions);
+  Table.Register(ecSetFace, &SetFace);
+  Table.Register(ecShowChoices, &ShowChoices);
+  Table.Register(ecChoiceCase, &ChoiceCase);
+  Table.Register(ecNumberInput, &NumberInput);
 }

@@ -31,11 +31,6 @@
 
 namespace {
 
-constexpr int32_t kBattle = 10710;
-constexpr int32_t kShop = 10720;
-constexpr int32_t kInn = 10730;
-constexpr int32_t kNameEntry = 10740;
-
 TWukgSystem* System(TWukgBaseScripter& s) { return s.State().System.get(); }
 
 int32_t Operand(TWukgBaseScripter& s, const TWukEventScriptLine& line, int32_t source, int32_t value) {
@@ -362,25 +357,25 @@ void AbortBattle(TWukgBaseScripter& s, const TWukEventScriptLine&) {
 }  // namespace
 
 void RegisterSceneCommands(TScriptCommandTable& Table) {
-  Table.Register(kBattle, &Battle);
-  Table.Register(20710, &VictoryCase);
-  Table.Register(20711, &EscapeCase);
-  Table.Register(20712, &DefeatCase);
-  Table.Register(kShop, &Shop);
-  Table.Register(20720, &TradedCase);
-  Table.Register(20721, &NotTradedCase);
-  Table.Register(kInn, &Inn);
-  Table.Register(20730, &StayCase);
-  Table.Register(20731, &LeaveCase);
-  Table.Register(kNameEntry, &NameEntry);
-  Table.Register(1006, &ForceFlight);
-  Table.Register(13110, &EnemyHp);
-  Table.Register(13120, &EnemySp);
-  Table.Register(13130, &EnemyState);
-  Table.Register(13150, &EnemyAppearance);
-  Table.Register(13210, &BattleBackdrop);
-  Table.Register(13260, &BattleAnimation);
-  Table.Register(13310, &BattleCondition);
-  Table.Register(23310, &BattleElse);
-  Table.Register(13410, &AbortBattle);
+  Table.Register(ecBattle, &Battle);
+  Table.Register(ecVictoryCase, &VictoryCase);
+  Table.Register(ecEscapeCase, &EscapeCase);
+  Table.Register(ecDefeatCase, &DefeatCase);
+  Table.Register(ecShop, &Shop);
+  Table.Register(ecTradedCase, &TradedCase);
+  Table.Register(ecNotTradedCase, &NotTradedCase);
+  Table.Register(ecInn, &Inn);
+  Table.Register(ecStayCase, &StayCase);
+  Table.Register(ecLeaveCase, &LeaveCase);
+  Table.Register(ecNameEntry, &NameEntry);
+  Table.Register(ecForceFlight, &ForceFlight);
+  Table.Register(ecEnemyHp, &EnemyHp);
+  Table.Register(ecEnemySp, &EnemySp);
+  Table.Register(ecEnemyState, &EnemyState);
+  Table.Register(ecEnemyAppearance, &EnemyAppearance);
+  Table.Register(ecBattleBackdrop, &BattleBackdrop);
+  Table.Register(ecBattleAnimation, &BattleAnimation);
+  Table.Register(ecBattleCondition, &BattleCondition);
+  Table.Register(ecBattleElse, &BattleElse);
+  Table.Register(ecAbortBattle, &AbortBattle);
 }

@@ -181,7 +181,7 @@ void ShowAnimation(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   TGameState& state = s.State();
   const int32_t frameEvent = s.CurrentFrame().EventId;
   const int32_t id = line.Arg(0);
-  const int32_t target = line.Arg(1) == scripter_world::kCharacterThisEvent ? frameEvent : line.Arg(1);
+  const int32_t target = line.Arg(1) == kCharacterThisEvent ? frameEvent : line.Arg(1);
   const bool wait = line.Arg(2) != 0;
   const bool whole = line.Arg(3) != 0;
   const int32_t frames = DbAnimation->ItemById(id).FrameCount();
@@ -326,23 +326,23 @@ void KeyInput(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
 }  // namespace
 
 void RegisterScreenCommands(TScriptCommandTable& Table) {
-  Table.Register(11010, &EraseScreen);
-  Table.Register(11020, &ShowScreen);
-  Table.Register(11030, &TintScreen);
-  Table.Register(11040, &FlashScreen);
-  Table.Register(11050, &ShakeScreen);
-  Table.Register(11060, &PanScreen);
-  Table.Register(11070, &Weather);
-  Table.Register(11110, &ShowPicture);
-  Table.Register(11120, &MovePicture);
-  Table.Register(11130, &ErasePicture);
-  Table.Register(11210, &ShowAnimation);
-  Table.Register(11410, &Wait);
-  Table.Register(11510, &PlayMusic);
-  Table.Register(11520, &FadeOutMusic);
-  Table.Register(11530, &MemoriseMusic);
-  Table.Register(11540, &PlayMemorisedMusic);
-  Table.Register(11550, &PlaySound);
-  Table.Register(11560, &PlayMovie);
-  Table.Register(11610, &KeyInput);
+  Table.Register(ecEraseScreen, &EraseScreen);
+  Table.Register(ecShowScreen, &ShowScreen);
+  Table.Register(ecTintScreen, &TintScreen);
+  Table.Register(ecFlashScreen, &FlashScreen);
+  Table.Register(ecShakeScreen, &ShakeScreen);
+  Table.Register(ecPanScreen, &PanScreen);
+  Table.Register(ecWeather, &Weather);
+  Table.Register(ecShowPicture, &ShowPicture);
+  Table.Register(ecMovePicture, &MovePicture);
+  Table.Register(ecErasePicture, &ErasePicture);
+  Table.Register(ecShowAnimation, &ShowAnimation);
+  Table.Register(ecWait, &Wait);
+  Table.Register(ecPlayMusic, &PlayMusic);
+  Table.Register(ecFadeOutMusic, &FadeOutMusic);
+  Table.Register(ecMemoriseMusic, &MemoriseMusic);
+  Table.Register(ecPlayMemorisedMusic, &PlayMemorisedMusic);
+  Table.Register(ecPlaySound, &PlaySound);
+  Table.Register(ecPlayMovie, &PlayMovie);
+  Table.Register(ecKeyInput, &KeyInput);
 }

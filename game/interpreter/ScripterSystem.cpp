@@ -146,20 +146,20 @@ void OpenMenu(TWukgBaseScripter& s, const TWukEventScriptLine&) { s.State().SetS
 }  // namespace
 
 void RegisterSystemCommands(TScriptCommandTable& Table) {
-  Table.Register(10660, &SystemMusic);
-  Table.Register(10670, &SystemSound);
-  Table.Register(10680, &SystemGraphic);
-  Table.Register(10690, &Transition);
-  Table.Register(11710, &ChangeChipSet);
-  Table.Register(11720, &ChangePanorama);
-  Table.Register(11740, &EncounterRate);
-  Table.Register(11750, &ReplaceTile);
-  Table.Register(11810, &TeleportList);
-  Table.Register(11820, &Permission<&TWukgSystem::TeleportAllowed>);
-  Table.Register(11830, &EscapePoint);
-  Table.Register(11840, &Permission<&TWukgSystem::EscapeAllowed>);
-  Table.Register(11910, &OpenSaveScreen);
-  Table.Register(11930, &Permission<&TWukgSystem::SaveAllowed>);
-  Table.Register(11950, &OpenMenu);
-  Table.Register(11960, &Permission<&TWukgSystem::MenuAllowed>);
+  Table.Register(ecSystemMusic, &SystemMusic);
+  Table.Register(ecSystemSound, &SystemSound);
+  Table.Register(ecSystemGraphic, &SystemGraphic);
+  Table.Register(ecTransition, &Transition);
+  Table.Register(ecChangeTileSet, &ChangeChipSet);
+  Table.Register(ecChangePanorama, &ChangePanorama);
+  Table.Register(ecEncounterRate, &EncounterRate);
+  Table.Register(ecReplaceTile, &ReplaceTile);
+  Table.Register(ecTeleportList, &TeleportList);
+  Table.Register(ecAllowTeleport, &Permission<&TWukgSystem::TeleportAllowed>);
+  Table.Register(ecEscapePoint, &EscapePoint);
+  Table.Register(ecAllowEscape, &Permission<&TWukgSystem::EscapeAllowed>);
+  Table.Register(ecOpenSaveScreen, &OpenSaveScreen);
+  Table.Register(ecAllowSaving, &Permission<&TWukgSystem::SaveAllowed>);
+  Table.Register(ecOpenMenu, &OpenMenu);
+  Table.Register(ecAllowMenu, &Permission<&TWukgSystem::MenuAllowed>);
 }

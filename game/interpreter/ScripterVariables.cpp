@@ -285,10 +285,10 @@ void PartyMembers(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
 }  // namespace
 
 void RegisterVariableCommands(TScriptCommandTable& Table) {
-  Table.Register(10210, &Switches);
-  Table.Register(10220, &Variables);
-  Table.Register(10230, &Timer);
-  Table.Register(10310, &Gold);
-  Table.Register(10320, &Items);
-  Table.Register(10330, &PartyMembers);
+  Table.Register(ecSwitches, &Switches);
+  Table.Register(ecVariables, &Variables);
+  Table.Register(ecTimer, &Timer);
+  Table.Register(ecGold, &Gold);
+  Table.Register(ecItems, &Items);
+  Table.Register(ecPartyMembers, &PartyMembers);
 }

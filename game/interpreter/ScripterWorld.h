@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "data/EventCommandCodes.h"
+
 struct TGameState;
 class TWukEventScriptList;
 class TWukgCharacter;
@@ -48,17 +50,9 @@ struct TStartedEvent {
 // on. False when none is started.
 bool TakeStartedEvent(TGameState& State, TStartedEvent& Started);
 
-// Character ids in commands: 10001 the party, 10002 the boat, 10003 the
-// ship, 10004 the airship, 10005 the event whose script runs (FrameEventId),
-// any other value the live event with that id ("指定了无效的命令。" when there
-// is none).
-enum : int32_t {
-  kCharacterParty = 10001,
-  kCharacterBoat = 10002,
-  kCharacterShip = 10003,
-  kCharacterAirship = 10004,
-  kCharacterThisEvent = 10005,
-};
+// Character ids in commands (data/EventCommandCodes.h): any value other than
+// the party's, a vehicle's or this event's is the live event with that id
+// ("指定了无效的命令。" when there is none).
 // The character an id in a command names; null for the party or a vehicle
 // the state does not have.
 TWukgCharacter* CharacterById(TGameState& State, int32_t FrameEventId, int32_t CharacterId);

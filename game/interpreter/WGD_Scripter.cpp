@@ -19,7 +19,7 @@ const char* const kInvalidScriptFrameText = "指定了无效的命令。";
 // ---------------------------------------------------------------------------
 // TWukgScriptData
 
-TWukgScriptData::TWukgScriptData(int32_t ID) : TCatalogItem(ID) { Clear(); }
+TWukgScriptData::TWukgScriptData(int32_t ID) : TCatalogItem(ID) { TWukgScriptData::Clear(); }
 
 void TWukgScriptData::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   switch (ID) {
@@ -279,7 +279,7 @@ void TWukgBaseScripter::SkipBranch(TWukgScriptData& Frame, const TWukEventScript
     const TWukEventScriptLine& l = lines[static_cast<size_t>(p)];
     // The branch's own next case or end marker; a shallower line or the end
     // line of a script whose structure is broken.
-    if (l.Indent <= indent || l.Code == 0) break;
+    if (l.Indent <= indent || l.Code == ecEndOfScript) break;
     ++p;
   }
   if (p >= count) p = count > 0 ? count - 1 : 0;
@@ -359,27 +359,27 @@ enum class TGate : uint8_t { None, Message, Window };
 // until it is gone.
 TGate GateOf(int32_t code) {
   switch (code) {
-    case 10110:
-    case 10120:
-    case 10130:
-    case 10140:
-    case 10150:
+    case ecShowMessage:
+    case ecMessageOptions:
+    case ecSetFace:
+    case ecShowChoices:
+    case ecNumberInput:
       return TGate::Message;
-    case 10710:
-    case 10720:
-    case 10740:
-    case 10810:
-    case 10830:
-    case 11010:
-    case 11020:
-    case 11110:
-    case 11120:
-    case 11130:
-    case 11560:
-    case 11910:
-    case 11950:
-    case 12420:
-    case 12510:
+    case ecBattle:
+    case ecShop:
+    case ecNameEntry:
+    case ecTeleport:
+    case ecTeleportByVariables:
+    case ecEraseScreen:
+    case ecShowScreen:
+    case ecShowPicture:
+    case ecMovePicture:
+    case ecErasePicture:
+    case ecPlayMovie:
+    case ecOpenSaveScreen:
+    case ecOpenMenu:
+    case ecGameOver:
+    case ecReturnToTitle:
       return TGate::Window;
     default:
       return TGate::None;

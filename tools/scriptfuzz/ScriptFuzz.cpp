@@ -45,9 +45,9 @@ void AddCommonEvents(TScriptFixture& Fixture) {
   // Called by id 1 (it calls itself); a parallel one that toggles switch 1
   // and counts its passes, one a frame; an auto-start one on switch 1 that
   // turns it off.
-  Fixture.AddCommonEvent(Script({AddVar(1), L(1005, 0, {1}), L(0)}));
-  Fixture.AddCommonEvent(Script({L(10210, 0, {0, 1, 0, 2}), AddVar(2), L(0)}), 4);
-  Fixture.AddCommonEvent(Script({AddVar(3), L(10210, 0, {0, 1, 0, 1}), L(0)}), 3, 1);
+  Fixture.AddCommonEvent(Script({AddVar(1), L(ecCallCommonEvent, 0, {1}), L(0)}));
+  Fixture.AddCommonEvent(Script({L(ecSwitches, 0, {0, 1, 0, 2}), AddVar(2), L(0)}), 4);
+  Fixture.AddCommonEvent(Script({AddVar(3), L(ecSwitches, 0, {0, 1, 0, 1}), L(0)}), 3, 1);
 }
 
 TScriptFixture& SharedFixture() {
