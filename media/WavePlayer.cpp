@@ -56,7 +56,7 @@ std::vector<int16_t> DecodeMsAdpcm(const uint8_t* data, size_t size, int channel
                                    const std::vector<std::pair<int16_t, int16_t>>& coefs) {
   if (channels < 1 || channels > 2 || blockAlign < 7 * channels || samplesPerBlock < 2 || coefs.empty())
     throw EInvalidWaveFile();
-  const size_t header = static_cast<size_t>(7 * channels);
+  const size_t header = 7 * static_cast<size_t>(channels);
   std::vector<int16_t> out;
   out.reserve((size / static_cast<size_t>(blockAlign) + 1) * static_cast<size_t>(samplesPerBlock) * channels);
   for (size_t off = 0; off < size; off += static_cast<size_t>(blockAlign)) {
@@ -69,9 +69,10 @@ std::vector<int16_t> DecodeMsAdpcm(const uint8_t* data, size_t size, int channel
       if (pred >= coefs.size()) throw EInvalidWaveFile();
       c1[c] = coefs[pred].first;
       c2[c] = coefs[pred].second;
-      delta[c] = S16(b + channels + 2 * c);
-      s1[c] = S16(b + 3 * channels + 2 * c);
-      s2[c] = S16(b + 5 * channels + 2 * c);
+      // Offsets inside the 7-byte-a-channel header.
+      delta[c] = S16(b + static_cast<size_t>(channels + 2 * c));
+      s1[c] = S16(b + static_cast<size_t>(3 * channels + 2 * c));
+      s2[c] = S16(b + static_cast<size_t>(5 * channels + 2 * c));
     }
     const size_t nibbleFrames = (len - header) * 2 / static_cast<size_t>(channels);
     const size_t frames = std::min(static_cast<size_t>(samplesPerBlock), 2 + nibbleFrames);
@@ -84,7 +85,8 @@ std::vector<int16_t> DecodeMsAdpcm(const uint8_t* data, size_t size, int channel
         int n = (nib & 1) == 0 ? (byte >> 4) : (byte & 0x0F);
         int sn = (n & 8) != 0 ? n - 16 : n;
         // The prediction rounds toward minus infinity (an arithmetic shift).
-        int p = ((s1[c] * c1[c] + s2[c] * c2[c]) >> 8) + sn * delta[c];
+        // Two products of 16-bit values can sum past 32 bits (2^31 at most).
+        int p = static_cast<int>((int64_t{s1[c]} * c1[c] + int64_t{s2[c]} * c2[c]) >> 8) + sn * delta[c];
         p = std::clamp(p, -32768, 32767);
         s2[c] = s1[c];
         s1[c] = p;
@@ -127,7 +129,7 @@ TWaveData ParseWaveFile(const uint8_t* data, size_t size) {
   w.pcm->rate = static_cast<int>(rate);
   if (tag == 1) {
     if ((bits != 8 && bits != 16) || blockAlign != channels * bits / 8) throw EInvalidWaveFile();
-    size_t count = dataSize / blockAlign * channels;  // whole frames only
+    size_t count = size_t{dataSize / blockAlign} * static_cast<size_t>(channels);  // whole frames only
     w.pcm->samples.resize(count);
     if (bits == 8) {
       for (size_t i = 0; i < count; ++i) w.pcm->samples[i] = static_cast<int16_t>((d[i] - 128) * 256);

@@ -239,6 +239,16 @@ TEST(WaveDecode, AdpcmStepThatGrowsWithoutEndIsBounded) {
   EXPECT_EQ(out.back(), 32767);
 }
 
+// The most negative coefficients and samples of damaged data: the prediction
+// (2^31 / 256) needs more than 32 bits and is clamped to the top rail.
+TEST(WaveDecode, AdpcmPredictionBeyond32BitsIsClamped) {
+  const std::vector<std::pair<int16_t, int16_t>> coefs = {{-32768, -32768}};
+  std::vector<uint8_t> blk = {0, 16, 0, 0x00, 0x80, 0x00, 0x80, 0x00};
+  auto out = DecodeMsAdpcm(blk.data(), blk.size(), 1, 8, 4, coefs);
+  // (32767 * -32768 + -32768 * -32768) / 256 = 128.
+  EXPECT_EQ(out, (std::vector<int16_t>{-32768, -32768, 32767, 128}));
+}
+
 TEST(WaveDecode, AdpcmMonoAndStereoMatchTheReference) {
   for (int ch : {1, 2}) {
     SCOPED_TRACE(ch);
