@@ -66,7 +66,7 @@ class TWukAnimationTiming : public TCatalogOf<TWukAnimationTimingItem> {};
 // bytes again skips them and writing copies them.
 class TWukAnimationItem : public TCatalogItem {
  public:
-  explicit TWukAnimationItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
+  explicit TWukAnimationItem(int32_t ID = 0) : TCatalogItem(ID) { TWukAnimationItem::Clear(); }
   std::string SheetName;        // 2  String, omitted when empty: folder Battle (Battle2 when LargeCells)
   uint8_t LargeCells;           // 3  Boolean, 0: cells of 128 by 128 (else 96 by 96), 5 a row
   TWukAnimationTiming Timings;  // 6  List

@@ -16,7 +16,7 @@
 // | 15    | Integer       | RateE | 0:   rank 4 |
 class TWukAttribItem : public TCatalogItem {
  public:
-  explicit TWukAttribItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
+  explicit TWukAttribItem(int32_t ID = 0) : TCatalogItem(ID) { TWukAttribItem::Clear(); }
   uint8_t Kind;
   int32_t RateA;
   int32_t RateB;

@@ -35,7 +35,7 @@ struct TBattleFieldGeometry {
 // The battle settings (one instance).
 class TWukBattle : public TCatalogBaseItem {
  public:
-  TWukBattle() { Clear(); }
+  TWukBattle() { TWukBattle::Clear(); }
 
   int32_t AutoPlacement;       // 2  Integer, 0: 1 places actors by terrain and the tables
   int32_t NoGameOver;          // 4 and 15 Integer, 0: non-zero: a lost battle does not end the game

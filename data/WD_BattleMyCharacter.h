@@ -44,7 +44,7 @@ class TWukCBAWeapon : public TCatalogOf<TWukCBAWeaponItem> {
 // A battler animation set.
 class TWukAnimation2Item : public TCatalogItem {
  public:
-  explicit TWukAnimation2Item(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
+  explicit TWukAnimation2Item(int32_t ID = 0) : TCatalogItem(ID) { TWukAnimation2Item::Clear(); }
   int32_t PoseSpeed;            // 2  Integer, 20: frames per step of a pose's three steps
   TWukBattleMyCharacter Poses;  // 10 List, 32 entries (the first twelve named)
   TWukCBAWeapon Weapons;        // 11 List, 32 entries

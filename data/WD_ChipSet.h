@@ -14,7 +14,7 @@ constexpr int32_t kUpperChipCount = 144;
 
 class TWukChipSetItem : public TCatalogItem {
  public:
-  explicit TWukChipSetItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
+  explicit TWukChipSetItem(int32_t ID = 0) : TCatalogItem(ID) { TWukChipSetItem::Clear(); }
   // 1  Name: String, omitted when empty
   std::string SheetName;                      // 2  String, omitted when empty (folder ChipSet)
   int16_t Terrain[kLowerChipCount];           // 3  Fixed, 324 bytes, every entry 1 (int16 LE)

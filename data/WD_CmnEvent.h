@@ -10,7 +10,7 @@
 // ID = common event number.
 class TWukCommonEventItem : public TWukBaseEventPageItem {
  public:
-  explicit TWukCommonEventItem(int32_t ID = 0) : TWukBaseEventPageItem(ID) { Clear(); }
+  explicit TWukCommonEventItem(int32_t ID = 0) : TWukBaseEventPageItem(ID) { TWukCommonEventItem::Clear(); }
   // 1  Name: String, omitted when empty
   uint8_t Trigger;      // 11 Fixed, 1 byte, 5: 3 automatic start (only with more than one line),
                         //    4 parallel process, other values: started only by a call

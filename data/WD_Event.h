@@ -120,7 +120,7 @@ class TWukEventPage : public TCatalogOf<TWukEventPageItem> {
 // | 5     | List         | Pages | one default page, ID 1 |
 class TWukEventItem : public TCatalogItem {
  public:
-  explicit TWukEventItem(int32_t ID) : TCatalogItem(ID) { Clear(); }
+  explicit TWukEventItem(int32_t ID) : TCatalogItem(ID) { TWukEventItem::Clear(); }
 
   int32_t X;  // tile column
   int32_t Y;  // tile row

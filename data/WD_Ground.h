@@ -11,7 +11,7 @@
 
 class TWukGroundItem : public TCatalogItem {
  public:
-  explicit TWukGroundItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
+  explicit TWukGroundItem(int32_t ID = 0) : TCatalogItem(ID) { TWukGroundItem::Clear(); }
 
   // Name: chunk 1, omitted when empty.
   int32_t StepDamage;          // 2  Integer, 0: HP lost per step (negative: gained)

@@ -27,7 +27,7 @@ enum : uint8_t {
 
 class TWukItemItem : public TCatalogItem {
  public:
-  explicit TWukItemItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
+  explicit TWukItemItem(int32_t ID = 0) : TCatalogItem(ID) { TWukItemItem::Clear(); }
 
   // Name: chunk 1, omitted when empty.
   std::string Description;          // 2  String, omitted when empty: help line

@@ -28,7 +28,7 @@ class TWukJobLearning : public TCatalogOf<TWukJobLearningItem> {};
 // One class. Fields mean what the actor's fields of the same chunk mean.
 class TWukJobItem : public TCatalogItem {
  public:
-  explicit TWukJobItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
+  explicit TWukJobItem(int32_t ID = 0) : TCatalogItem(ID) { TWukJobItem::Clear(); }
 
   // Name: chunk 1, omitted when empty.
   std::string Stored2;                   // 2  String, omitted when empty (not read by the player)

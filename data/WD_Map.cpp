@@ -87,7 +87,7 @@ TWukMap::TWukMap(int32_t ID)
       charSetGraphic_(std::make_unique<TWukCharSetGraphic>()) {
   lower_->SetLinks(chipSetGraphic_.get());
   upper_->SetLinks(chipSetGraphic_.get());
-  Clear();
+  TWukMap::Clear();
 }
 
 TWukMap::~TWukMap() = default;
@@ -239,7 +239,7 @@ void TWukMap::LoadFromStream(TStream& Stream) {
   const int64_t bytes = empty ? 0 : static_cast<int64_t>(Width) * Height * 2;
   // A size beyond the default must be backed by the file: cells that could
   // not have come from it are never allocated.
-  if (bytes > 20 * 15 * 2 && bytes > Stream.Size()) throw EReadError();
+  if (bytes > int64_t{20} * 15 * 2 && bytes > Stream.Size()) throw EReadError();
   for (auto [layer, chunk] : {std::pair{lower_.get(), &lowerBytes_}, std::pair{upper_.get(), &upperBytes_}}) {
     layer->Resize(Width, Height);
     layer->Fill();

@@ -75,7 +75,7 @@ class TWukMapTreeItem : public TCatalogItem {
 // 10 x kind + 1, 2, 3 hold map id, x and y (all 0 after Clear).
 class TWukMapStartPosition : public TCatalogBaseItem {
  public:
-  TWukMapStartPosition() { Clear(); }
+  TWukMapStartPosition() { TWukMapStartPosition::Clear(); }
   int32_t Values[4][3];
 
   void Clear() override;

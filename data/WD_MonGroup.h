@@ -100,7 +100,7 @@ class TWukBattleEventPage : public TCatalogOf<TWukBattleEventPageItem> {};
 // One troop.
 class TWukMonGroupItem : public TCatalogItem {
  public:
-  explicit TWukMonGroupItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
+  explicit TWukMonGroupItem(int32_t ID = 0) : TCatalogItem(ID) { TWukMonGroupItem::Clear(); }
 
   // Name: chunk 1, omitted when empty.
   TWukMonGroupMonster Members;       // 2  List, empty

@@ -40,7 +40,7 @@ class TWukMonsterAct : public TCatalogOf<TWukMonsterActItem> {};
 // attribute rank reads as 2.
 class TWukMonsterItem : public TCatalogItem {
  public:
-  explicit TWukMonsterItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
+  explicit TWukMonsterItem(int32_t ID = 0) : TCatalogItem(ID) { TWukMonsterItem::Clear(); }
 
   // Name: chunk 1, omitted when empty.
   std::string GraphicName;              // 2  String, omitted when empty (folder Monster)

@@ -42,7 +42,7 @@ struct TWukMoveRouteItem {
 // | 22    | Boolean | Skippable | 0       |
 class TWukMoveRoute : public TCatalogBaseItem {
  public:
-  TWukMoveRoute() { Clear(); }
+  TWukMoveRoute() { TWukMoveRoute::Clear(); }
 
   int32_t DataSize = 0;
   std::vector<uint8_t> Data;

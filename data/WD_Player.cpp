@@ -17,7 +17,7 @@ bool Inside(int32_t Kind, int32_t Level) {
   return Kind >= 0 && Kind < kParameterKinds && Level >= 1 && Level <= kCurveLevels;
 }
 size_t Offset(int32_t Kind, int32_t Level) {
-  return static_cast<size_t>(2 * (kCurveLevels * Kind + Level - 1));
+  return 2 * static_cast<size_t>(kCurveLevels * Kind + Level - 1);
 }
 }  // namespace
 
@@ -57,7 +57,7 @@ namespace battlecommands {
 int32_t Get(const uint8_t (&Commands)[4 * kBattleCommandSlots], int32_t Index) {
   // Only the first six are read; the seventh is stored but never used.
   if (Index < 0 || Index > 5) return -1;
-  size_t at = static_cast<size_t>(4 * Index);
+  size_t at = 4 * static_cast<size_t>(Index);
   uint32_t v = static_cast<uint32_t>(Commands[at]) | (static_cast<uint32_t>(Commands[at + 1]) << 8) |
                (static_cast<uint32_t>(Commands[at + 2]) << 16) |
                (static_cast<uint32_t>(Commands[at + 3]) << 24);
@@ -66,7 +66,7 @@ int32_t Get(const uint8_t (&Commands)[4 * kBattleCommandSlots], int32_t Index) {
 
 void Set(uint8_t (&Commands)[4 * kBattleCommandSlots], int32_t Index, int32_t Id) {
   if (Index < 0 || Index >= kBattleCommandSlots) return;
-  size_t at = static_cast<size_t>(4 * Index);
+  size_t at = 4 * static_cast<size_t>(Index);
   uint32_t v = static_cast<uint32_t>(Id);
   for (int i = 0; i < 4; ++i) Commands[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -262,13 +262,13 @@ void TWukPlayerItem::SetParameter(int32_t Kind, int32_t Level, int32_t Value) {
 
 int32_t TWukPlayerItem::InitialEquipment(int32_t Slot) const {
   if (Slot < 0 || Slot >= kEquipSlots) return 0;
-  size_t at = static_cast<size_t>(2 * Slot);
+  size_t at = 2 * static_cast<size_t>(Slot);
   return InitialEquipmentData[at] | (InitialEquipmentData[at + 1] << 8);
 }
 
 void TWukPlayerItem::SetInitialEquipment(int32_t Slot, int32_t ItemId) {
   if (Slot < 0 || Slot >= kEquipSlots) return;
-  size_t at = static_cast<size_t>(2 * Slot);
+  size_t at = 2 * static_cast<size_t>(Slot);
   InitialEquipmentData[at] = static_cast<uint8_t>(ItemId & 0xFF);
   InitialEquipmentData[at + 1] = static_cast<uint8_t>((ItemId >> 8) & 0xFF);
 }

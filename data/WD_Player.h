@@ -54,7 +54,7 @@ class TWukPlayerLearning : public TCatalogOf<TWukPlayerLearningItem> {};
 // from 1; a missing entry reads as 2, the normal rank.
 class TWukPlayerItem : public TCatalogItem {
  public:
-  explicit TWukPlayerItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
+  explicit TWukPlayerItem(int32_t ID = 0) : TCatalogItem(ID) { TWukPlayerItem::Clear(); }
 
   // Name: chunk 1, omitted when empty.
   std::string Title;                              // 2  String, omitted when empty

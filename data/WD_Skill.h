@@ -15,7 +15,7 @@ enum : uint8_t { kSkillNormal = 0, kSkillTeleport = 1, kSkillEscape = 2, kSkillS
 
 class TWukSkillItem : public TCatalogItem {
  public:
-  explicit TWukSkillItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
+  explicit TWukSkillItem(int32_t ID = 0) : TCatalogItem(ID) { TWukSkillItem::Clear(); }
 
   // Name: chunk 1, omitted when empty.
   std::string Description;  // 2  String, omitted when empty: help line

@@ -13,7 +13,7 @@
 // Message4 are emptied after it is read.
 class TWukStatusItem : public TCatalogItem {
  public:
-  explicit TWukStatusItem(int32_t ID = 0) : TCatalogItem(ID) { Clear(); }
+  explicit TWukStatusItem(int32_t ID = 0) : TCatalogItem(ID) { TWukStatusItem::Clear(); }
 
   // Name: chunk 1, omitted when empty.                 default  (state 1)
   uint8_t Persistence;  // 2  Fixed, 1 byte      0        (1): 0 ends with the battle

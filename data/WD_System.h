@@ -14,7 +14,7 @@ extern const char* const kMusicOff;  // "(OFF)"
 // A piece of music to play (file in folder Music).
 class TWukMusic : public TCatalogBaseItem {
  public:
-  TWukMusic() { Clear(); }
+  TWukMusic() { TWukMusic::Clear(); }
   std::string Name;  // 1  String, always written, "(OFF)" stops the music
   int32_t FadeIn;    // 2  Integer, 0 (milliseconds)
   int32_t Volume;    // 3  Integer, 100 (0 to 100)
@@ -33,7 +33,7 @@ class TWukMusic : public TCatalogBaseItem {
 // A sound effect (file in folder Sound). Chunks as TWukMusic, without 2.
 class TWukSound : public TCatalogBaseItem {
  public:
-  TWukSound() { Clear(); }
+  TWukSound() { TWukSound::Clear(); }
   std::string Name;  // 1  String, always written, "(OFF)" plays nothing
   int32_t Volume;    // 3  Integer, 100
   int32_t Tempo;     // 4  Integer, 100
@@ -68,7 +68,7 @@ class TWukTestPlayer : public TCatalogOf<TWukTestPlayerItem> {};
 // The game-wide settings (one instance).
 class TWukSystem : public TCatalogBaseItem {
  public:
-  TWukSystem() { Clear(); }
+  TWukSystem() { TWukSystem::Clear(); }
 
   int32_t Stored10;                    // 10 Integer, 2000 (not read by the player)
   std::string BoatSheet;               // 11 String, omitted when empty

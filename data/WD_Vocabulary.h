@@ -38,7 +38,7 @@ class TWukVocabularyInn {
 // 125 strings, each always written (an empty one as a chunk of length 0).
 class TWukVocabulary : public TCatalogBaseItem {
  public:
-  TWukVocabulary() { Clear(); }
+  TWukVocabulary() { TWukVocabulary::Clear(); }
 
   std::string FirstStrikeMessage;   // 2
   std::string EscapeFailedMessage;  // 4

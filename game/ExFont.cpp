@@ -700,7 +700,7 @@ void Put16(std::vector<uint8_t>& out, uint16_t v) {
 }
 
 std::vector<uint8_t> BuildDib() {
-  static_assert(sizeof(kGlyphArt) / sizeof(kGlyphArt[0]) == 52 * kExFontGlyph);
+  static_assert(sizeof(kGlyphArt) / sizeof(kGlyphArt[0]) == size_t{52} * kExFontGlyph);
   std::vector<uint8_t> pixels(static_cast<size_t>(kWidth * kHeight), 0);
   for (int32_t g = 0; g < 52; ++g) {
     const int32_t gx = (g % kExFontColumns) * kExFontGlyph;
@@ -708,7 +708,8 @@ std::vector<uint8_t> BuildDib() {
     for (int32_t r = 0; r < kExFontGlyph; ++r) {
       const std::string row = kGlyphArt[g * kExFontGlyph + r];
       for (int32_t c = 0; c < kExFontGlyph && c < static_cast<int32_t>(row.size()); ++c)
-        if (row[static_cast<size_t>(c)] == '#') pixels[static_cast<size_t>((gy + r) * kWidth + gx + c)] = 1;
+        if (row[static_cast<size_t>(c)] == '#')
+          pixels[static_cast<size_t>(gy + r) * kWidth + static_cast<size_t>(gx + c)] = 1;
     }
   }
   std::vector<uint8_t> out;
@@ -726,7 +727,7 @@ std::vector<uint8_t> BuildDib() {
   // Black, then white (blue, green, red, reserved).
   for (uint8_t v : {0, 0, 0, 0, 255, 255, 255, 0}) out.push_back(v);
   for (int32_t y = kHeight - 1; y >= 0; --y)
-    out.insert(out.end(), pixels.begin() + y * kWidth, pixels.begin() + (y + 1) * kWidth);
+    out.insert(out.end(), pixels.begin() + ptrdiff_t{y} * kWidth, pixels.begin() + ptrdiff_t{y + 1} * kWidth);
   return out;
 }
 

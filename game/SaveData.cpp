@@ -217,7 +217,9 @@ std::vector<TSaveFileChunk> SplitSaveFile(const uint8_t* Data, size_t Size) {
 // ---------------------------------------------------------------------------
 // TWukgSaveHeader
 
-TWukgSaveHeader::TWukgSaveHeader(TGameState& State) : Clock(&NowDateTime), state_(State) { Clear(); }
+TWukgSaveHeader::TWukgSaveHeader(TGameState& State) : Clock(&NowDateTime), state_(State) {
+  TWukgSaveHeader::Clear();
+}
 
 void TWukgSaveHeader::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {
   if (ID >= 21 && ID <= 28) {

@@ -30,7 +30,7 @@ class TDetachedItem : public TCatalogItem {
 
 TWukgCommonEventItem::TWukgCommonEventItem(TGameState& State, int32_t ID)
     : TCatalogItem(ID), Scripter(State), state_(State) {
-  Clear();
+  TWukgCommonEventItem::Clear();
 }
 
 void TWukgCommonEventItem::DescribeField(int32_t ID, TCatalogVarData& Desc, bool) {

@@ -40,7 +40,7 @@ TWukgPartyInfo::TWukgPartyInfo(TGameState& State) : state_(State) {
   }
   noFace_.SetSize(48, 48);
   noFace_.Transparent = true;
-  Clear();
+  TWukgPartyInfo::Clear();
 }
 
 const TWukgPartyActors* TWukgPartyInfo::Actors() const { return state_.PartyActors; }

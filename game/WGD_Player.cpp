@@ -42,12 +42,13 @@ std::unique_ptr<TCatalogItem> TWukgPlayer::NewItem(int32_t ID) {
 }
 
 void TWukgPlayer::Reset() {
-  const int32_t n = DbPlayer ? DbPlayer->Count() : 0;
+  TWukPlayer* const db = DbPlayer;
+  const int32_t n = db ? db->Count() : 0;
   // Only database actors: ids the database lacks go.
   for (int32_t i = Count() - 1; i >= 0; --i)
-    if (!DbPlayer || !DbPlayer->Find(Items[static_cast<size_t>(i)]->ID)) Items.erase(Items.begin() + i);
+    if (!db || !db->Find(Items[static_cast<size_t>(i)]->ID)) Items.erase(Items.begin() + i);
   for (int32_t i = 0; i < n; ++i) {
-    const int32_t id = DbPlayer->ItemAt(i)->ID;
+    const int32_t id = db->ItemAt(i)->ID;
     TCatalogItem* actor = Find(id);
     if (actor) actor->Clear();
     else GetOrCreate(id);

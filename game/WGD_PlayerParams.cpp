@@ -305,8 +305,8 @@ void TWukgPlayerItem::Equip(int32_t Slot, int32_t ItemId) {
     if (!refused) {
       const TWukItemItem* old = SlotItem(Slot);
       if (state_.PartyInfo) state_.PartyInfo->AddItem(Equipment(Slot), 1);
-      EquipmentData[Slot * 2] = static_cast<uint8_t>(ItemId & 0xFF);
-      EquipmentData[Slot * 2 + 1] = static_cast<uint8_t>((ItemId >> 8) & 0xFF);
+      EquipmentData[2 * static_cast<size_t>(Slot)] = static_cast<uint8_t>(ItemId & 0xFF);
+      EquipmentData[2 * static_cast<size_t>(Slot) + 1] = static_cast<uint8_t>((ItemId >> 8) & 0xFF);
       if (state_.PartyInfo) state_.PartyInfo->RemoveItem(ItemId, 1);
       if (old && old->IsArmor() && old->StateMode == 1)
         for (int32_t s = 1; StateKnown(s); ++s)
@@ -330,8 +330,8 @@ void TWukgPlayerItem::Equip(int32_t Slot, int32_t ItemId) {
 
 void TWukgPlayerItem::SetEquipment(int32_t Slot, int32_t ItemId) {
   if (Slot < 0 || Slot >= kEquipSlots) throw EAssertionFailed("WGD_Player", 1927);
-  EquipmentData[Slot * 2] = static_cast<uint8_t>(ItemId & 0xFF);
-  EquipmentData[Slot * 2 + 1] = static_cast<uint8_t>((ItemId >> 8) & 0xFF);
+  EquipmentData[2 * static_cast<size_t>(Slot)] = static_cast<uint8_t>(ItemId & 0xFF);
+  EquipmentData[2 * static_cast<size_t>(Slot) + 1] = static_cast<uint8_t>((ItemId >> 8) & 0xFF);
   auto isTwoHanded = [this](int32_t slot) {
     const TWukItemItem* item = SlotItem(slot);
     return item && item->IsTwoHanded();
@@ -339,7 +339,7 @@ void TWukgPlayerItem::SetEquipment(int32_t Slot, int32_t ItemId) {
   if ((Slot == 0 || Slot == 1) && Equipment(0) != 0 && Equipment(1) != 0 &&
       (isTwoHanded(0) || isTwoHanded(1))) {
     const int32_t other = Slot == 0 ? 1 : 0;
-    EquipmentData[other * 2] = EquipmentData[other * 2 + 1] = 0;
+    EquipmentData[2 * static_cast<size_t>(other)] = EquipmentData[2 * static_cast<size_t>(other) + 1] = 0;
   }
 }
 

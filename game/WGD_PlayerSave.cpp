@@ -164,7 +164,7 @@ void TWukgPlayerItem::Normalise() {
   std::erase_if(skills_, [](int32_t s) { return s <= 0 || !DbSkill || !DbSkill->Find(s); });
   for (int32_t slot = 0; slot < kEquipSlots; ++slot)
     if (Equipment(slot) != 0 && (!DbItem || !DbItem->Find(Equipment(slot))))
-      EquipmentData[2 * slot] = EquipmentData[2 * slot + 1] = 0;
+      EquipmentData[2 * static_cast<size_t>(slot)] = EquipmentData[2 * static_cast<size_t>(slot) + 1] = 0;
   if (ClassOverride != -1 && ClassOverride != 0 &&
       (ClassOverride < 0 || !DbJob || !DbJob->Find(ClassOverride)))
     ClassOverride = -1;

@@ -258,7 +258,7 @@ void TWukgPlayerItem::LoadBattleGraphics() {
     if (!entry) continue;
     TNimbalSheet& sheet = p.Poses[static_cast<size_t>(i)];
     LoadStrip(sheet, store, entry->SheetName, "BattleCharSet", int64_t{entry->SheetIndex} * kPoseCell);
-    BuildMirror(p.Poses[static_cast<size_t>(i + kPoseEntries)], sheet, kPoseCell);
+    BuildMirror(p.Poses[static_cast<size_t>(i) + kPoseEntries], sheet, kPoseCell);
   }
   auto loadWeapon = [&](int32_t Picture, size_t Sheet) {
     const TWukCBAWeaponItem* w = Picture >= 0 ? set->Weapons.ItemAt(Picture) : nullptr;
@@ -569,10 +569,10 @@ void TWukgPlayerItem::DrawBattler(TNimbalBoard& Board) {
                                        animation->LargeCells != 0);
     }
   } else {
-    TNimbalSheet& body = p.Poses[static_cast<size_t>(entry + kPoseEntries * (Facing == 1 ? 1 : 0))];
+    TNimbalSheet& body = p.Poses[static_cast<size_t>(entry) + size_t{kPoseEntries} * (Facing == 1 ? 1 : 0)];
     const TRect cell = Bounds(Cell * kPoseCell, 0, kPoseCell, kPoseCell);
     TNimbalSheet* weaponSheet =
-        weaponPicture ? &p.Weapons[static_cast<size_t>(hand * 4 + (Facing == 1 ? 1 : 0))] : nullptr;
+        weaponPicture ? &p.Weapons[4 * static_cast<size_t>(hand) + (Facing == 1 ? 1 : 0)] : nullptr;
     const bool weaponInFront = (Pose == 2 && Facing == 0) || (Pose == 1 && Facing == 1);
     auto drawWeapon = [&] {
       if (!weaponSheet) return;
@@ -598,7 +598,7 @@ void TWukgPlayerItem::DrawBattler(TNimbalBoard& Board) {
   }
 
   if (Ranged && striking && PoseTimer > 1 && PoseTimer < ProjectileFrames && !AttacksAlliesAtRandom()) {
-    TNimbalSheet& shot = p.Weapons[static_cast<size_t>(hand * 4 + 2 + (Facing == 1 ? 1 : 0))];
+    TNimbalSheet& shot = p.Weapons[4 * static_cast<size_t>(hand) + 2 + (Facing == 1 ? 1 : 0)];
     Tint(shot, *this, screen, 255);
     const TRect cell = Bounds(Cell * kWeaponCell, 0, kWeaponCell, kWeaponCell);
     auto drawAt = [&](const TPoint& at) {

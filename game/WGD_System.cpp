@@ -52,7 +52,7 @@ TWukgSystem::TWukgSystem(TGameState& State) : state_(State) {
   FaceSheet.SetSize(48, 48);
   FaceSheet.Transparent = true;
   if (state_.Draw) Skin.SetScreen(&state_.Draw->ScreenBoard());
-  Clear();
+  TWukgSystem::Clear();
 }
 
 // ---------------------------------------------------------------------------

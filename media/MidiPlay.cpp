@@ -120,7 +120,7 @@ void BuildEventList(TMidiSong& song, std::vector<Track>& tracks) {
       song.sysEx.push_back(TMidiSysEx{std::move(sysExInFileOrder[from])});
     }
     if ((e.shortMsg & 0xF0) == 0xB0 && ((e.shortMsg >> 8) & 0xFF) == 111) loopTick = e.tick;
-    song.events.Add(std::move(e));
+    song.events.Add(e);
   }
   // The last loop mark played sets the loop point: the first event of its tick.
   if (loopTick >= 0) {

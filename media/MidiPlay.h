@@ -56,8 +56,8 @@ struct TMidiEvent {
 class TMidiEventList {
  public:
   static constexpr int kCapacity = 100000;
-  void Add(TMidiEvent&& e) {
-    if (Count() < kCapacity) items_.push_back(std::move(e));
+  void Add(const TMidiEvent& e) {
+    if (Count() < kCapacity) items_.push_back(e);
   }
   int Count() const { return static_cast<int>(items_.size()); }
   // Room for n events (at most the capacity), so that adding them does not

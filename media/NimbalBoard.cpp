@@ -94,7 +94,7 @@ void BoardToBitmap(const TNimbalBoard& board, TBitmap& bitmap) {
   for (int32_t y = 0; y < board.Height(); ++y) {
     const uint16_t* src = board.ScanLine(y);
     uint8_t* dst = bitmap.ScanLine(y);
-    for (int32_t x = 0; x < board.Width(); ++x) {
+    for (ptrdiff_t x = 0; x < board.Width(); ++x) {
       const uint32_t p = src[x], r = p >> 11, g = (p >> 5) & 63, b = p & 31;
       dst[x * 3] = static_cast<uint8_t>((b << 3) | (b >> 2));
       dst[x * 3 + 1] = static_cast<uint8_t>((g << 2) | (g >> 4));

@@ -126,7 +126,7 @@ void ReadPng(TBitmap& bitmap, const uint8_t* data, size_t size) {
     } else if (chunk.type == kPLTE) {
       if (chunk.length > 768) throw EInvalidGraphic(kInvalidPngText);
       std::memcpy(palette, chunk.data, chunk.length);
-      for (int i = 0; i < 256; ++i)
+      for (size_t i = 0; i < 256; ++i)
         bitmap.Palette[i] = TPaletteEntry{palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2], 0};
     } else if (chunk.type == kIDAT) {
       // Image data before the header has no rows to go to.
@@ -239,7 +239,7 @@ void WritePng(const TBitmap& picture, std::vector<uint8_t>& stream) {
   PutChunk(stream, "IHDR", ihdr, 13);
   if (indexed) {
     uint8_t plte[768];
-    for (int i = 0; i < 256; ++i) {
+    for (size_t i = 0; i < 256; ++i) {
       plte[i * 3] = source->Palette[i].Red;
       plte[i * 3 + 1] = source->Palette[i].Green;
       plte[i * 3 + 2] = source->Palette[i].Blue;

@@ -47,7 +47,7 @@ void ReadXyz(TBitmap& bitmap, const uint8_t* data, size_t size) {
   // A stream cut short (or longer than the picture) keeps what it gave.
   if (rc != Z_STREAM_END && rc != Z_OK && rc != Z_BUF_ERROR) throw EZlibError();
 
-  for (int i = 0; i < 256; ++i) {
+  for (size_t i = 0; i < 256; ++i) {
     bitmap.Palette[i] = TPaletteEntry{buffer[i * 3], buffer[i * 3 + 1], buffer[i * 3 + 2], 0};
   }
   for (int32_t y = 0; y < height && width > 0; ++y)

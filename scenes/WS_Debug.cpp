@@ -10,7 +10,7 @@
 
 TWukDebugScene::TWukDebugScene(TGameState& state)
     : TWukScene(state), LeftWindow(state, Editor), RightWindow(state, Editor), ValueWindow(state) {
-  Reset();
+  TWukDebugScene::Reset();
 }
 
 void TWukDebugScene::Reset() {

@@ -164,10 +164,10 @@ void TWukFieldScene::Draw() {
       int32_t lower, upper;
       bool lowerStar, upperStar;
     };
-    std::array<TCell, kGridColumns * kGridRows> cells;
+    std::array<TCell, size_t{kGridColumns} * kGridRows> cells;
     for (int32_t i = 0; i < kGridRows; ++i)
       for (int32_t j = 0; j < kGridColumns; ++j) {
-        TCell& c = cells[static_cast<size_t>(i * kGridColumns + j)];
+        TCell& c = cells[static_cast<size_t>(i) * kGridColumns + static_cast<size_t>(j)];
         c.lower = map->LowerTile(originX + j - 1, originY + i - 1);
         c.upper = map->UpperTile(originX + j - 1, originY + i - 1);
         c.lowerStar = (map->LowerPassability(c.lower) & kStarBit) != 0;
@@ -184,7 +184,7 @@ void TWukFieldScene::Draw() {
     auto eachCell = [&](auto&& draw) {
       for (int32_t i = 0; i < kGridRows; ++i)
         for (int32_t j = 0; j < kGridColumns; ++j) {
-          const TCell& c = cells[static_cast<size_t>(i * kGridColumns + j)];
+          const TCell& c = cells[static_cast<size_t>(i) * kGridColumns + static_cast<size_t>(j)];
           if (c.lower < 0) continue;
           draw(c, 16 * (j - 1) - ox, 16 * (i - 1) - oy);
         }

@@ -7,7 +7,7 @@
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
 
-TWukGameOverScene::TWukGameOverScene(TGameState& state) : TWukScene(state) { Reset(); }
+TWukGameOverScene::TWukGameOverScene(TGameState& state) : TWukScene(state) { TWukGameOverScene::Reset(); }
 
 void TWukGameOverScene::Reset() {
   TWukScene::Reset();

@@ -35,7 +35,7 @@ TWukMenuScene::TWukMenuScene(TGameState& state)
       EndWindow(state),
       StatusViewWindow(state, *this),
       SortWindow(state) {
-  Reset();
+  TWukMenuScene::Reset();
 }
 
 void TWukMenuScene::Reset() {

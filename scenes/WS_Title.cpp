@@ -31,7 +31,7 @@ bool Held(TGameState& state, int button) {
 
 TWukTitleScene::TWukTitleScene(TGameState& state, TWukgSaveData& root)
     : TWukScene(state), CommandWindow(state), root_(root) {
-  Reset();
+  TWukTitleScene::Reset();
 }
 
 void TWukTitleScene::Reset() {

@@ -31,6 +31,8 @@ std::string GameTextToUtf8(const std::string& bytes) {
   if (IsUtf8(bytes)) return bytes;
   const char* from = CodePage() == 932 ? "CP932" : "GBK";
   iconv_t cd = iconv_open("UTF-8", from);
+  // iconv_open reports a failure as (iconv_t)-1.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (cd == reinterpret_cast<iconv_t>(-1)) return bytes;
   std::string out;
   size_t i = 0;

@@ -285,7 +285,7 @@ void Mixer::RenderChunk(int16_t* out, int frames) {
           const int m = static_cast<int>(std::min<uint64_t>(run, static_cast<uint64_t>(frames - i)));
           float* a = acc + static_cast<size_t>(i) * 2;
           if (stereo) {
-            for (int k = 0; k < m; ++k, pos += step) {
+            for (ptrdiff_t k = 0; k < m; ++k, pos += step) {
               const uint64_t f = pos >> 32;
               const float t = Fraction(pos);
               const float a0 = s[f * 2], a1 = s[f * 2 + 2], b0 = s[f * 2 + 1], b1 = s[f * 2 + 3];
@@ -293,7 +293,7 @@ void Mixer::RenderChunk(int16_t* out, int frames) {
               a[k * 2 + 1] += (b0 + (b1 - b0) * t) * gr;
             }
           } else {
-            for (int k = 0; k < m; ++k, pos += step) {
+            for (ptrdiff_t k = 0; k < m; ++k, pos += step) {
               const uint64_t f = pos >> 32;
               const float t = Fraction(pos);
               const float a0 = s[f], a1 = s[f + 1];
@@ -320,8 +320,8 @@ void Mixer::RenderChunk(int16_t* out, int frames) {
             const float a0 = s[f], a1 = s[f2];
             l = r = a0 + (a1 - a0) * t;
           }
-          acc[i * 2] += l * gl;
-          acc[i * 2 + 1] += r * gr;
+          acc[static_cast<size_t>(i) * 2] += l * gl;
+          acc[static_cast<size_t>(i) * 2 + 1] += r * gr;
           pos += step;
           ++i;
         }

@@ -9,7 +9,7 @@ namespace {
 class SdlAudioDevice : public AudioDevice {
  public:
   SdlAudioDevice() : AudioDevice(44100) {}
-  ~SdlAudioDevice() override { Close(); }
+  ~SdlAudioDevice() override { SdlAudioDevice::Close(); }
 
   bool Open() override {
     if (device_ != 0) return true;

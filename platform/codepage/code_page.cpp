@@ -85,7 +85,9 @@ int LoadCodePageSetting(const std::string& settingsFile) {
   return CodePage();
 }
 
+// iconv_open reports a failure as (iconv_t)-1.
 IconvConverter::IconvConverter(const char* to, const char* from)
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     : cd_(iconv_open(to, from)), valid_(cd_ != reinterpret_cast<void*>(-1)) {}
 
 IconvConverter::~IconvConverter() {

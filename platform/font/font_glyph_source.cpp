@@ -228,5 +228,6 @@ std::string FontFamilyFor(int codePage, GlyphFace face) {
 
 // fontconfig keeps (and in part loses) the memory of its configuration files
 // for the whole run; that is no leak of this program. Read by the leak checker
-// of sanitizer builds only.
+// of sanitizer builds only, by this name.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-RegistryKey::RegistryKey(std::string fileName, std::string keyPath)
+RegistryKey::RegistryKey(const std::string& fileName, std::string keyPath)
     : key_path_(std::move(keyPath)), ini_(std::make_unique<IniFile>(fileName)) {
   if (ini_->SectionExists(key_path_)) return;
   std::error_code ec;

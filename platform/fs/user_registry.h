@@ -19,7 +19,7 @@ class RegistryKey {
  public:
   // Opens `keyPath` in the settings file `fileName`, creating both when
   // missing.
-  RegistryKey(std::string fileName, std::string keyPath);
+  RegistryKey(const std::string& fileName, std::string keyPath);
 
   // The value's string, empty when it is missing.
   std::string ReadString(const std::string& name) const;

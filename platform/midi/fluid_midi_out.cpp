@@ -65,6 +65,8 @@ namespace {
   X(new_fluid_synth)
 
 struct FluidApi {
+// The argument is a function's name, spelled as the member's name too.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define ORDWYN_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
   ORDWYN_FLUID_FUNCTIONS(ORDWYN_FLUID_MEMBER)
 #undef ORDWYN_FLUID_MEMBER
@@ -112,7 +114,7 @@ class SynthMidiOut : public MidiOut, public MixerSource {
  public:
   SynthMidiOut(AudioDevice& device, std::string soundfont, SynthQuality quality)
       : device_(device), soundfont_(std::move(soundfont)), quality_(quality) {}
-  ~SynthMidiOut() override { Close(); }
+  ~SynthMidiOut() override { SynthMidiOut::Close(); }
 
   void Open() override {
     if (started_) return;
@@ -254,7 +256,7 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     if (!Ready() || frames > Mixer::kMaxChunk || frames <= 0) return;
     if (!halve_) {
       Fluid().fluid_synth_write_float(synth_.get(), frames, left_.data(), 0, 1, right_.data(), 0, 1);
-      for (int i = 0; i < frames; ++i) {
+      for (size_t i = 0; i < static_cast<size_t>(frames); ++i) {
         stereo[i * 2] += left_[i];
         stereo[i * 2 + 1] += right_[i];
       }
@@ -266,14 +268,14 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     // images of the tones lie far below linear interpolation's), then the
     // frame just before x. A block of odd length owes its last frame to the
     // next block.
-    int i = 0;
+    ptrdiff_t i = 0;
     if (pending_) {
       stereo[0] += owedL_;
       stereo[1] += owedR_;
       pending_ = false;
       i = 1;
     }
-    const int made = (frames - i + 1) / 2;
+    const int made = static_cast<int>((frames - i + 1) / 2);
     if (made == 0) return;
     Fluid().fluid_synth_write_float(synth_.get(), made, left_.data(), 0, 1, right_.data(), 0, 1);
     for (int k = 0; k < made; ++k) {

@@ -63,6 +63,8 @@ namespace platform {
   X(swresample, swr_init)
 
 struct AvApi {
+// The argument is a function's name, spelled as the member's name too.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define ORDWYN_AV_MEMBER(lib, name) decltype(&::name) name = nullptr;
   ORDWYN_AV_FUNCTIONS(ORDWYN_AV_MEMBER)
 #undef ORDWYN_AV_MEMBER

@@ -21,9 +21,9 @@ namespace platform {
 namespace {
 
 // Sound of unknown length gets room for this much.
-constexpr int64_t kUnknownSoundMs = 3 * 60 * 1000;
+constexpr int64_t kUnknownSoundMs = int64_t{3} * 60 * 1000;
 // The longest a picture may stay before the next one.
-constexpr int64_t kMaxGapMs = 10 * 1000;
+constexpr int64_t kMaxGapMs = int64_t{10} * 1000;
 
 bool IsRegularFile(const std::string& path) {
   struct stat st {};

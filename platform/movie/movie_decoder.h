@@ -36,7 +36,7 @@ class MovieDecoder {
  public:
   // Sound tracks longer than this are cut there (the whole track is held
   // in memory while it plays).
-  static constexpr int64_t kMaxSoundMs = 15 * 60 * 1000;
+  static constexpr int64_t kMaxSoundMs = int64_t{15} * 60 * 1000;
   static constexpr int kMaxSide = 4096;
 
   MovieDecoder();

@@ -36,7 +36,7 @@ void ReportFirstFrame() {
 
 }  // namespace
 
-SdlDisplay::~SdlDisplay() { Close(); }
+SdlDisplay::~SdlDisplay() { SdlDisplay::Close(); }
 
 int32_t SdlDisplay::Open() {
   if (window_) return 0;

@@ -46,7 +46,7 @@ TWukBattleScene::TWukBattleScene(TGameState& state, TWukMessageWindow& messageWi
   BackdropSheet.AutoSize = true;
   for (TNimbalSheet& sprite : partySprites_) sprite.AutoSize = true;
   StatusWindow.CustomCursor = true;
-  Reset();
+  TWukBattleScene::Reset();
 }
 
 TWukBattleScene::~TWukBattleScene() = default;

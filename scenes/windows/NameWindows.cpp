@@ -83,16 +83,16 @@ std::string TWukNameInputWindow::CellText(int32_t page, int32_t row, int32_t col
   if (page < 0 || page > 1 || row < 0 || row >= kRows || column < 0 || column >= kColumns) return {};
   // Converted once for each code page in use.
   static int convertedFor = -1;
-  static std::array<std::string, 2 * kRows * kColumns> cells;
+  static std::array<std::string, size_t{2} * kRows * kColumns> cells;
   if (convertedFor != platform::CodePage()) {
     for (int32_t p = 0; p < 2; ++p)
       for (int32_t r = 0; r < kRows; ++r)
         for (int32_t c = 0; c < kColumns; ++c)
-          cells[static_cast<size_t>((p * kRows + r) * kColumns + c)] =
+          cells[(static_cast<size_t>(p) * kRows + r) * kColumns + c] =
               platform::Utf8ToCodePage(kTable[p][r][c]);
     convertedFor = platform::CodePage();
   }
-  return cells[static_cast<size_t>((page * kRows + row) * kColumns + column)];
+  return cells[(static_cast<size_t>(page) * kRows + row) * kColumns + column];
 }
 
 void TWukNameInputWindow::Open() {

@@ -114,7 +114,7 @@ void TWukShopItemNumberWindow::Update() {
   const uint32_t keys = RepeatedKeys();
   auto held = [keys](int button) { return (keys & TMultiInput::Bit(button)) != 0 ? 1 : 0; };
   int64_t q = int64_t{Quantity} + held(TMultiInput::btnRight) - held(TMultiInput::btnLeft) +
-              10 * held(TMultiInput::btnUp) - 10 * held(TMultiInput::btnDown);
+              int64_t{10} * held(TMultiInput::btnUp) - int64_t{10} * held(TMultiInput::btnDown);
   q = std::min<int64_t>(q, Maximum);
   q = std::max<int64_t>(q, 1);
   if (q == Quantity) return;

@@ -245,7 +245,7 @@ std::string Query(TCalculator& Calc, const std::vector<std::string>& Q, uint32_t
 int RunBattleCalc(const std::vector<std::string>& args, std::string& out, std::string& err) {
   try {
     if (args.empty()) throw TUsageError{"no game folder"};
-    const std::string folder = args[0];
+    const std::string& folder = args[0];
     uint32_t seed = 0;
     int32_t condition = 0;
     size_t i = 1;

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       map->LoadUnitFromStream(view);
       // Only positive sizes (a product of two negative ones is positive too,
       // and the start positions below are made from them).
-      if (map->Width > 0 && map->Height > 0 && static_cast<int64_t>(map->Width) * map->Height <= 64 * 64) {
+      if (map->Width > 0 && map->Height > 0 &&
+          static_cast<int64_t>(map->Width) * map->Height <= int64_t{64} * 64) {
         TWukMapTree tree;
         tree.StartPosition.Values[1][0] = 1;
         tree.StartPosition.Values[1][1] = map->Width * 3;

@@ -366,7 +366,7 @@ void Enemies() {
 }
 
 void Troops() {
-  auto troop = [](int id, const char* name, std::vector<std::tuple<int, int, int>> members) {
+  auto troop = [](int id, const char* name, const std::vector<std::tuple<int, int, int>>& members) {
     TWukMonGroupItem* t = Item(*DbMonGroup, id, name);
     t->Members.Clear();
     for (auto [m, x, y] : members) {

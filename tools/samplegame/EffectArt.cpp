@@ -17,7 +17,8 @@ void StrikeSheet(const std::string& path) {
   for (int f = 0; f < 5; ++f) {
     const int x0 = f * 96;
     const double sweep = std::min(1.0, (f + 1) / 3.0);
-    for (double t = 0; t < sweep; t += 0.004) {
+    // The art is drawn at the steps the summed increments give.
+    for (double t = 0; t < sweep; t += 0.004) {  // NOLINT(clang-analyzer-security.FloatLoopCounter)
       const double a = kPi * (1.15 + 0.8 * t);
       for (int w = 0; w < 5 - (f > 2 ? f - 2 : 0) * 2; ++w) {
         const double r = 36 - w;
@@ -58,7 +59,7 @@ void HealSheet(const std::string& path) {
   for (int f = 0; f < 5; ++f) {
     const int x0 = f * 96;
     const double r = 10 + f * 7;
-    for (double a = 0; a < 2 * kPi; a += 0.02)
+    for (double a = 0; a < 2 * kPi; a += 0.02)  // NOLINT(clang-analyzer-security.FloatLoopCounter)
       c.Set(x0 + 48 + static_cast<int>(r * std::cos(a)), 60 + static_cast<int>(r * 0.35 * std::sin(a)),
             Shade(rGrass, 7));
     for (int i = 0; i < 8; ++i) {

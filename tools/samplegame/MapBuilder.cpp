@@ -4,12 +4,21 @@
 
 namespace sample {
 
+namespace {
+
+// The cell (x, y) of a map w cells wide, row by row.
+size_t CellIndex(int x, int y, int w) {
+  return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+}
+
+}  // namespace
+
 MapBuilder::MapBuilder(TWukMap& map, int width, int height, int chipSet, int fillLower)
     : map_(map),
       w_(width),
       h_(height),
-      lower_(static_cast<size_t>(width * height)),
-      upper_(static_cast<size_t>(width * height), 0) {
+      lower_(static_cast<size_t>(width) * static_cast<size_t>(height)),
+      upper_(static_cast<size_t>(width) * static_cast<size_t>(height), 0) {
   map_.Width = width;
   map_.Height = height;
   map_.ChipSetId = chipSet;
@@ -17,28 +26,28 @@ MapBuilder::MapBuilder(TWukMap& map, int width, int height, int chipSet, int fil
 }
 
 void MapBuilder::Lower(int x, int y, int t) {
-  if (x >= 0 && y >= 0 && x < w_ && y < h_) lower_[static_cast<size_t>(y * w_ + x)] = {kPlain, t};
+  if (x >= 0 && y >= 0 && x < w_ && y < h_) lower_[CellIndex(x, y, w_)] = {kPlain, t};
 }
 void MapBuilder::LowerRect(int x, int y, int w, int h, int t) {
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i) Lower(i, j, t);
 }
 void MapBuilder::Auto(int x, int y, int block) {
-  if (x >= 0 && y >= 0 && x < w_ && y < h_) lower_[static_cast<size_t>(y * w_ + x)] = {kAuto, block};
+  if (x >= 0 && y >= 0 && x < w_ && y < h_) lower_[CellIndex(x, y, w_)] = {kAuto, block};
 }
 void MapBuilder::AutoRect(int x, int y, int w, int h, int block) {
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i) Auto(i, j, block);
 }
 void MapBuilder::Water(int x, int y, int block) {
-  if (x >= 0 && y >= 0 && x < w_ && y < h_) lower_[static_cast<size_t>(y * w_ + x)] = {kWater, block};
+  if (x >= 0 && y >= 0 && x < w_ && y < h_) lower_[CellIndex(x, y, w_)] = {kWater, block};
 }
 void MapBuilder::WaterRect(int x, int y, int w, int h, int block) {
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i) Water(i, j, block);
 }
 void MapBuilder::Upper(int x, int y, int u) {
-  if (x >= 0 && y >= 0 && x < w_ && y < h_) upper_[static_cast<size_t>(y * w_ + x)] = u;
+  if (x >= 0 && y >= 0 && x < w_ && y < h_) upper_[CellIndex(x, y, w_)] = u;
 }
 
 void MapBuilder::House(int x, int y, int w, int roofRows, int doorX) {
@@ -51,7 +60,7 @@ void MapBuilder::Finish() {
   map_.LowerLayer().Resize(w_, h_);
   map_.UpperLayer().Resize(w_, h_);
   auto at = [&](int x, int y) -> const Cell* {
-    return (x >= 0 && y >= 0 && x < w_ && y < h_) ? &lower_[static_cast<size_t>(y * w_ + x)] : nullptr;
+    return (x >= 0 && y >= 0 && x < w_ && y < h_) ? &lower_[CellIndex(x, y, w_)] : nullptr;
   };
   for (int y = 0; y < h_; ++y)
     for (int x = 0; x < w_; ++x) {
@@ -73,7 +82,7 @@ void MapBuilder::Finish() {
         id = tile::WaterId(c.value, pattern);
       }
       map_.LowerLayer().SetTile(x, y, id);
-      map_.UpperLayer().SetTile(x, y, tile::UpperId(upper_[static_cast<size_t>(y * w_ + x)]));
+      map_.UpperLayer().SetTile(x, y, tile::UpperId(upper_[CellIndex(x, y, w_)]));
     }
 }
 

@@ -48,7 +48,7 @@ void WriteBoard(const TNimbalBoard& board, const std::string& file, int zoom) {
     for (int x = 0; x < b.Width(); ++x) {
       const uint16_t p = board.ScanLine(y / zoom)[x / zoom];
       const int r = p >> 11, g = (p >> 5) & 63, bl = p & 31;
-      uint8_t* o = b.ScanLine(y) + 3 * x;
+      uint8_t* o = b.ScanLine(y) + 3 * static_cast<size_t>(x);
       o[0] = static_cast<uint8_t>((bl << 3) | (bl >> 2));
       o[1] = static_cast<uint8_t>((g << 2) | (g >> 4));
       o[2] = static_cast<uint8_t>((r << 3) | (r >> 2));

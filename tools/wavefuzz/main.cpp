@@ -54,6 +54,7 @@ std::vector<uint8_t> Pcm(int channels, int bits) {
   Put(fmt, 1, 2), Put(fmt, channels, 2), Put(fmt, 22050, 4), Put(fmt, 22050 * align, 4), Put(fmt, align, 2),
       Put(fmt, bits, 2);
   std::vector<uint8_t> data;
+  data.reserve(24 * static_cast<size_t>(align));
   for (int i = 0; i < 24 * align; ++i) data.push_back(static_cast<uint8_t>(i * 37));
   return Riff({{"LIST", {'x', 'y', 'z'}}, {"fmt ", fmt}, {"data", data}});
 }
