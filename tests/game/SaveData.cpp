@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "game/WGD_System.h"
 #include "media/Streams.h"
 #include "platform/fs/atomic_write.h"
+#include "platform/log/log.h"
 #include "tests/support/GameStateFixture.h"
 #include "tests/support/RecordingAudio.h"
 #include "tests/support/TempGameFolder.h"
@@ -327,6 +329,43 @@ TEST_F(SaveTest, AFileThatFailsWhileLoadingLeavesTheGameAsItWas) {
   const Bytes live = Live();
   WriteFile(Root().GetFileName(6), file);
   EXPECT_EQ(Root().Load(6), TLoadResult::Damaged);
+  EXPECT_EQ(Live(), live);
+}
+
+// Audio that fails once, with a fault of the program rather than an error of
+// the game, when armed.
+class TFaultyAudio : public TRecordingAudio {
+ public:
+  int32_t LockSound(const char* f) override {
+    if (armed) {
+      armed = false;
+      throw std::logic_error("fault");
+    }
+    return TRecordingAudio::LockSound(f);
+  }
+  bool armed = false;
+};
+
+TEST_F(SaveTest, ADamagedFileIsLoggedAndAProgramFaultTravelsOn) {
+  TFaultyAudio audio;
+  g_.State.Audio = &audio;
+  Play();
+  ASSERT_TRUE(Root().Save(1));
+  const Bytes good = ReadFile(Root().GetFileName(1));
+  WriteFile(Root().GetFileName(2), Bytes(good.begin(), good.end() - 1));
+  Party().AddGold(7);
+  const Bytes live = Live();
+
+  platform::ScopedLogCapture log;
+  EXPECT_EQ(Root().Load(2), TLoadResult::Damaged);
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_NE(log.Lines()[0].find("slot 2"), std::string::npos) << log.Lines()[0];
+  EXPECT_NE(log.Lines()[0].find(kStreamReadErrorText), std::string::npos) << log.Lines()[0];
+
+  // A fault while the sound file is read is no damaged file: it reaches the
+  // caller, the game as it was.
+  audio.armed = true;
+  EXPECT_THROW(Root().Load(1), std::logic_error);
   EXPECT_EQ(Live(), live);
 }
 
