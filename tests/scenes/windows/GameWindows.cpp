@@ -18,6 +18,8 @@
 #include "media/MultiInput.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
+#include "platform/font/glyph_source.h"
+#include "platform/font/pattern_glyph_source.h"
 #include "platform/headless_host.h"
 #include "platform/input/virtual_keys.h"
 #include "tests/support/GameStateFixture.h"
@@ -46,6 +48,9 @@ class TListWindow : public TWukWindow {
 
 class WindowTest : public ::testing::Test, public TWindowTestState {
  protected:
+  // Text in the built-in pattern glyphs, so that pictures do not depend on
+  // the fonts installed.
+  WindowTest() { platform::UseGlyphSource(platform::CreatePatternGlyphSource()); }
   // The screen board after drawing only w.
   std::vector<uint16_t> DrawnAlone(TWukWindow& w) {
     draw.ScreenBoard().Clear();
@@ -413,7 +418,7 @@ TEST_F(WindowTest, GoldenPictures) {
   EXPECT_EQ(w.Cursor, 38);
   EXPECT_EQ(w.ScrollOffset, -8);
   const auto sliding = DrawnAlone(w);
-  EXPECT_TRUE(MatchesGolden("window_three_columns_sliding", sliding, 320, 240, 0xc0298fc4d1a42198ull))
+  EXPECT_TRUE(MatchesGolden("window_three_columns_sliding", sliding, 320, 240, 0x4fbc819270a564b4ull))
       << std::hex << FrameHash(sliding);
 
   TListWindow o(g.State);
@@ -423,7 +428,7 @@ TEST_F(WindowTest, GoldenPictures) {
   o.Refresh();
   for (int k = 0; k < 3; ++k) o.Update();
   const auto opening = DrawnAlone(o);
-  EXPECT_TRUE(MatchesGolden("window_two_columns_opening", opening, 320, 240, 0xf12191cf9d237d9eull))
+  EXPECT_TRUE(MatchesGolden("window_two_columns_opening", opening, 320, 240, 0x07385eacb8cad1e3ull))
       << std::hex << FrameHash(opening);
 }
 
