@@ -364,7 +364,7 @@ TEST(SampleBattle, GoldenFramesOfTheThreeLayouts) {
     uint64_t hash;
   };
   const Case cases[] = {
-      {"battle_layout0_small", 0, 1, 0x7de6da02a143842bull},
+      {"battle_layout0_small", 0, 1, 0x87130b72b925c189ull},
       {"battle_layout1", 1, 0, 0xe072294606f4dc9cull},
       {"battle_layout2", 2, 0, 0x289bfb672b6f5031ull},
   };
