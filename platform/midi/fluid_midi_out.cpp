@@ -13,6 +13,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/fs/path_resolver.h"
+#include "platform/log/log.h"
 #include "platform/midi/midi_out.h"
 
 namespace platform {
@@ -115,9 +116,15 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   ~SynthMidiOut() override { Close(); }
 
   void Open() override {
+    // A synthesizer that could not be made ready stays closed: it is not
+    // tried (and reported) again.
+    if (failed_.load(std::memory_order_acquire)) throw MidiOutError(failure_);
     if (started_) return;
     std::string sf = FindGeneralMidiSoundfont(soundfont_);
-    if (sf.empty()) throw MidiOutError("No General MIDI soundfont was found.");
+    if (sf.empty()) {
+      Fail("no General MIDI soundfont was found");
+      throw MidiOutError(failure_);
+    }
     if (!device_.Open()) throw MidiOutError("No sound output device is available.");
     const int outRate = device_.GetMixer().OutputRate();
     started_ = true;
@@ -137,7 +144,7 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     started_ = false;
   }
 
-  bool IsOpen() const override { return started_; }
+  bool IsOpen() const override { return started_ && !failed_.load(std::memory_order_acquire); }
   bool Ready() const override { return ready_.load(std::memory_order_acquire); }
   bool WaitReady() override {
     std::unique_lock<std::mutex> g(readyMu_);
@@ -182,6 +189,7 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   // whole (the mixer then renders it).
   void Load(const std::string& sf, int outRate) {
     if (!LoadFluid()) {
+      Fail("the FluidSynth library could not be loaded");
       std::lock_guard<std::mutex> g(readyMu_);
       finished_ = true;
       readyCv_.notify_all();
@@ -209,10 +217,18 @@ class SynthMidiOut : public MidiOut, public MixerSource {
       device_.GetMixer().AddSource(this);
     } else {
       synth.reset();  // before its settings
+      Fail(settings ? "the soundfont " + sf + " could not be loaded" : "the synthesizer could not be made");
     }
     std::lock_guard<std::mutex> g(readyMu_);
     finished_ = true;
     readyCv_.notify_all();
+  }
+
+  // The output is closed for good; the reason goes to the log once.
+  void Fail(const std::string& why) {
+    failure_ = "MIDI music is off: " + why + ".";
+    failed_.store(true, std::memory_order_release);
+    Log(failure_);
   }
 
   void Configure(fluid_settings_t* settings, int outRate) {
@@ -312,8 +328,10 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   SynthPtr synth_;
   SynthQuality quality_;
   bool halve_ = false;
-  bool started_ = false;            // Open ran (main thread)
-  std::atomic<bool> ready_{false};  // synth_ is whole and may be used
+  bool started_ = false;             // Open ran (main thread)
+  std::atomic<bool> ready_{false};   // synth_ is whole and may be used
+  std::atomic<bool> failed_{false};  // it can never get ready; failure_ says why
+  std::string failure_;              // written before failed_ is set
   std::thread loader_;
   std::mutex readyMu_;
   std::condition_variable readyCv_;

@@ -56,10 +56,10 @@ struct SynthQuality {
 
 // The software synthesizer, rendering into the device's mixer. An empty
 // soundfont name takes the system's General MIDI soundfont. Open checks the
-// soundfont and the device and returns; the soundfont is loaded on a thread
-// of its own (it takes a fifth of a second), and the output is Ready when it
-// is. A soundfont that cannot be loaded leaves the output open, silent and
-// never ready.
+// soundfont and the device and returns; the library and the soundfont are
+// loaded on a thread of its own, and the output is Ready when they are. When
+// either cannot be loaded the output closes again (IsOpen false, WaitReady
+// false, every later Open raises) and says why in the log, once.
 std::unique_ptr<MidiOut> CreateSynthMidiOut(AudioDevice& device, const std::string& soundfont = "",
                                             SynthQuality quality = SynthQuality());
 

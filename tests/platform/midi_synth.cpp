@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/headless_audio_device.h"
+#include "platform/log/log.h"
 #include "platform/midi/midi_out.h"
 
 namespace {
@@ -120,22 +121,28 @@ TEST(MidiSynth, NoSoundfontOrNoDeviceFailsToOpen) {
 }
 
 // The soundfont loads on a thread of its own: one that cannot be loaded
-// leaves the output open but never ready, and silent.
-TEST(MidiSynth, ASoundfontThatCannotBeLoadedLeavesTheOutputSilent) {
+// closes the output again, silent, and the log says so once.
+TEST(MidiSynth, ASoundfontThatCannotBeLoadedClosesTheOutput) {
   const std::string bogus =
       (std::filesystem::temp_directory_path() / ("bogus_" + std::to_string(::getpid()) + ".sf2")).string();
   std::ofstream(bogus, std::ios::binary) << "RIFF\x04\0\0\0sfbk";
+  platform::ScopedLogCapture log;
   platform::HeadlessAudioDevice dev;
   auto out = platform::CreateSynthMidiOut(dev, bogus);
   ASSERT_NO_THROW(out->Open());
-  EXPECT_TRUE(out->IsOpen());
   EXPECT_FALSE(out->WaitReady());
+  EXPECT_FALSE(out->IsOpen());
   const uint8_t gmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
   out->LongMsg(gmOn, sizeof gmOn);
   out->ShortMsg(0x90 | 60 << 8 | 110 << 16);
   for (int16_t s : dev.Render(4410)) ASSERT_EQ(s, 0);
+  EXPECT_THROW(out->Open(), platform::MidiOutError);  // not tried again
+  EXPECT_FALSE(out->WaitReady());
   out->Close();
   EXPECT_FALSE(out->IsOpen());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(log.Contains("MIDI music is off")) << log.Lines()[0];
+  EXPECT_TRUE(log.Contains(bogus));
   std::filesystem::remove(bogus);
 }
 
