@@ -1,5 +1,6 @@
 #include "game/SaveData.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "data/DataBaseObj.h"
@@ -23,6 +24,7 @@
 #include "game/WGD_Teleport.h"
 #include "game/interpreter/BattleScripter.h"
 #include "game/interpreter/WGD_Scripter.h"
+#include "platform/log/log.h"
 
 const char* const kSaveSignature = "WukSaveData";
 const char* const kNoStartPositionText = "没有设置队伍的初期位置。";
@@ -385,13 +387,36 @@ std::string TWukgSaveData::GetFileName(int32_t Slot) {
   return FileInFolder(folder, name);
 }
 
-bool TWukgSaveData::Save(int32_t Slot, std::string* Why) {
-  try {
-    return SaveToFile(GetFileName(Slot), Why);
-  } catch (const std::exception& e) {
-    if (Why) *Why = e.what();
-    return false;
+TSaveFailure SaveFailureOf(int ErrorCode) {
+  switch (ErrorCode) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return TSaveFailure::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return TSaveFailure::NotPermitted;
+    default:
+      return TSaveFailure::Other;
   }
+}
+
+bool TWukgSaveData::Save(int32_t Slot, std::string* Why) {
+  std::string why;
+  LastSaveFailure = TSaveFailure::None;
+  try {
+    const std::string path = GetFileName(Slot);
+    errno = 0;
+    if (SaveToFile(path, &why)) return true;
+    LastSaveFailure = SaveFailureOf(errno);
+  } catch (const std::exception& e) {
+    why = e.what();
+    LastSaveFailure = SaveFailureOf(errno);
+  }
+  platform::Log("save to slot " + std::to_string(Slot) + " failed: " + why);
+  if (Why) *Why = why;
+  return false;
 }
 
 bool TWukgSaveData::SaveGame(int32_t Slot, std::string* Why) {
@@ -411,23 +436,27 @@ bool TWukgSaveData::SaveToFile(const std::string& FileName, std::string* Why) {
     bytes = SaveToBytes();
   } catch (const std::exception& e) {
     if (Why) *Why = e.what();
+    errno = 0;
     return false;
   }
   return WriteFile(FileName, bytes, Why);
 }
 
 TLoadResult TWukgSaveData::Load(int32_t Slot) {
+  const std::string slot = std::to_string(Slot);
   std::string path;
   try {
     path = GetFileName(Slot);
-  } catch (const std::exception&) {
+  } catch (const EGameError& e) {
+    platform::Log("load of slot " + slot + ": no save folder: " + e.what());
     return TLoadResult::Missing;
   }
   if (!FileExists(path)) return TLoadResult::Missing;
   try {
     const std::vector<uint8_t> file = ReadSaveFile(path);
     LoadFromBytes(file.data(), file.size());
-  } catch (const std::exception&) {
+  } catch (const EGameError& e) {
+    platform::Log("load of slot " + slot + " refused, the file is damaged: " + e.what());
     return TLoadResult::Damaged;
   }
   return TLoadResult::Loaded;
@@ -440,7 +469,8 @@ bool TWukgSaveData::LoadHeader(int32_t Slot) {
     if (!FileExists(path)) return false;
     const std::vector<uint8_t> file = ReadSaveFile(path);
     LoadHeaderFromBytes(file.data(), file.size());
-  } catch (const std::exception&) {
+  } catch (const EGameError& e) {
+    platform::Log("slot " + std::to_string(Slot) + " shows as empty, its header is damaged: " + e.what());
     state_.Header->Clear();
     return false;
   }
@@ -525,7 +555,9 @@ void TWukgSaveData::LoadFromBytes(const uint8_t* Data, size_t Size) {
       Clear();
       LoadChunks(before.data(), SplitSaveFile(before.data(), before.size()));
       AfterLoad();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      platform::Log(std::string("the game before the failed load could not be restored and is cleared: ") +
+                    e.what());
       Clear();
     }
     throw;

@@ -151,6 +151,16 @@ std::vector<TSaveFileChunk> SplitSaveFile(const uint8_t* Data, size_t Size);
 
 enum class TLoadResult { Loaded, Missing, Damaged };
 
+// Why the last save failed, as far as the player can act on it.
+enum class TSaveFailure {
+  None,          // the last save was written
+  DiskFull,      // no room left on the disk (or over the user's quota)
+  NotPermitted,  // the folder or the file may not be written
+  Other,         // anything else: a slot that is a folder, a writer's error
+};
+// The failure an error code of the file system stands for.
+TSaveFailure SaveFailureOf(int ErrorCode);
+
 class TWukgSaveData {
  public:
   // Creates every game-state object into the state, in order, and clears
@@ -174,17 +184,22 @@ class TWukgSaveData {
   std::string SaveFolder() const;
 
   // Writes the whole state into the slot's file. False (with a reason in
-  // *Why) when it could not be written; the old file is then unchanged.
+  // *Why, written to the program's log too, and LastSaveFailure set) when it
+  // could not be written; the old file is then unchanged.
   bool Save(int32_t Slot, std::string* Why = nullptr);
+  TSaveFailure LastSaveFailure = TSaveFailure::None;
   // What the save scene's decision does: the last slot := Slot, one more
   // save counted, Save; on failure both are as they were before.
   bool SaveGame(int32_t Slot, std::string* Why = nullptr);
-  // Missing when the slot has no file; Damaged (the live state unchanged)
-  // when it cannot be read or fails any check; else the whole state is the
-  // file's.
+  // Missing when the slot has no file; Damaged (the live state unchanged,
+  // the reason in the program's log) when it cannot be read or fails any
+  // check; else the whole state is the file's. Only the program's own errors
+  // (EGameError) mean a damaged file: any other exception is a fault of the
+  // program and travels on.
   TLoadResult Load(int32_t Slot);
   // Reads chunk 100 alone into the header; only the header changes. False
-  // for a missing file or any damage up to and including chunk 100; true
+  // for a missing file or any damage up to and including chunk 100 (logged,
+  // and told by EGameError as for Load); true
   // for a file that holds only the signature (the header is then cleared:
   // an empty slot).
   bool LoadHeader(int32_t Slot);
