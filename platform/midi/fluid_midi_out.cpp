@@ -123,15 +123,13 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   ~SynthMidiOut() override { Close(); }
 
   void Open() override {
-    // A synthesizer that could not be made ready stays closed: it is not
-    // tried (and reported) again.
+    // A synthesizer that could not be made ready (its loader said why in the
+    // log) stays closed: it is not tried, and reported, again.
     if (failed_.load(std::memory_order_acquire)) throw MidiOutError(failure_);
     if (started_) return;
     std::string sf = FindGeneralMidiSoundfont(soundfont_);
-    if (sf.empty()) {
-      Fail("no General MIDI soundfont was found");
-      throw MidiOutError(failure_);
-    }
+    // Raised to the caller, who reports it.
+    if (sf.empty()) throw MidiOutError("No General MIDI soundfont was found.");
     if (!device_.Open()) throw MidiOutError("No sound output device is available.");
     const int outRate = device_.GetMixer().OutputRate();
     started_ = true;
