@@ -111,13 +111,6 @@ const std::array<TSaveChunk, kSaveChunkCount> kChunks = {
 
 size_t ChunkIndex(int32_t id) { return static_cast<size_t>(id - kFirstSaveChunk); }
 
-// A record that describes no field: the walk of a kept chunk checks only
-// its framing.
-class TAnyRecord : public TCatalogBaseItem {
- public:
-  void DescribeField(int32_t, TCatalogVarData&, bool) override {}
-};
-
 // The payload [start, start + length) of bytes the caller holds, clamped to
 // the bytes there are, as the record reader views a nested payload.
 TMemoryView Payload(TStream& stream, int64_t start, int64_t length, TMemoryStream& copy) {
@@ -129,8 +122,6 @@ TMemoryView Payload(TStream& stream, int64_t start, int64_t length, TMemoryStrea
   copy.CopyFrom(stream, n);
   return TMemoryView(copy.Memory(), n);
 }
-
-const std::vector<uint8_t> kEmptyRecord = {0};
 
 // A save is a few hundred kilobytes even for a large game; a file far larger
 // than any save is refused before it is read into memory.
@@ -344,10 +335,7 @@ TWukgSaveData::~TWukgSaveData() {
 }
 
 void TWukgSaveData::Clear() {
-  for (const TSaveChunk& chunk : kChunks) {
-    if (chunk.Joined()) chunk.Reset(state_);
-    else kept_[ChunkIndex(chunk.Id)] = kEmptyRecord;
-  }
+  for (const TSaveChunk& chunk : kChunks) chunk.Reset(state_);
   // Not saved.
   state_.Troop->Reset();
   state_.BattleScripter->Clear();
@@ -363,12 +351,6 @@ void TWukgSaveData::NewGame() {
     field->RequestTeleport(tree->StartMapId(0), tree->StartX(0), tree->StartY(0), 0);
     field->PerformTeleport();
   }
-}
-
-const std::vector<uint8_t>& TWukgSaveData::KeptChunk(int32_t Id) const {
-  static const std::vector<uint8_t> none;
-  if (Id < kFirstSaveChunk || Id > kLastSaveChunk || kChunks[ChunkIndex(Id)].Joined()) return none;
-  return kept_[ChunkIndex(Id)];
 }
 
 // ---- files ----
@@ -479,20 +461,20 @@ bool TWukgSaveData::LoadHeader(int32_t Slot) {
 
 // ---- streams ----
 
-void TWukgSaveData::SaveToStream(TStream& Stream) {
+void TWukgSaveData::WriteChunks(TStream& Stream, bool TakeHeader) {
   WriteVarString(Stream, kSaveSignature);
   TMemoryStream payload;
   for (const TSaveChunk& chunk : kChunks) {
     payload.Clear();
-    if (chunk.Joined()) chunk.Save(state_, payload);
-    else
-      payload.Write(kept_[ChunkIndex(chunk.Id)].data(),
-                    static_cast<int64_t>(kept_[ChunkIndex(chunk.Id)].size()));
+    if (chunk.Id == kFirstSaveChunk && !TakeHeader) state_.Header->WriteRecord(payload);
+    else chunk.Save(state_, payload);
     WriteVarInt(Stream, static_cast<uint32_t>(chunk.Id));
     WriteVarInt(Stream, static_cast<uint32_t>(payload.Size()));
     Stream.Write(payload.Memory(), payload.Size());
   }
 }
+
+void TWukgSaveData::SaveToStream(TStream& Stream) { WriteChunks(Stream, true); }
 
 std::vector<uint8_t> TWukgSaveData::SaveToBytes() {
   TMemoryStream s;
@@ -502,19 +484,7 @@ std::vector<uint8_t> TWukgSaveData::SaveToBytes() {
 
 std::vector<uint8_t> TWukgSaveData::Snapshot() {
   TMemoryStream s;
-  WriteVarString(s, kSaveSignature);
-  TMemoryStream payload;
-  for (const TSaveChunk& chunk : kChunks) {
-    payload.Clear();
-    if (chunk.Id == kFirstSaveChunk) state_.Header->WriteRecord(payload);
-    else if (chunk.Joined()) chunk.Save(state_, payload);
-    else
-      payload.Write(kept_[ChunkIndex(chunk.Id)].data(),
-                    static_cast<int64_t>(kept_[ChunkIndex(chunk.Id)].size()));
-    WriteVarInt(s, static_cast<uint32_t>(chunk.Id));
-    WriteVarInt(s, static_cast<uint32_t>(payload.Size()));
-    s.Write(payload.Memory(), payload.Size());
-  }
+  WriteChunks(s, false);
   return std::move(s.Bytes());
 }
 
@@ -533,13 +503,7 @@ void TWukgSaveData::LoadFromBytes(const uint8_t* Data, size_t Size) {
   if (chunks.size() != kSaveChunkCount) throw EReadError();
   for (const TSaveFileChunk& c : chunks) {
     TMemoryView payload(Data + c.Offset, c.Length);
-    const TSaveChunk& chunk = kChunks[ChunkIndex(c.Id)];
-    if (chunk.Joined()) {
-      chunk.Check(state_, payload);
-    } else {
-      TAnyRecord any;
-      CheckRecordStream(any, payload);
-    }
+    kChunks[ChunkIndex(c.Id)].Check(state_, payload);
   }
 
   // 2. Then the live state is replaced. Reading a checked payload can still
@@ -567,13 +531,8 @@ void TWukgSaveData::LoadFromBytes(const uint8_t* Data, size_t Size) {
 void TWukgSaveData::LoadChunks(const uint8_t* Data, const std::vector<TSaveFileChunk>& Chunks) {
   for (const TSaveFileChunk& c : Chunks) {
     if (c.Id < kFirstSaveChunk || c.Id > kLastSaveChunk) continue;
-    const TSaveChunk& chunk = kChunks[ChunkIndex(c.Id)];
-    if (chunk.Joined()) {
-      TMemoryView payload(Data + c.Offset, c.Length);
-      chunk.Load(state_, payload);
-    } else {
-      kept_[ChunkIndex(c.Id)].assign(Data + c.Offset, Data + c.Offset + c.Length);
-    }
+    TMemoryView payload(Data + c.Offset, c.Length);
+    kChunks[ChunkIndex(c.Id)].Load(state_, payload);
   }
 }
 

@@ -31,22 +31,17 @@
 //   114 common events      TWukgCommonEvent
 //   (not saved: the troop's enemies, the battle interpreter)
 //
-// An object whose unit has not joined yet is no object here: its chunk is
-// kept byte for byte as the last loaded file held it (an empty record, the
-// single byte 00, after a Clear), so a save written by a fuller version of
-// the player round-trips unchanged.
-//
 // How an object joins the root:
 //   1. Hold it in TGameState (game/GameState.h) as std::unique_ptr<TClass>
 //      under its object's name, in the order above.
 //   2. Create it in TWukgSaveData's constructor at its place in the order
 //      (the destructor frees the objects in reverse order).
-//   3. In the chunk table of SaveData.cpp (kChunks), replace the chunk's
-//      KeptChunk() by RecordChunk<&TGameState::Name>() for a record or
-//      ListChunk<&TGameState::Name>() for a list (give a Reset of its own
-//      where the object is reset by other means than its Clear). From then on
-//      the chunk is reset by the root's Clear, written from the object and
-//      read into it, and no longer kept.
+//   3. In the chunk table of SaveData.cpp (kChunks), give the chunk
+//      RecordChunk<&TGameState::Name>() for a record or
+//      ListChunk<&TGameState::Name>() for a list (with a Reset of its own
+//      where the object is reset by other means than its Clear): the chunk is
+//      then reset by the root's Clear, written from the object and read into
+//      it.
 //   4. The load checks a chunk's payload before anything live is touched,
 //      by walking it as the object's generic reader would (its DescribeField,
 //      nested records, scratch items of its lists). An object whose
@@ -110,8 +105,7 @@ class TWukgSaveHeader : public TCatalogBaseItem {
   TGameState& state_;
 };
 
-// One chunk of the save file and what the root does with it. Reset is null
-// while the chunk's object has not joined: the chunk is then kept verbatim.
+// One chunk of the save file and what the root does with it.
 struct TSaveChunk {
   int32_t Id;
   const char* Name;
@@ -124,7 +118,6 @@ struct TSaveChunk {
   // Parses the payload into scratch objects and raises EReadError on damage,
   // without touching anything live.
   void (*Check)(TGameState& State, TStream& Payload);
-  bool Joined() const { return Reset != nullptr; }
 };
 constexpr int32_t kFirstSaveChunk = 100;
 constexpr int32_t kLastSaveChunk = 114;
@@ -216,21 +209,19 @@ class TWukgSaveData {
   // SaveToBytes, then the atomic replacement of the file.
   bool SaveToFile(const std::string& FileName, std::string* Why = nullptr);
 
-  // The kept payload of a chunk whose object has not joined (empty for a
-  // chunk that has its object).
-  const std::vector<uint8_t>& KeptChunk(int32_t Id) const;
-
   // How the file is replaced: the atomic write of platform/fs unless a test
   // puts a failing one in.
   std::function<bool(const std::string& Path, const std::vector<uint8_t>& Bytes, std::string* Why)> WriteFile;
 
  private:
-  // Each chunk's payload into its object or kept store, in chunk order.
+  // Each chunk's payload into its object, in chunk order.
   void LoadChunks(const uint8_t* Data, const std::vector<TSaveFileChunk>& Chunks);
+  // The signature and every chunk from its object; TakeHeader: the header
+  // takes the state's leader and time first, else it is written as it stands.
+  void WriteChunks(TStream& Stream, bool TakeHeader);
   // Every chunk of the current state as it stands, header untouched.
   std::vector<uint8_t> Snapshot();
   void AfterLoad();
 
   TGameState& state_;
-  std::array<std::vector<uint8_t>, kSaveChunkCount> kept_;
 };

@@ -29,8 +29,6 @@
 #include "scenes/battle/WS_Battle.h"
 #include "scenes/windows/GameWindows.h"
 
-TFormWukGameMain* FormWukGameMain = nullptr;
-
 namespace {
 
 constexpr const char* kInvalidTroopText = "指定了无效的敌方群体。";
@@ -55,14 +53,9 @@ bool ParseArgInteger(const std::string& text, int32_t& value) {
 }  // namespace
 
 TFormWukGameMain::TFormWukGameMain(platform::Host& host, std::vector<std::string> args)
-    : host_(host), args_(std::move(args)) {
-  FormWukGameMain = this;
-}
+    : host_(host), args_(std::move(args)) {}
 
-TFormWukGameMain::~TFormWukGameMain() {
-  FormDestroy();
-  if (FormWukGameMain == this) FormWukGameMain = nullptr;
-}
+TFormWukGameMain::~TFormWukGameMain() { FormDestroy(); }
 
 std::string TFormWukGameMain::ParamStr(int n) const {
   if (n < 1 || static_cast<size_t>(n) > args_.size()) return "";
@@ -109,9 +102,7 @@ void TFormWukGameMain::FormShow() {
   gamerandom::SetSeed(static_cast<uint32_t>(draw_->ClockMs()));
   input_ = CreateMultiInput(host_);
   mapTree_ = std::make_unique<TWukMapTree>();
-  MapTree = mapTree_.get();
   map_ = std::make_unique<TWukMap>();
-  CurrentMap = map_.get();
   mapTree_->LoadMapTree();
   dataBase_ = std::make_unique<TWukDataBase>();
   DataBase = dataBase_.get();
@@ -193,10 +184,8 @@ void TFormWukGameMain::FormDestroy() {
   if (state_) state_->Input = nullptr;
   input_.reset();
   if (state_) state_->MapFile = nullptr;
-  CurrentMap = nullptr;
   map_.reset();
   if (state_) state_->MapTree = nullptr;
-  MapTree = nullptr;
   mapTree_.reset();
   DataBase = nullptr;
   dataBase_.reset();
@@ -281,6 +270,7 @@ void TFormWukGameMain::StartBattleTest() {
   battle.PlacementMode = placement;
   battle.BattleCondition = condition;
   battle.TerrainId = terrain;
+  // The terrain is looked up only for its backdrop.
   const bool terrainBackdrop = placement == 0 && DbBattle->AutoPlacement == 1 && terrain >= 1;
   if (terrainBackdrop) {
     const TWukGroundItem* ground = DbGround->Find(terrain);
@@ -289,7 +279,6 @@ void TFormWukGameMain::StartBattleTest() {
   } else {
     battle.BackdropName = DbSystem->TestBackdrop;
   }
-  if (terrain >= 1 && !DbGround->Find(terrain)) throw EGameError(kInvalidTroopText);
 
   TWukgPartyInfo& party = *state.PartyInfo;
   while (party.MemberCount() > 0) party.RemoveMember(party.MemberId(0));

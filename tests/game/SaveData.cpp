@@ -159,11 +159,6 @@ TEST_F(SaveTest, FileIsTheSignatureAndChunks100To114InOrder) {
     at = chunks[i].Offset + chunks[i].Length;
   }
   EXPECT_EQ(at, static_cast<int64_t>(file.size()));  // nothing after chunk 114
-  // Objects that have not joined are empty records after a new game.
-  for (int32_t id = 102; id <= 114; ++id)
-    if (!SaveChunks()[static_cast<size_t>(id - 100)].Joined()) {
-      EXPECT_EQ(Root().KeptChunk(id), Bytes{0}) << id;
-    }
 
   // Save, load, save gives the same bytes.
   ASSERT_TRUE(Root().Save(2));
@@ -369,22 +364,13 @@ TEST_F(SaveTest, ADamagedFileIsLoggedAndAProgramFaultTravelsOn) {
   EXPECT_EQ(Live(), live);
 }
 
-TEST_F(SaveTest, ChunksOfObjectsStillToComeRoundTripByteForByte) {
+TEST_F(SaveTest, AChunkIdTheRootDoesNotKnowIsPassedOver) {
   Play();
-  // A save of a fuller player: records in every kept chunk, and a chunk id
-  // the root does not know, which is passed over.
-  const Bytes later = Rebuild(Live(), [](const TSaveFileChunk& c, Bytes p) {
-    if (SaveChunks()[static_cast<size_t>(c.Id - 100)].Joined()) return p;
-    return Concat({Chunk(1, {static_cast<uint8_t>(c.Id)}), Chunk(20, Bytes(200, 0xAB)), Chunk(999, {}), {0}});
-  });
-  WriteFile(Root().GetFileName(1), Concat({later, Chunk(200, {1, 2, 3})}));
+  const Bytes file = Live();
+  WriteFile(Root().GetFileName(1), Concat({file, Chunk(200, {1, 2, 3})}));
   Root().Clear();
   ASSERT_EQ(Root().Load(1), TLoadResult::Loaded);
-  EXPECT_EQ(Live(), later);
-  for (int32_t id = 102; id <= 114; ++id)
-    if (!SaveChunks()[static_cast<size_t>(id - 100)].Joined()) {
-      EXPECT_EQ(Root().KeptChunk(id)[2], id);
-    }
+  EXPECT_EQ(Live(), file);
 }
 
 TEST_F(SaveTest, EveryTruncationAndManyCorruptionsNeverCrashOrChangeTheGame) {
