@@ -29,6 +29,7 @@
 
 #include "bench/BareWindow.h"
 #include "bench/SampleTown.h"
+#include "bench/Smoke.h"
 #include "data/DataBaseObj.h"
 #include "data/HelperUtils.h"
 #include "data/RuntimeData.h"
@@ -102,7 +103,7 @@ void BM_FieldWindowSdl(benchmark::State& state) {
     return;
   }
 #ifdef ORDWYN_BENCH_SDL
-  constexpr int kSettle = 120, kFrames = 600;
+  const int kSettle = bench::ProbeFrames(120), kFrames = bench::ProbeFrames(600);
   setenv("SDL_AUDIODRIVER", "none", 1);
   double cpu = 0, wall = 0;
   for (auto _ : state) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/BareWindow.h"
+#include "bench/Smoke.h"
 #include "media/MultiInput.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
@@ -91,11 +92,12 @@ void Probe(benchmark::State& state, platform::Host& host) {
     }
     draw.ResetTiming();
     std::vector<double> intervals;
-    intervals.reserve(600);
+    const int frames = bench::ProbeFrames(600);
+    intervals.reserve(static_cast<size_t>(frames));
     const double cpu0 = CpuSeconds();
     const Steady::time_point wall0 = Steady::now();
     Steady::time_point last = wall0;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < frames; ++i) {
       if (input) input->Update();
       draw.Present();
       draw.WaitFrame();
@@ -142,7 +144,7 @@ void BM_IdleSdl(benchmark::State& state) {
   }
   // The bare program, in a process of its own, for as many frames.
   double cpu = 0, wall = 0;
-  if (RunBareWindow(ORDWYN_BARE_WINDOW, "idle 600", cpu, wall)) {
+  if (RunBareWindow(ORDWYN_BARE_WINDOW, "idle " + std::to_string(bench::ProbeFrames(600)), cpu, wall)) {
     state.counters["bare_cpu_pct"] = 100.0 * cpu / wall;
     state.counters["x_bare"] = lastCpuSeconds / cpu;
   }

@@ -61,7 +61,8 @@ std::string FileInFolder(const std::string& folder, const std::string& name) {
 }
 
 bool ReplaceFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
-  return platform::WriteFileAtomic(path, bytes, why);
+  return platform::WriteFileAtomic(path, bytes.data(), bytes.size(), why, platform::SystemAtomicWriteOps(),
+                                   platform::LinkPolicy::kReplace);
 }
 
 double NowDateTime() { return platform::LocalDateTimeNow(); }

@@ -53,8 +53,10 @@ std::string FileInFolder(const std::string& folder, const std::string& name);
 
 // Replaces the file so that it is always whole, the old bytes or the new:
 // a temporary file beside it, flushed, renamed over it, the folder flushed.
-// False (the old file as it was, no temporary left) with a short reason in
-// *why when that cannot be done.
+// The folder's entry itself is replaced: a symbolic link there becomes the
+// new file, and what it named is never written. False (the old file as it
+// was, no temporary left) with a short reason in *why when that cannot be
+// done, or when the entry is neither a file nor a link.
 bool ReplaceFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why);
 
 // The local date and time as a day count since 30 December 1899 with the

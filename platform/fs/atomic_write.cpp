@@ -1,12 +1,18 @@
 #include "platform/fs/atomic_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -53,12 +59,50 @@ bool FollowLinks(std::string path, std::string& target, std::string* why) {
   return Fail(why, "follow " + path, ELOOP);
 }
 
-std::string TempName(const std::string& folder, const std::string& base, std::mt19937_64& gen) {
+void AppendHex(std::string& out, uint64_t bits, int digits) {
   static const char kHex[] = "0123456789abcdef";
-  uint64_t bits = gen();
+  for (int i = digits - 1; i >= 0; --i) out += kHex[(bits >> (4 * i)) & 15];
+}
+
+// ".BASE.PPPPPPPPXXXXXXXXXXXXXXXX.tmp": this process's id, then random bits.
+std::string TempName(const std::string& folder, const std::string& base, std::mt19937_64& gen) {
   std::string name = folder + "/." + base + ".";
-  for (int i = 0; i < 16; ++i, bits >>= 4) name += kHex[bits & 15];
+  AppendHex(name, static_cast<uint32_t>(::getpid()), 8);
+  AppendHex(name, gen(), 16);
   return name + ".tmp";
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Whether name is a temporary of base; *pid := the writer's id from it, or 0
+// when the name carries none.
+bool IsTemporaryOf(const std::string& name, const std::string& base, int64_t* pid) {
+  const std::string head = "." + base + ".";
+  const std::string tail = ".tmp";
+  if (name.size() <= head.size() + tail.size()) return false;
+  if (name.compare(0, head.size(), head) != 0) return false;
+  if (name.compare(name.size() - tail.size(), tail.size(), tail) != 0) return false;
+  const std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+  if (digits.size() != 16 && digits.size() != 24) return false;
+  int64_t id = 0;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    const int d = HexDigit(digits[i]);
+    if (d < 0) return false;
+    if (digits.size() == 24 && i < 8) id = id * 16 + d;
+  }
+  *pid = id;
+  return true;
+}
+
+// Whether a process of that id runs (one of another user's counts too).
+bool ProcessRuns(int64_t pid) {
+  if (pid <= 0 || pid > INT32_MAX) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 bool WriteAll(const AtomicWriteOps& ops, int fd, const uint8_t* p, size_t size, int& error) {
@@ -91,25 +135,59 @@ const AtomicWriteOps& SystemAtomicWriteOps() {
   return ops;
 }
 
+int RemoveStaleTemporaries(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string base = BaseOf(path);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  std::vector<std::pair<std::string, int64_t>> found;
+  while (const struct dirent* e = ::readdir(dir)) {
+    int64_t pid = 0;
+    if (IsTemporaryOf(e->d_name, base, &pid)) found.emplace_back(e->d_name, pid);
+  }
+  ::closedir(dir);
+
+  const int64_t self = ::getpid();
+  int removed = 0;
+  for (const auto& [name, pid] : found) {
+    if (pid != 0 && pid != self && ProcessRuns(pid)) continue;
+    const std::string full = folder + "/" + name;
+    // Opened to be locked only: never followed, never waited on.
+    int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::unlink(full.c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
+}
+
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* why,
-                     const AtomicWriteOps& ops) {
+                     const AtomicWriteOps& ops, LinkPolicy links) {
   if (path.empty()) return Fail(why, "write", ENOENT);
-  std::string target;
-  if (!FollowLinks(path, target, why)) return false;
+  std::string target = path;
+  if (links == LinkPolicy::kFollow && !FollowLinks(path, target, why)) return false;
 
   mode_t mode = 0666;
   bool keepMode = false;
   struct stat st;
-  if (::stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return Fail(why, target, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    mode = st.st_mode & 07777;
-    keepMode = true;
+  const int got = links == LinkPolicy::kFollow ? ::stat(target.c_str(), &st) : ::lstat(target.c_str(), &st);
+  if (got == 0) {
+    if (S_ISREG(st.st_mode)) {
+      mode = st.st_mode & 07777;
+      keepMode = true;
+    } else if (!S_ISLNK(st.st_mode)) {
+      return Fail(why, target, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    }
   } else if (errno != ENOENT) {
     return Fail(why, "stat " + target, errno);
   }
 
   const std::string folder = FolderOf(target);
   const std::string base = BaseOf(target);
+  RemoveStaleTemporaries(target);
   std::random_device seed;
   std::mt19937_64 gen((static_cast<uint64_t>(seed()) << 32) ^ seed() ^ static_cast<uint64_t>(::getpid()));
   std::string temp;
@@ -121,9 +199,15 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
   }
   if (fd < 0) return Fail(why, "create " + temp, EEXIST);
 
+  // The lock lives on a second descriptor of the file, so it is held until
+  // the rename even though the file is closed (and its close checked) before
+  // it. A file system without locks writes unlocked.
+  int lockFd = -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   auto abandon = [&](const std::string& step, int error) {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
+    if (lockFd >= 0) ::close(lockFd);
     return Fail(why, step, error);
   };
   if (keepMode && ::fchmod(fd, mode) != 0) return abandon("chmod " + temp, errno);
@@ -135,6 +219,7 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std
   fd = -1;
   if (closed != 0) return abandon("close " + temp, errno);
   if (ops.rename(temp.c_str(), target.c_str()) != 0) return abandon("rename " + temp, errno);
+  if (lockFd >= 0) ::close(lockFd);
 
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

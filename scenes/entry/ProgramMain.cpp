@@ -7,6 +7,7 @@
 #include "platform/app/application.h"
 #include "platform/dialog/message_box.h"
 #include "platform/host.h"
+#include "platform/log/log.h"
 #include "scenes/GameMain.h"
 
 int ProgramMain(platform::Host& host, const std::vector<std::string>& args,
@@ -28,9 +29,11 @@ int ProgramMain(platform::Host& host, const std::vector<std::string>& args,
     // Closed while starting.
     return 0;
   } catch (const EControlFlow& e) {
+    platform::Log(std::string("start failed: ") + e.Name());
     host.messageBox->Show(host.app->Title(), e.Name(), platform::MessageIcon::Error);
     return 1;
   } catch (const std::exception& e) {
+    platform::Log(std::string("start failed: ") + e.what());
     if (TNimbalDraw* draw = form.DrawIfCreated()) {
       draw->AppException(e);
     } else {

@@ -6,9 +6,13 @@
 #include "data/RuntimeData.h"
 #include "platform/codepage/code_page.h"
 #include "platform/host.h"
+#include "platform/log/log.h"
 #include "scenes/entry/ProgramMain.h"
 
 int main(int argc, char** argv) {
+  // The log file in the user's settings folder: the reasons of errors the
+  // player got over, kept past the run.
+  platform::OpenLogFile();
   // The run-time package's registry key exists from the very start.
   OpenRuntimeRegistry();
   // The code page of game text: the environment, then the user's settings.

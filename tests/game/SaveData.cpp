@@ -1,11 +1,14 @@
 #include "game/SaveData.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -534,6 +537,81 @@ TEST_F(SaveTest, SaveDiesAtAnyMomentAndTheSlotStillLoads) {
     EXPECT_EQ(other.State.PartyInfo->Gold() - 250, other.State.System->Variable(1)) << "round " << round;
   }
   for (const std::string& t : Temporaries(folder_.Path)) fs::remove(folder_.Path / t);
+}
+
+TEST_F(SaveTest, ASlotThatIsALinkIsReplacedAndWhatItNamesIsNeverWritten) {
+  Play();
+  // A user's file outside the game folder, and the slot a link to it (as a
+  // downloaded game folder may carry); a second slot a dangling link.
+  const fs::path outside = folder_.Path.parent_path() / (folder_.Path.filename().string() + "_outside");
+  fs::create_directories(outside);
+  const Bytes mine = {'m', 'y', ' ', 'n', 'o', 't', 'e', 's'};
+  WriteFile((outside / "notes.txt").string(), mine);
+  fs::create_symlink(outside / "notes.txt", folder_.Path / "Save04.wks");
+  fs::create_symlink(outside / "gone.txt", folder_.Path / "Save05.wks");
+
+  ASSERT_TRUE(Root().Save(4));
+  ASSERT_TRUE(Root().Save(5));
+  EXPECT_EQ(ReadFile((outside / "notes.txt").string()), mine);
+  EXPECT_FALSE(fs::exists(outside / "gone.txt"));
+  EXPECT_EQ(fs::directory_iterator(outside)->path().filename(), "notes.txt");  // no temporary either
+  for (const char* slot : {"Save04.wks", "Save05.wks"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder_.Path / slot))) << slot;
+    EXPECT_EQ(ReadFile(folder_ / slot), Live()) << slot;
+  }
+
+  // A slot that is neither a file nor a link is refused, and stays.
+  fs::create_directories(folder_.Path / "Save06.wks");
+  std::string why;
+  EXPECT_FALSE(Root().SaveGame(6, &why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_TRUE(fs::is_directory(folder_.Path / "Save06.wks"));
+  EXPECT_TRUE(Temporaries(folder_.Path).empty());
+  fs::remove_all(outside);
+}
+
+TEST_F(SaveTest, ASaveRemovesItsSlotsTemporariesThatNoRunningSaveHolds) {
+  Play();
+  // A process id no process can have, and one that runs (the test's parent).
+  const std::string dead = "7ffffff0";
+  char live[16];
+  std::snprintf(live, sizeof live, "%08x", static_cast<unsigned>(::getppid()));
+  const std::string hex16 = "0123456789abcdef";
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {".Save03.wks." + dead + hex16 + ".tmp", true},                // a killed save's
+      {".Save03.wks." + hex16 + ".tmp", true},                       // an earlier player's, no id
+      {".Save03.wks." + std::string(live) + hex16 + ".tmp", false},  // a running process's
+      {".Save03.wks.ABCDEF" + dead + "0123456789.tmp", true},        // capital digits
+      {".Save02.wks." + dead + hex16 + ".tmp", false},               // another slot's
+      {".Save03.wks." + dead + hex16 + ".tmp.bak", false},
+      {"Save03.wks." + dead + hex16 + ".tmp", false},
+      {".Save03.wks." + dead + "0123456789abcdeg.tmp", false},
+      {".Save03.wks." + dead + "0123.tmp", false},
+      {".Save03.wks..tmp", false},
+      {".Save03.wksx" + dead + hex16 + ".tmp", false},
+  };
+  for (const Case& c : cases) WriteFile(folder_ / c.name, {1, 2, 3});
+  // One whose writer holds its lock, and a folder of the pattern.
+  const std::string held = ".Save03.wks." + dead + "fedcba9876543210.tmp";
+  WriteFile(folder_ / held, {4});
+  const int fd = ::open((folder_ / held).c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  const std::string folder = ".Save03.wks." + dead + "00000000000000ff.tmp";
+  fs::create_directories(folder_.Path / folder);
+
+  ASSERT_TRUE(Root().Save(3));
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(folder_.Path / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::exists(folder_.Path / held));
+  EXPECT_TRUE(fs::is_directory(folder_.Path / folder));
+  ::close(fd);
+  // Once its writer is gone, the next save of the slot removes it.
+  ASSERT_TRUE(Root().Save(3));
+  EXPECT_FALSE(fs::exists(folder_.Path / held));
 }
 
 // ---- names and folders ----

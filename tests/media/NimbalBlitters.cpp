@@ -12,6 +12,7 @@
 #include "media/NimbalBoard.h"
 #include "media/NimbalPng.h"
 #include "media/NimbalSheet.h"
+#include "tests/support/GoldenFrame.h"
 
 namespace {
 
@@ -45,12 +46,6 @@ uint64_t Hash(const TNimbalBoard& b) {
       h = (h ^ b.ScanLine(y)[x]) * 1099511628211ull;
     }
   return h;
-}
-
-void SaveBoard(const TNimbalBoard& b, const std::string& path) {
-  TBitmap bmp;
-  BoardToBitmap(b, bmp);
-  WritePngFile(bmp, path);
 }
 
 // Finds the first differing pixel, for messages.
@@ -630,22 +625,16 @@ TEST(NimbalBlitters, GoldenFrames) {
   struct Case {
     const char* name;
     int brightness;
-    uint64_t hash;
   };
   const Case cases[] = {
-      {"composition_100", 100, 0x77db1f5728bd84d1ull},
-      {"composition_50", 50, 0x69bbecd4bcdc3de3ull},
-      {"composition_150", 150, 0x411cc26465a7a6feull},
+      {"composition_100", 100},
+      {"composition_50", 50},
+      {"composition_150", 150},
   };
   for (const Case& c : cases) {
     TNimbalBoard screen;
     Compose(screen, c.brightness);
-    const uint64_t h = Hash(screen);
-    if (h != c.hash) {
-      const std::string path = ::testing::TempDir() + c.name + ".png";
-      SaveBoard(screen, path);
-      ADD_FAILURE() << c.name << ": hash 0x" << std::hex << h << ", frame written to " << path;
-    }
+    EXPECT_TRUE(BoardMatchesGolden(c.name, screen));
   }
 }
 

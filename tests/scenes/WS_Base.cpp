@@ -274,32 +274,17 @@ std::vector<Pic> ModelFrames(bool show, int type, const Boards& b, uint32_t seed
   return out;
 }
 
-// The hash of frame 20 of every type, shown and erased (types 1 to 18).
-struct Golden {
-  int type;
-  uint64_t show, erase;
-};
-const Golden kGolden[] = {
-    {1, 0x2fc35dadff5c4d53ull, 0xc0ad11a437c85b4bull},  {2, 0x71f340bad1f7e9bbull, 0x6476af2a0dee267bull},
-    {3, 0x2c07e12901fa6563ull, 0xb62bedb26177d5dbull},  {4, 0x10f9bc04b927fbb3ull, 0xb40ad4c441d43863ull},
-    {5, 0x14a8422d7bdc47f3ull, 0x9ebe27bdf045ff73ull},  {6, 0xc22b0fc4fc201e33ull, 0xb02ef2dbdc0eb283ull},
-    {7, 0xb515add5dee9fd25ull, 0x3da22134d448f009ull},  {8, 0x12501b2b9cee3ba3ull, 0x33e149a474c9513ull},
-    {9, 0xd41beb18b6912c03ull, 0x634f3637419006c3ull},  {10, 0xfe315c7a069d9643ull, 0x1f37e5ec2436d5c3ull},
-    {11, 0xf5f62d0851d03473ull, 0x3464ccc77a1a87f3ull}, {12, 0x175ae3763876df53ull, 0x6c9cea759298d313ull},
-    {13, 0xcead84f24c6800a3ull, 0xc90c664b952dd1c3ull}, {14, 0x5a7531a9a0fb8783ull, 0x315810685ae25b63ull},
-    {15, 0xe8a0c9b70d1cc4c3ull, 0xd987928312a7ade3ull}, {16, 0x7e5742b9c9261fc3ull, 0x7e5742b9c9261fc3ull},
-    {17, 0xf59e41c03c25844aull, 0xf59e41c03c25844aull}, {18, 0xe3ed476b998e7236ull, 0xe3ed476b998e7236ull},
-};
-
+// Frame 20 of every type, shown and erased (types 1 to 18), is kept as a
+// golden frame.
 TEST_F(SceneBaseTest, EveryTypeShowsAndErasesFrameByFrameAsItsTableSays) {
   const Pic scenePic = Picture([](int x, int y) { return ScenePixel(x, y, 100); });
   const Pic earlier = Picture(EarlierPixel);
   const Pic black(W * H, 0);
-  for (const Golden& gold : kGolden) {
+  for (int type = 1; type <= 18; ++type) {
     for (bool show : {true, false}) {
-      const std::string name = "transition_" + std::to_string(gold.type) + (show ? "_show" : "_erase");
+      const std::string name = "transition_" + std::to_string(type) + (show ? "_show" : "_erase");
       SCOPED_TRACE(name);
-      const uint32_t seed = 1234567u + gold.type;
+      const uint32_t seed = 1234567u + type;
       Boards b;
       if (show) {
         FillScreen(EarlierPixel);
@@ -311,12 +296,12 @@ TEST_F(SceneBaseTest, EveryTypeShowsAndErasesFrameByFrameAsItsTableSays) {
       }
       gamerandom::SetSeed(seed);
       const int64_t waits = Run([&] {
-        if (show) scene->ShowTransition(static_cast<uint8_t>(gold.type));
-        else scene->EraseTransition(static_cast<uint8_t>(gold.type));
+        if (show) scene->ShowTransition(static_cast<uint8_t>(type));
+        else scene->EraseTransition(static_cast<uint8_t>(type));
       });
       EXPECT_EQ(waits, 41);
       ASSERT_EQ(frames.size(), 41u);
-      const std::vector<Pic> model = ModelFrames(show, gold.type, b, seed);
+      const std::vector<Pic> model = ModelFrames(show, type, b, seed);
       for (int i = 0; i <= 40; ++i) {
         if (frames[i] != model[i]) {
           WriteFramePng(name + "_frame" + std::to_string(i), frames[i], W, H);
@@ -325,14 +310,12 @@ TEST_F(SceneBaseTest, EveryTypeShowsAndErasesFrameByFrameAsItsTableSays) {
           break;
         }
       }
-      const uint64_t expected = show ? gold.show : gold.erase;
-      EXPECT_TRUE(MatchesGolden(name + "_frame20", frames[20], W, H, expected))
-          << std::hex << "0x" << FrameHash(frames[20]);
+      EXPECT_TRUE(MatchesGolden(name + "_frame20", frames[20], W, H));
       if (show) {
         // The picture is whole at the end, but for the wave, whose last
         // frame still shifts rows by up to two pixels.
         EXPECT_EQ(BoardPixels(screen()), model[40]);
-        if (gold.type != 18) {
+        if (type != 18) {
           EXPECT_EQ(model[40], scenePic);
         }
         EXPECT_EQ(screen().Brightness, 100);

@@ -1,6 +1,13 @@
-// Golden frames: a picture's hash kept in the test, and on a mismatch the
-// actual picture written as PNG beside the test program so a person can look
-// at it.
+// Golden frames: the expected picture of a test is a PNG file committed in
+// tests/golden/, so that a change of a golden frame shows in review as a
+// picture. A test compares its frame pixel for pixel with that file.
+//
+// On a mismatch (or a missing file) the actual picture is written as
+// "<name>.png" into the current folder (the test program's folder under
+// ctest) and the test fails. With ORDWYN_UPDATE_GOLDEN=1 in the environment
+// the actual picture is written over the committed one instead and the
+// comparison passes: look at every picture rewritten that way before
+// committing it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,13 +24,18 @@ uint64_t FrameHash(const TNimbalBoard& board);
 // The board's pixels, tightly packed.
 std::vector<uint16_t> BoardPixels(const TNimbalBoard& board);
 
-// True when the hash matches; otherwise writes "<name>.png" (the name's
-// slashes and blanks become '_') into the current folder and returns false.
-bool MatchesGolden(const std::string& name, const std::vector<uint16_t>& pixels, int width, int height,
-                   uint64_t expected);
-// Writes "<name>.png" (as above).
+// The file a golden frame is kept in: tests/golden/<name>.png, the name's
+// slashes and blanks turned into '_'.
+std::string GoldenFramePath(const std::string& name);
+
+// The pixels (16-bit, 5-6-5) against tests/golden/<name>.png.
+testing::AssertionResult MatchesGolden(const std::string& name, const std::vector<uint16_t>& pixels,
+                                       int width, int height);
+testing::AssertionResult BoardMatchesGolden(const std::string& name, const TNimbalBoard& board);
+
+// Writes "<name>.png" into the current folder (the name as above).
 void WriteFramePng(const std::string& name, const std::vector<uint16_t>& pixels, int width, int height);
 
-// The screen the program shows against its golden hash; on a mismatch the
-// PNG is written and the hash reported.
-testing::AssertionResult ScreenMatchesGolden(const char* name, uint64_t expected);
+// A 5-6-5 picture as a 24-bit PNG file and back; the round trip is exact.
+bool WriteFramePngFile(const std::string& path, const std::vector<uint16_t>& pixels, int width, int height);
+bool ReadFramePngFile(const std::string& path, std::vector<uint16_t>& pixels, int& width, int& height);

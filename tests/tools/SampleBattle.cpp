@@ -29,7 +29,7 @@
 #include "scenes/WS_Title.h"
 #include "scenes/battle/WS_Battle.h"
 #include "scenes/windows/GameWindows.h"
-#include "tests/support/GoldenFrame.h"
+#include "tests/support/GoldenScreen.h"
 #include "tests/support/PlayHarness.h"
 #include "tools/samplegame/Database.h"
 #include "tools/samplegame/SampleGame.h"
@@ -361,12 +361,11 @@ TEST(SampleBattle, GoldenFramesOfTheThreeLayouts) {
     const char* name;
     int32_t layout;
     int32_t small;
-    uint64_t hash;
   };
   const Case cases[] = {
-      {"battle_layout0_small", 0, 1, 0x7de6da02a143842bull},
-      {"battle_layout1", 1, 0, 0xe072294606f4dc9cull},
-      {"battle_layout2", 2, 0, 0x289bfb672b6f5031ull},
+      {"battle_layout0_small", 0, 1},
+      {"battle_layout1", 1, 0},
+      {"battle_layout2", 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -379,7 +378,7 @@ TEST(SampleBattle, GoldenFramesOfTheThreeLayouts) {
       if (!InBattle() || FormWukGameMain->Draw().ScreenBoard().Brightness != 100) return false;
       if (c.layout != 0 && !Battle().PartyCommandWindow.IsOpen()) return false;
       if (c.layout == 0 && !Battle().StatusWindow.IsOpen()) return false;
-      EXPECT_TRUE(ScreenMatchesGolden(c.name, c.hash));
+      EXPECT_TRUE(ScreenMatchesGolden(c.name));
       return true;
     });
     EXPECT_EQ(play.Play(TestBattle(sample::ids::kTroopBats, 0, 0, 0), 2000), 0);
@@ -401,13 +400,13 @@ TEST(SampleBattle, GoldenFramesOfAnAttackAndASkill) {
     for (int32_t i = 0; i < PartySize(Game()) && !struck; ++i) {
       const TWukgPlayerItem& actor = *PartyMember(Game(), i);
       if (actor.Pose == 1 && actor.PoseTimer == 40) {
-        EXPECT_TRUE(ScreenMatchesGolden("battle_attack", 0x379e3ab48ef29a40ull));
+        EXPECT_TRUE(ScreenMatchesGolden("battle_attack"));
         struck = true;
       }
     }
     const TWukgMonster& troop = *Game().Troop;
     if (!cast && troop.AnimationRunning && troop.AnimationId == 2 && troop.AnimationCounter == 12) {
-      EXPECT_TRUE(ScreenMatchesGolden("battle_skill", 0x8e6f1db63e74aa6bull));
+      EXPECT_TRUE(ScreenMatchesGolden("battle_skill"));
       cast = true;
     }
     if (struck && cast) return true;

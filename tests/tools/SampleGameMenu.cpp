@@ -150,11 +150,10 @@ class SampleGameMenu : public ::testing::Test {
     s.Press(TitleReady, VK_RETURN);
     s.PressUntil(FieldIdle, VK_RETURN);
   }
-  void CheckGolden(const char* name, uint64_t expected) {
+  void CheckGolden(const char* name) {
     const auto& d = h.Host().headlessDisplay;
     const std::vector<uint16_t>& pixels = d.LastBoard();
-    EXPECT_TRUE(MatchesGolden(name, pixels, d.BoardWidth(), d.BoardHeight(), expected))
-        << name << ": frame hash " << FrameHash(pixels) << " (PNG written)";
+    EXPECT_TRUE(MatchesGolden(name, pixels, d.BoardWidth(), d.BoardHeight()));
   }
 
   PlayHarness h;
@@ -172,7 +171,7 @@ TEST_F(SampleGameMenu, MenuSaveQuitContinueLoad) {
     Game().PartyInfo->AddItem(sample::ids::kIronSword, 1);
   });
   s.Press(FieldIdle, VK_ESCAPE);
-  s.When(MainMenuOn(0), [this] { CheckGolden("menu main", 6699566802565208727ull); });
+  s.When(MainMenuOn(0), [this] { CheckGolden("menu main"); });
 
   // Items: a potion on Aldo.
   s.Press(MainMenuOn(0), VK_RETURN);
@@ -185,7 +184,7 @@ TEST_F(SampleGameMenu, MenuSaveQuitContinueLoad) {
   MoveCommand(s, 0, 3);
   s.Press(MainMenuOn(3), VK_RETURN);
   s.Press([] { return MenuMode(menuMain)() && Menu().StatusWindow.Active; }, VK_RETURN);
-  s.When(MenuMode(menuStatus), [this] { CheckGolden("menu status", 981116410351878066ull); });
+  s.When(MenuMode(menuStatus), [this] { CheckGolden("menu status"); });
   s.Press(MenuMode(menuStatus), VK_ESCAPE);
 
   // Equipment: the Iron Sword in Aldo's weapon slot.
@@ -233,7 +232,7 @@ TEST_F(SampleGameMenu, MenuSaveQuitContinueLoad) {
   s.Press([] { return TitleReady() && FormWukGameMain->TitleScene()->CommandWindow.Cursor == 1; }, VK_RETURN);
   s.When([] { return SaveCursorOn(3)() && !SaveScreen().SaveMode; },
          [this] {
-           CheckGolden("load screen", 16902013259953590651ull);
+           CheckGolden("load screen");
            h.KeyAt(h.Frame(), VK_RETURN);
          });
   s.When(FieldIdle, [&loaded] { loaded = PlayHarness::StateText(Game()); });

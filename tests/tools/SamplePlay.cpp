@@ -27,7 +27,7 @@
 #include "scenes/WS_Menu.h"
 #include "scenes/WS_Title.h"
 #include "scenes/windows/GameWindows.h"
-#include "tests/support/GoldenFrame.h"
+#include "tests/support/GoldenScreen.h"
 #include "tests/support/PlayHarness.h"
 #include "tools/samplegame/AssetNames.h"
 #include "tools/samplegame/Database.h"
@@ -178,7 +178,7 @@ TEST(SamplePlay, FromTheLogoThroughTheTownAndBackToTheTitle) {
     if (GameState().SceneIndex() != sceneTitle || FormWukGameMain->Draw().ScreenBoard().Brightness != 100)
       return false;
     logoFrame = play.h.Frame();
-    EXPECT_TRUE(ScreenMatchesGolden("sample_logo", 0x939550191117ddceull));
+    EXPECT_TRUE(ScreenMatchesGolden("sample_logo"));
     return true;
   });
   play.Then("the title, fully open", [&] {
@@ -186,7 +186,7 @@ TEST(SamplePlay, FromTheLogoThroughTheTownAndBackToTheTitle) {
     if (!title.CommandWindow.IsOpen() || FormWukGameMain->Draw().ScreenBoard().Brightness != 100)
       return false;
     titleFrame = play.h.Frame();
-    EXPECT_TRUE(ScreenMatchesGolden("sample_title", 0xbbd16e8b884928e3ull)) << "frame " << titleFrame;
+    EXPECT_TRUE(ScreenMatchesGolden("sample_title")) << "frame " << titleFrame;
     // Continue is grey without a save: the buzzer, and the title stays.
     play.Tap(platform::VK_DOWN);
     return true;
@@ -211,7 +211,7 @@ TEST(SamplePlay, FromTheLogoThroughTheTownAndBackToTheTitle) {
   play.Then("opening, first page", [&] {
     if (!SamplePlay::TextWaiting(Window())) return false;
     EXPECT_FALSE(GameState().System->FaceName.empty());
-    EXPECT_TRUE(ScreenMatchesGolden("sample_town_opening", 0x1b8e03d539f07624ull));
+    EXPECT_TRUE(ScreenMatchesGolden("sample_town_opening"));
     play.Tap(platform::VK_RETURN);
     return true;
   });

@@ -30,7 +30,7 @@
 #include "scenes/WS_Shop.h"
 #include "scenes/WS_Title.h"
 #include "scenes/windows/GameWindows.h"
-#include "tests/support/GoldenFrame.h"
+#include "tests/support/GoldenScreen.h"
 #include "tests/support/KeyPlay.h"
 #include "tests/support/PlayHarness.h"
 #include "tools/samplegame/Database.h"
@@ -87,7 +87,7 @@ TEST(SampleShops, TheLeaderIsRenamedOnBothPagesAndTheGuestBookShowsIt) {
   play.Then("the book open", play.Frames(3));
   play.Then("a name of letters comes up empty", [&] {
     EXPECT_EQ(Name().NameView.Name, "");
-    EXPECT_TRUE(ScreenMatchesGolden("name_entry_hiragana", 0xb62f93b8db8b072dull));
+    EXPECT_TRUE(ScreenMatchesGolden("name_entry_hiragana"));
     play.Tap(platform::VK_RETURN);  // あ
     return true;
   });
@@ -125,7 +125,7 @@ TEST(SampleShops, TheLeaderIsRenamedOnBothPagesAndTheGuestBookShowsIt) {
       play.Tap(platform::VK_RIGHT);  // over the empty cell at 7
       return false;
     }
-    EXPECT_TRUE(ScreenMatchesGolden("name_entry_katakana", 0xf11427cffd27952cull));
+    EXPECT_TRUE(ScreenMatchesGolden("name_entry_katakana"));
     play.Tap(platform::VK_RETURN);
     return true;
   });
@@ -185,7 +185,7 @@ TEST(SampleShops, TheMerchantSellsAPotionAndASwordAndBuysAPotionBack) {
   play.Then("the shop open", play.Frames(3));
   play.Then("buy", [&] {
     EXPECT_EQ(Shop().ShopState, TWukShopScene::stMenu);
-    EXPECT_TRUE(ScreenMatchesGolden("shop_menu", 0xdc44bcf2d1edb1b3ull));
+    EXPECT_TRUE(ScreenMatchesGolden("shop_menu"));
     play.Tap(platform::VK_RETURN);  // buy
     return true;
   });
@@ -202,7 +202,7 @@ TEST(SampleShops, TheMerchantSellsAPotionAndASwordAndBuysAPotionBack) {
       return false;
     }
     EXPECT_EQ(s.NumberWindow.Maximum, std::min(gold / 20, 99 - potions)) << "20 G a piece";
-    EXPECT_TRUE(ScreenMatchesGolden("shop_quantity", 0x0b6a41e3732e39d9ull));
+    EXPECT_TRUE(ScreenMatchesGolden("shop_quantity"));
     play.Tap(platform::VK_RETURN);
     return true;
   });
@@ -223,7 +223,7 @@ TEST(SampleShops, TheMerchantSellsAPotionAndASwordAndBuysAPotionBack) {
     EXPECT_EQ(s.PreviewMark(0, sample::ids::kCap), 3);
     EXPECT_EQ(s.PreviewMark(1, sample::ids::kCap), 0);
     EXPECT_EQ(s.PreviewMark(2, sample::ids::kCap), 3);
-    EXPECT_TRUE(ScreenMatchesGolden("shop_preview_cap", 0x287f95ea0bb66801ull));
+    EXPECT_TRUE(ScreenMatchesGolden("shop_preview_cap"));
     return true;
   });
   play.Then("the sword", [&] {

@@ -23,7 +23,7 @@
 #include "scenes/GameMain.h"
 #include "scenes/WS_Title.h"
 #include "scenes/windows/GameWindows.h"
-#include "tests/support/GoldenFrame.h"
+#include "tests/support/GoldenScreen.h"
 #include "tests/support/KeyPlay.h"
 #include "tests/support/PlayHarness.h"
 #include "tools/samplegame/Database.h"
@@ -129,7 +129,7 @@ TEST(SampleWeather, TheGirlSingsTheRainInAndClearsItAgain) {
     const Change c = Compare(dry, Field());
     EXPECT_GT(c.lighter, 200) << "white streaks over the field";
     EXPECT_EQ(c.other, 0);
-    EXPECT_TRUE(ScreenMatchesGolden("sample_rain", 0x2d0f1c14d6f81455ull));
+    EXPECT_TRUE(ScreenMatchesGolden("sample_rain"));
     return true;
   });
 

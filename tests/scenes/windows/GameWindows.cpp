@@ -413,8 +413,7 @@ TEST_F(WindowTest, GoldenPictures) {
   EXPECT_EQ(w.Cursor, 38);
   EXPECT_EQ(w.ScrollOffset, -8);
   const auto sliding = DrawnAlone(w);
-  EXPECT_TRUE(MatchesGolden("window_three_columns_sliding", sliding, 320, 240, 0xc0298fc4d1a42198ull))
-      << std::hex << FrameHash(sliding);
+  EXPECT_TRUE(MatchesGolden("window_three_columns_sliding", sliding, 320, 240));
 
   TListWindow o(g.State);
   o.Columns = 2;
@@ -423,8 +422,7 @@ TEST_F(WindowTest, GoldenPictures) {
   o.Refresh();
   for (int k = 0; k < 3; ++k) o.Update();
   const auto opening = DrawnAlone(o);
-  EXPECT_TRUE(MatchesGolden("window_two_columns_opening", opening, 320, 240, 0xf12191cf9d237d9eull))
-      << std::hex << FrameHash(opening);
+  EXPECT_TRUE(MatchesGolden("window_two_columns_opening", opening, 320, 240));
 }
 
 }  // namespace

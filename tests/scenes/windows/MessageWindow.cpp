@@ -545,9 +545,8 @@ TEST_F(MessageTest, FacesOnEitherSide) {
   struct Case {
     int32_t right;
     int32_t leftMargin;
-    uint64_t golden;
   };
-  for (const Case c : {Case{0, 86, 0x55b8f6ef7a923774ull}, Case{1, 14, 0xc193b3fa802c902aull}}) {
+  for (const Case c : {Case{0, 86}, Case{1, 14}}) {
     SCOPED_TRACE(c.right);
     System().FaceRight = c.right;
     Show({"Well met."});
@@ -562,8 +561,7 @@ TEST_F(MessageTest, FacesOnEitherSide) {
     const std::vector<uint16_t> shot = BoardPixels(draw.ScreenBoard());
     const int faceX = c.right ? 256 : 16;
     EXPECT_EQ(shot[(16 + 1) * 320 + faceX + 1], face.ColorTable()[face.ScanLine(1)[1]]);
-    EXPECT_TRUE(MatchesGolden(c.right ? "message_face_right" : "message_face_left", shot, 320, 240, c.golden))
-        << std::hex << FrameHash(shot);
+    EXPECT_TRUE(MatchesGolden(c.right ? "message_face_right" : "message_face_left", shot, 320, 240));
   }
   // Not from an event command: no face, and the text starts at the left.
   System().EventMessage = 0;
