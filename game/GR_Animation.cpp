@@ -5,9 +5,7 @@
 #include <cmath>
 
 #include "data/RuntimeData.h"
-#include "media/Sonvel.h"
-
-TWukAnimationGraphic::PlaySoundFunction TWukAnimationGraphic::PlaySound = &AudioPlaySound;
+#include "game/GameAudio.h"
 
 TWukAnimationGraphic::TWukAnimationGraphic() {
   sheet_.AutoSize = true;
@@ -125,12 +123,12 @@ void TWukAnimationGraphic::DrawFrameFlashed(TNimbalBoard& Board, int32_t X, int3
   DrawFrameWith(Board, X, Y, F, LargeCells, &flash);
 }
 
-void TWukAnimationGraphic::PlayTimingSounds(int32_t F) {
+void TWukAnimationGraphic::PlayTimingSounds(int32_t F, TGameAudio& Audio) {
   if (!animation_) return;
   for (const TWukAnimationTimingItem* t : animation_->Timings) {
     if (int64_t{t->Frame} != int64_t{F} + 1 || t->Sound.IsOff()) continue;
     const std::string path = FindAssetFile(t->Sound.Name, "Sound", SoundExtensions);
-    PlaySound(path.c_str(), t->Sound.Volume, t->Sound.Tempo, t->Sound.Balance);
+    Audio.PlaySound(path.c_str(), t->Sound.Volume, t->Sound.Tempo, t->Sound.Balance);
   }
 }
 

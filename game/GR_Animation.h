@@ -17,6 +17,8 @@
 #include "media/NimbalBoard.h"
 #include "media/NimbalSheet.h"
 
+class TGameAudio;
+
 // Red, green, blue 0..31 and a level 0..31 (0: no flash).
 struct TWukAnimationFlash {
   int32_t Red = 0;
@@ -51,8 +53,9 @@ class TWukAnimationGraphic {
   // taken to the nearest integer, halves to even).
   void DrawFrameFlashed(TNimbalBoard& Board, int32_t X, int32_t Y, int32_t F, int32_t Red, int32_t Green,
                         int32_t Blue, double Level, bool LargeCells);
-  // Plays the sounds of the timings of frame F (their Frame is F + 1).
-  void PlayTimingSounds(int32_t F);
+  // Plays the sounds of the timings of frame F (their Frame is F + 1)
+  // through the game's audio.
+  void PlayTimingSounds(int32_t F, TGameAudio& Audio);
 
   void TargetFlashAt(int32_t F, TWukAnimationFlash& Result) const;
   void ScreenFlashAt(int32_t F, TWukAnimationFlash& Result) const;
@@ -67,11 +70,6 @@ class TWukAnimationGraphic {
   TNimbalSheet& Sheet() { return sheet_; }
   TNimbalSheet& MirroredSheet() { return mirroredSheet_; }
   int32_t TableLength() const { return static_cast<int32_t>(shake_.size()); }
-
-  // How timing sounds are played: the flat audio interface's AudioPlaySound
-  // unless replaced (tests record the requests).
-  using PlaySoundFunction = int32_t (*)(const char* FileName, int32_t Volume, int32_t Tempo, int32_t Balance);
-  static PlaySoundFunction PlaySound;
 
  private:
   void ApplyScreenFlash(TNimbalSheet& S, int32_t F);

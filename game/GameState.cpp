@@ -1,5 +1,6 @@
 #include "game/GameState.h"
 
+#include "game/GameAudio.h"
 #include "game/SaveData.h"
 #include "game/WGD_CmnEvent.h"
 #include "game/WGD_Map.h"
@@ -19,7 +20,8 @@
 
 // Defined here, where the object types are complete, so that the header can
 // hold them through forward declarations.
-TGameState::TGameState(TGameFlags& flags, TSceneLinks& links) : Flags(flags), Links(links) {}
+TGameState::TGameState(TGameFlags& flags, TSceneLinks& links)
+    : Flags(flags), Links(links), Audio(&FlatGameAudio()) {}
 TGameState::~TGameState() = default;
 
 uint8_t TGameState::SceneIndex() const { return System ? System->SceneIndex : sceneIndex_; }

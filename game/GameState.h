@@ -59,8 +59,9 @@ struct TGameState {
   // and the input object. Null where a test runs without them.
   TNimbalDraw* Draw = nullptr;
   TMultiInput* Input = nullptr;
-  // The audio calls; null: the flat audio interface (tests record them).
-  TGameAudio* Audio = nullptr;
+  // The audio calls: the flat audio interface (silent until the main form
+  // opens the audio object), or the recording audio of a test. Never null.
+  TGameAudio* Audio;
 
   // The loaded map file and the map tree (owned by the main form).
   TWukMap* MapFile = nullptr;

@@ -1,5 +1,6 @@
 #include "game/SaveData.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "data/DataBaseObj.h"
@@ -23,6 +24,7 @@
 #include "game/WGD_Teleport.h"
 #include "game/interpreter/BattleScripter.h"
 #include "game/interpreter/WGD_Scripter.h"
+#include "platform/log/log.h"
 
 const char* const kSaveSignature = "WukSaveData";
 const char* const kNoStartPositionText = "没有设置队伍的初期位置。";
@@ -109,13 +111,6 @@ const std::array<TSaveChunk, kSaveChunkCount> kChunks = {
 
 size_t ChunkIndex(int32_t id) { return static_cast<size_t>(id - kFirstSaveChunk); }
 
-// A record that describes no field: the walk of a kept chunk checks only
-// its framing.
-class TAnyRecord : public TCatalogBaseItem {
- public:
-  void DescribeField(int32_t, TCatalogVarData&, bool) override {}
-};
-
 // The payload [start, start + length) of bytes the caller holds, clamped to
 // the bytes there are, as the record reader views a nested payload.
 TMemoryView Payload(TStream& stream, int64_t start, int64_t length, TMemoryStream& copy) {
@@ -127,8 +122,6 @@ TMemoryView Payload(TStream& stream, int64_t start, int64_t length, TMemoryStrea
   copy.CopyFrom(stream, n);
   return TMemoryView(copy.Memory(), n);
 }
-
-const std::vector<uint8_t> kEmptyRecord = {0};
 
 // A save is a few hundred kilobytes even for a large game; a file far larger
 // than any save is refused before it is read into memory.
@@ -342,10 +335,7 @@ TWukgSaveData::~TWukgSaveData() {
 }
 
 void TWukgSaveData::Clear() {
-  for (const TSaveChunk& chunk : kChunks) {
-    if (chunk.Joined()) chunk.Reset(state_);
-    else kept_[ChunkIndex(chunk.Id)] = kEmptyRecord;
-  }
+  for (const TSaveChunk& chunk : kChunks) chunk.Reset(state_);
   // Not saved.
   state_.Troop->Reset();
   state_.BattleScripter->Clear();
@@ -361,12 +351,6 @@ void TWukgSaveData::NewGame() {
     field->RequestTeleport(tree->StartMapId(0), tree->StartX(0), tree->StartY(0), 0);
     field->PerformTeleport();
   }
-}
-
-const std::vector<uint8_t>& TWukgSaveData::KeptChunk(int32_t Id) const {
-  static const std::vector<uint8_t> none;
-  if (Id < kFirstSaveChunk || Id > kLastSaveChunk || kChunks[ChunkIndex(Id)].Joined()) return none;
-  return kept_[ChunkIndex(Id)];
 }
 
 // ---- files ----
@@ -385,13 +369,36 @@ std::string TWukgSaveData::GetFileName(int32_t Slot) {
   return FileInFolder(folder, name);
 }
 
-bool TWukgSaveData::Save(int32_t Slot, std::string* Why) {
-  try {
-    return SaveToFile(GetFileName(Slot), Why);
-  } catch (const std::exception& e) {
-    if (Why) *Why = e.what();
-    return false;
+TSaveFailure SaveFailureOf(int ErrorCode) {
+  switch (ErrorCode) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return TSaveFailure::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return TSaveFailure::NotPermitted;
+    default:
+      return TSaveFailure::Other;
   }
+}
+
+bool TWukgSaveData::Save(int32_t Slot, std::string* Why) {
+  std::string why;
+  LastSaveFailure = TSaveFailure::None;
+  try {
+    const std::string path = GetFileName(Slot);
+    errno = 0;
+    if (SaveToFile(path, &why)) return true;
+    LastSaveFailure = SaveFailureOf(errno);
+  } catch (const std::exception& e) {
+    why = e.what();
+    LastSaveFailure = SaveFailureOf(errno);
+  }
+  platform::Log("save to slot " + std::to_string(Slot) + " failed: " + why);
+  if (Why) *Why = why;
+  return false;
 }
 
 bool TWukgSaveData::SaveGame(int32_t Slot, std::string* Why) {
@@ -411,23 +418,27 @@ bool TWukgSaveData::SaveToFile(const std::string& FileName, std::string* Why) {
     bytes = SaveToBytes();
   } catch (const std::exception& e) {
     if (Why) *Why = e.what();
+    errno = 0;
     return false;
   }
   return WriteFile(FileName, bytes, Why);
 }
 
 TLoadResult TWukgSaveData::Load(int32_t Slot) {
+  const std::string slot = std::to_string(Slot);
   std::string path;
   try {
     path = GetFileName(Slot);
-  } catch (const std::exception&) {
+  } catch (const EGameError& e) {
+    platform::Log("load of slot " + slot + ": no save folder: " + e.what());
     return TLoadResult::Missing;
   }
   if (!FileExists(path)) return TLoadResult::Missing;
   try {
     const std::vector<uint8_t> file = ReadSaveFile(path);
     LoadFromBytes(file.data(), file.size());
-  } catch (const std::exception&) {
+  } catch (const EGameError& e) {
+    platform::Log("load of slot " + slot + " refused, the file is damaged: " + e.what());
     return TLoadResult::Damaged;
   }
   return TLoadResult::Loaded;
@@ -440,7 +451,8 @@ bool TWukgSaveData::LoadHeader(int32_t Slot) {
     if (!FileExists(path)) return false;
     const std::vector<uint8_t> file = ReadSaveFile(path);
     LoadHeaderFromBytes(file.data(), file.size());
-  } catch (const std::exception&) {
+  } catch (const EGameError& e) {
+    platform::Log("slot " + std::to_string(Slot) + " shows as empty, its header is damaged: " + e.what());
     state_.Header->Clear();
     return false;
   }
@@ -449,20 +461,20 @@ bool TWukgSaveData::LoadHeader(int32_t Slot) {
 
 // ---- streams ----
 
-void TWukgSaveData::SaveToStream(TStream& Stream) {
+void TWukgSaveData::WriteChunks(TStream& Stream, bool TakeHeader) {
   WriteVarString(Stream, kSaveSignature);
   TMemoryStream payload;
   for (const TSaveChunk& chunk : kChunks) {
     payload.Clear();
-    if (chunk.Joined()) chunk.Save(state_, payload);
-    else
-      payload.Write(kept_[ChunkIndex(chunk.Id)].data(),
-                    static_cast<int64_t>(kept_[ChunkIndex(chunk.Id)].size()));
+    if (chunk.Id == kFirstSaveChunk && !TakeHeader) state_.Header->WriteRecord(payload);
+    else chunk.Save(state_, payload);
     WriteVarInt(Stream, static_cast<uint32_t>(chunk.Id));
     WriteVarInt(Stream, static_cast<uint32_t>(payload.Size()));
     Stream.Write(payload.Memory(), payload.Size());
   }
 }
+
+void TWukgSaveData::SaveToStream(TStream& Stream) { WriteChunks(Stream, true); }
 
 std::vector<uint8_t> TWukgSaveData::SaveToBytes() {
   TMemoryStream s;
@@ -472,19 +484,7 @@ std::vector<uint8_t> TWukgSaveData::SaveToBytes() {
 
 std::vector<uint8_t> TWukgSaveData::Snapshot() {
   TMemoryStream s;
-  WriteVarString(s, kSaveSignature);
-  TMemoryStream payload;
-  for (const TSaveChunk& chunk : kChunks) {
-    payload.Clear();
-    if (chunk.Id == kFirstSaveChunk) state_.Header->WriteRecord(payload);
-    else if (chunk.Joined()) chunk.Save(state_, payload);
-    else
-      payload.Write(kept_[ChunkIndex(chunk.Id)].data(),
-                    static_cast<int64_t>(kept_[ChunkIndex(chunk.Id)].size()));
-    WriteVarInt(s, static_cast<uint32_t>(chunk.Id));
-    WriteVarInt(s, static_cast<uint32_t>(payload.Size()));
-    s.Write(payload.Memory(), payload.Size());
-  }
+  WriteChunks(s, false);
   return std::move(s.Bytes());
 }
 
@@ -503,13 +503,7 @@ void TWukgSaveData::LoadFromBytes(const uint8_t* Data, size_t Size) {
   if (chunks.size() != kSaveChunkCount) throw EReadError();
   for (const TSaveFileChunk& c : chunks) {
     TMemoryView payload(Data + c.Offset, c.Length);
-    const TSaveChunk& chunk = kChunks[ChunkIndex(c.Id)];
-    if (chunk.Joined()) {
-      chunk.Check(state_, payload);
-    } else {
-      TAnyRecord any;
-      CheckRecordStream(any, payload);
-    }
+    kChunks[ChunkIndex(c.Id)].Check(state_, payload);
   }
 
   // 2. Then the live state is replaced. Reading a checked payload can still
@@ -525,7 +519,9 @@ void TWukgSaveData::LoadFromBytes(const uint8_t* Data, size_t Size) {
       Clear();
       LoadChunks(before.data(), SplitSaveFile(before.data(), before.size()));
       AfterLoad();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      platform::Log(std::string("the game before the failed load could not be restored and is cleared: ") +
+                    e.what());
       Clear();
     }
     throw;
@@ -535,13 +531,8 @@ void TWukgSaveData::LoadFromBytes(const uint8_t* Data, size_t Size) {
 void TWukgSaveData::LoadChunks(const uint8_t* Data, const std::vector<TSaveFileChunk>& Chunks) {
   for (const TSaveFileChunk& c : Chunks) {
     if (c.Id < kFirstSaveChunk || c.Id > kLastSaveChunk) continue;
-    const TSaveChunk& chunk = kChunks[ChunkIndex(c.Id)];
-    if (chunk.Joined()) {
-      TMemoryView payload(Data + c.Offset, c.Length);
-      chunk.Load(state_, payload);
-    } else {
-      kept_[ChunkIndex(c.Id)].assign(Data + c.Offset, Data + c.Offset + c.Length);
-    }
+    TMemoryView payload(Data + c.Offset, c.Length);
+    kChunks[ChunkIndex(c.Id)].Load(state_, payload);
   }
 }
 

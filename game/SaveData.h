@@ -31,22 +31,17 @@
 //   114 common events      TWukgCommonEvent
 //   (not saved: the troop's enemies, the battle interpreter)
 //
-// An object whose unit has not joined yet is no object here: its chunk is
-// kept byte for byte as the last loaded file held it (an empty record, the
-// single byte 00, after a Clear), so a save written by a fuller version of
-// the player round-trips unchanged.
-//
 // How an object joins the root:
 //   1. Hold it in TGameState (game/GameState.h) as std::unique_ptr<TClass>
 //      under its object's name, in the order above.
 //   2. Create it in TWukgSaveData's constructor at its place in the order
 //      (the destructor frees the objects in reverse order).
-//   3. In the chunk table of SaveData.cpp (kChunks), replace the chunk's
-//      KeptChunk() by RecordChunk<&TGameState::Name>() for a record or
-//      ListChunk<&TGameState::Name>() for a list (give a Reset of its own
-//      where the object is reset by other means than its Clear). From then on
-//      the chunk is reset by the root's Clear, written from the object and
-//      read into it, and no longer kept.
+//   3. In the chunk table of SaveData.cpp (kChunks), give the chunk
+//      RecordChunk<&TGameState::Name>() for a record or
+//      ListChunk<&TGameState::Name>() for a list (with a Reset of its own
+//      where the object is reset by other means than its Clear): the chunk is
+//      then reset by the root's Clear, written from the object and read into
+//      it.
 //   4. The load checks a chunk's payload before anything live is touched,
 //      by walking it as the object's generic reader would (its DescribeField,
 //      nested records, scratch items of its lists). An object whose
@@ -110,8 +105,7 @@ class TWukgSaveHeader : public TCatalogBaseItem {
   TGameState& state_;
 };
 
-// One chunk of the save file and what the root does with it. Reset is null
-// while the chunk's object has not joined: the chunk is then kept verbatim.
+// One chunk of the save file and what the root does with it.
 struct TSaveChunk {
   int32_t Id;
   const char* Name;
@@ -124,7 +118,6 @@ struct TSaveChunk {
   // Parses the payload into scratch objects and raises EReadError on damage,
   // without touching anything live.
   void (*Check)(TGameState& State, TStream& Payload);
-  bool Joined() const { return Reset != nullptr; }
 };
 constexpr int32_t kFirstSaveChunk = 100;
 constexpr int32_t kLastSaveChunk = 114;
@@ -151,6 +144,16 @@ std::vector<TSaveFileChunk> SplitSaveFile(const uint8_t* Data, size_t Size);
 
 enum class TLoadResult { Loaded, Missing, Damaged };
 
+// Why the last save failed, as far as the player can act on it.
+enum class TSaveFailure {
+  None,          // the last save was written
+  DiskFull,      // no room left on the disk (or over the user's quota)
+  NotPermitted,  // the folder or the file may not be written
+  Other,         // anything else: a slot that is a folder, a writer's error
+};
+// The failure an error code of the file system stands for.
+TSaveFailure SaveFailureOf(int ErrorCode);
+
 class TWukgSaveData {
  public:
   // Creates every game-state object into the state, in order, and clears
@@ -174,17 +177,22 @@ class TWukgSaveData {
   std::string SaveFolder() const;
 
   // Writes the whole state into the slot's file. False (with a reason in
-  // *Why) when it could not be written; the old file is then unchanged.
+  // *Why, written to the program's log too, and LastSaveFailure set) when it
+  // could not be written; the old file is then unchanged.
   bool Save(int32_t Slot, std::string* Why = nullptr);
+  TSaveFailure LastSaveFailure = TSaveFailure::None;
   // What the save scene's decision does: the last slot := Slot, one more
   // save counted, Save; on failure both are as they were before.
   bool SaveGame(int32_t Slot, std::string* Why = nullptr);
-  // Missing when the slot has no file; Damaged (the live state unchanged)
-  // when it cannot be read or fails any check; else the whole state is the
-  // file's.
+  // Missing when the slot has no file; Damaged (the live state unchanged,
+  // the reason in the program's log) when it cannot be read or fails any
+  // check; else the whole state is the file's. Only the program's own errors
+  // (EGameError) mean a damaged file: any other exception is a fault of the
+  // program and travels on.
   TLoadResult Load(int32_t Slot);
   // Reads chunk 100 alone into the header; only the header changes. False
-  // for a missing file or any damage up to and including chunk 100; true
+  // for a missing file or any damage up to and including chunk 100 (logged,
+  // and told by EGameError as for Load); true
   // for a file that holds only the signature (the header is then cleared:
   // an empty slot).
   bool LoadHeader(int32_t Slot);
@@ -201,21 +209,19 @@ class TWukgSaveData {
   // SaveToBytes, then the atomic replacement of the file.
   bool SaveToFile(const std::string& FileName, std::string* Why = nullptr);
 
-  // The kept payload of a chunk whose object has not joined (empty for a
-  // chunk that has its object).
-  const std::vector<uint8_t>& KeptChunk(int32_t Id) const;
-
   // How the file is replaced: the atomic write of platform/fs unless a test
   // puts a failing one in.
   std::function<bool(const std::string& Path, const std::vector<uint8_t>& Bytes, std::string* Why)> WriteFile;
 
  private:
-  // Each chunk's payload into its object or kept store, in chunk order.
+  // Each chunk's payload into its object, in chunk order.
   void LoadChunks(const uint8_t* Data, const std::vector<TSaveFileChunk>& Chunks);
+  // The signature and every chunk from its object; TakeHeader: the header
+  // takes the state's leader and time first, else it is written as it stands.
+  void WriteChunks(TStream& Stream, bool TakeHeader);
   // Every chunk of the current state as it stands, header untouched.
   std::vector<uint8_t> Snapshot();
   void AfterLoad();
 
   TGameState& state_;
-  std::array<std::vector<uint8_t>, kSaveChunkCount> kept_;
 };

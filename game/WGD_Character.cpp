@@ -18,6 +18,7 @@
 #include "media/GameRandom.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalSheet.h"
+#include "platform/log/log.h"
 
 namespace {
 
@@ -488,8 +489,9 @@ void TWukgCharacter::ForceMoveRoute(const uint8_t* commands, int32_t length, int
   MoveRoute.Skippable = skipBlocked ? 1 : 0;
   try {
     MoveRoute.SetCommandData(commands, length);
-  } catch (const EReadError&) {
+  } catch (const EReadError& e) {
     // The commands read before the cut stand; the stored bytes follow them.
+    platform::Log(std::string("move route cut short, its commands before the cut stand: ") + e.what());
     MoveRoute.EncodeCommands();
   }
   if (MoveRoute.CommandCount() == 0) EndForcedRoute();

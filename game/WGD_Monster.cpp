@@ -508,7 +508,7 @@ void TWukgMonster::Update() {
   } else if (AnimationTarget == -1) {
     for (int32_t i = 0; i < Count(); ++i) flashEnemy(*MonsterAt(i));
   }
-  if (c % 2 == 1) Animation.PlayTimingSounds(f);
+  if (c % 2 == 1) Animation.PlayTimingSounds(f, *state_.Audio);
 }
 
 int32_t TWukgMonster::AverageAgility() const {

@@ -216,7 +216,7 @@ void TWukgPlayer::Update() {
     for (int32_t k = 0; k < PartySize(state_); ++k)
       if (TWukgPlayerItem* a = PartyMember(state_, k)) flashMember(*a);
   }
-  if (c % 2 == 1) Animation.PlayTimingSounds(f);
+  if (c % 2 == 1) Animation.PlayTimingSounds(f, *state_.Audio);
 }
 
 // The actor's preparation and pictures.
@@ -526,7 +526,7 @@ void TWukgPlayerItem::UpdateBattleSprite() {
     }
     PoseAnimationCounter = c;
     // A held last frame sounds once, not on every frame it is held.
-    if (c % 2 == 1 && c != before) Pictures().PoseGraphic.PlayTimingSounds(c / 2);
+    if (c % 2 == 1 && c != before) Pictures().PoseGraphic.PlayTimingSounds(c / 2, *state_.Audio);
   }
 }
 

@@ -359,7 +359,7 @@ void TWukgScreen::UpdateMapAnimation() {
     // the map takes no flash.
     if (TWukgCharacter* target = MapAnimationTarget())
       target->StartFlash(flash.Red, flash.Green, flash.Blue, flash.Level, 0);
-    if (MapAnimationCounter % 2 == 1) MapAnimation.PlayTimingSounds(f);
+    if (MapAnimationCounter % 2 == 1) MapAnimation.PlayTimingSounds(f, *state_.Audio);
   } else {
     MapAnimationRunning = 0;
   }

@@ -14,8 +14,6 @@ namespace {
 constexpr int32_t kMinTableCap = 100000;
 constexpr uint8_t kDatabaseTransition = 255;
 
-TGameAudio& Audio(TGameState& state) { return state.Audio ? *state.Audio : FlatGameAudio(); }
-
 template <class T>
 const T& Effective(const T& override, const T& database) {
   return override.Name.empty() ? database : override;
@@ -331,7 +329,7 @@ std::string TWukgSystem::SoundPath(const std::string& Name) {
 }
 
 void TWukgSystem::PlayMusic(const TWukMusic& Music, bool Force) {
-  TGameAudio& audio = Audio(state_);
+  TGameAudio& audio = *state_.Audio;
   if (Force || MusicStopped || Music.Name != CurrentMusic.Name) {
     if (!Music.IsOff()) {
       audio.PlayMusic(MusicPath(Music.Name).c_str());
@@ -350,23 +348,23 @@ void TWukgSystem::PlayMusic(const TWukMusic& Music, bool Force) {
 
 void TWukgSystem::FadeOutMusic(int32_t Milliseconds) {
   if (MusicStopped) return;
-  Audio(state_).FadeOutMusic(Milliseconds);
+  state_.Audio->FadeOutMusic(Milliseconds);
   MusicStopped = 1;
 }
 
 void TWukgSystem::StopMusic() {
-  Audio(state_).StopMusic();
+  state_.Audio->StopMusic();
   MusicStopped = 1;
 }
 
 void TWukgSystem::PlaySound(const TWukSound& Sound) {
   if (Sound.IsOff()) return;
-  Audio(state_).PlaySound(SoundPath(Sound.Name).c_str(), Sound.Volume, Sound.Tempo, Sound.Balance);
+  state_.Audio->PlaySound(SoundPath(Sound.Name).c_str(), Sound.Volume, Sound.Tempo, Sound.Balance);
 }
 
 void TWukgSystem::PreloadSystemSounds() {
   const TWukSound* sounds[4] = {&CursorSound(), &DecisionSound(), &CancelSound(), &BuzzerSound()};
-  TGameAudio& audio = Audio(state_);
+  TGameAudio& audio = *state_.Audio;
   for (size_t i = 0; i < 4; ++i) {
     if (!locked_[i].empty()) audio.UnlockSound(locked_[i].c_str());
     locked_[i] = SoundPath(sounds[i]->Name);
@@ -376,7 +374,7 @@ void TWukgSystem::PreloadSystemSounds() {
 
 void TWukgSystem::SetSystemSound(int Slot, TWukSound& Override, const TWukSound& DbSound,
                                  const TWukSound& Sound) {
-  TGameAudio& audio = Audio(state_);
+  TGameAudio& audio = *state_.Audio;
   const std::string before =
       locked_[Slot].empty() ? SoundPath(Effective(Override, DbSound).Name) : locked_[Slot];
   audio.UnlockSound(before.c_str());

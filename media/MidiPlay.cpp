@@ -8,6 +8,7 @@
 #include "media/GameErrors.h"
 #include "media/Streams.h"
 #include "platform/clock/clock.h"
+#include "platform/log/log.h"
 #include "platform/midi/midi_out.h"
 
 int TMidiEventList::FirstAtOrAfter(int64_t tick) const {
@@ -169,8 +170,9 @@ TMidiSong ParseMidiFile(const uint8_t* data, size_t size) {
   try {
     song.sysEx.push_back(TMidiSysEx{std::vector<uint8_t>(std::begin(kGmSystemOn), std::end(kGmSystemOn))});
     BuildEventList(song, tracks);
-  } catch (const EGameError&) {
+  } catch (const EGameError& e) {
     // A damaged track loads as a song without events, which never plays.
+    platform::Log(std::string("MIDI file with a damaged track plays nothing: ") + e.what());
     song.events.Clear();
     song.sysEx.clear();
     song.endTick = song.loopTick = 0;

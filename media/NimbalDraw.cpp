@@ -16,6 +16,7 @@
 #include "platform/font/glyph_source.h"
 #include "platform/host.h"
 #include "platform/input/virtual_keys.h"
+#include "platform/log/log.h"
 
 namespace {
 
@@ -318,6 +319,7 @@ void TNimbalDraw::AppIdle(bool& done) {
 }
 
 void TNimbalDraw::ShowError(const std::string& text) {
+  platform::Log("error shown: " + text);
   if (screenMode_ == smFullScreen && initialized_ && !closed_) SetScreenMode(smWindow);
   host_.messageBox->Show(app_.Title(), text, platform::MessageIcon::Error);
   errorShown_ = true;

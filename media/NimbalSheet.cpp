@@ -13,6 +13,7 @@
 #include "media/NimbalXyz.h"
 #include "media/Streams.h"
 #include "platform/fs/path_resolver.h"
+#include "platform/log/log.h"
 
 // ---- colour controls -------------------------------------------------------
 
@@ -253,8 +254,9 @@ void TNimbalSheet::LoadFromFileAt(const std::string& fileName, TPoint source, bo
     TBitmap bitmap;
     LoadImageFile(bitmap, fileName);
     LoadFromBitmap(bitmap, source);
-  } catch (const EGameError&) {
+  } catch (const EGameError& e) {
     if (raiseErrors) throw;
+    platform::Log("picture " + fileName + " left blank: " + e.what());
   }
 }
 
@@ -271,8 +273,9 @@ void TNimbalSheet::LoadFromBitmapResource(const std::string& resourceName, bool 
     TBitmap bitmap;
     ReadDib(bitmap, data, size);
     LoadFromBitmap(bitmap, TPoint{0, 0});
-  } catch (const EGameError&) {
+  } catch (const EGameError& e) {
     if (raiseErrors) throw;
+    platform::Log("picture resource " + resourceName + " left blank: " + e.what());
   }
 }
 
@@ -285,8 +288,9 @@ void TNimbalSheet::LoadFromXyzResource(const std::string& resourceName, bool rai
     TBitmap bitmap;
     ReadXyz(bitmap, data, size);
     LoadFromBitmap(bitmap, TPoint{0, 0});
-  } catch (const EGameError&) {
+  } catch (const EGameError& e) {
     if (raiseErrors) throw;
+    platform::Log("picture resource " + resourceName + " left blank: " + e.what());
   }
 }
 

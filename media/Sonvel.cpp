@@ -2,9 +2,11 @@
 
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/host.h"
+#include "platform/log/log.h"
 
 namespace {
 
@@ -13,6 +15,23 @@ std::unique_ptr<TAudioSonvel> gAudio;
 
 constexpr int32_t kTrue = -1;
 constexpr int32_t kFalse = 0;
+
+// The last audio error logged, since the audio object was made.
+std::mutex gLastErrorMu;
+std::string gLastError;
+
+// The reason of an audio error the game plays on after, to the program's
+// log; the same reason again right after it (a missing sound played at every
+// step) is not written again.
+void LogAudioError(const std::exception& e) {
+  const std::string line = std::string("audio: ") + e.what();
+  {
+    std::lock_guard<std::mutex> lock(gLastErrorMu);
+    if (line == gLastError) return;
+    gLastError = line;
+  }
+  platform::Log(line);
+}
 
 // Runs `f` on the audio object: its result as the flag, 0 without the
 // object. Every error of the audio code is a std::exception (the game's own
@@ -23,7 +42,8 @@ int32_t Guard(F f) {
   if (!gAudio) return kFalse;
   try {
     return f(*gAudio) ? kTrue : kFalse;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogAudioError(e);
     return kFalse;
   }
 }
@@ -49,10 +69,15 @@ TAudioSonvel* AudioObject() { return gAudio.get(); }
 
 int32_t AudioCreate() {
   if (gAudio) return kFalse;
+  {
+    std::lock_guard<std::mutex> lock(gLastErrorMu);
+    gLastError.clear();
+  }
   try {
     gAudio = std::make_unique<TAudioSonvel>(gServices);
     return kTrue;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogAudioError(e);
     return kFalse;
   }
 }
@@ -61,7 +86,9 @@ int32_t AudioFree() {
   if (!gAudio) return kFalse;
   try {
     gAudio.reset();
-  } catch (const std::exception&) {}
+  } catch (const std::exception& e) {
+    LogAudioError(e);
+  }
   return kTrue;
 }
 
@@ -147,7 +174,8 @@ int32_t AudioMusicPosition() {
   if (!gAudio) return 0;
   try {
     return gAudio->MusicPosition();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    LogAudioError(e);
     return 0;
   }
 }

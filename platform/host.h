@@ -2,8 +2,8 @@
 //
 // Two hosts exist: the SDL host of the real program and the headless host of
 // tests and tools (virtual clock, a display that keeps the last presented
-// board, recorded message boxes, scripted events). The input, audio and MIDI
-// devices are plugged in by their own layers; they stay null until then.
+// board, recorded message boxes, scripted events, an audio device that mixes
+// on request, a recording MIDI output). Both fill every service.
 #pragma once
 
 #include <memory>

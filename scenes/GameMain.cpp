@@ -231,20 +231,8 @@ void TFormWukGameMain::NimbalDrawMain() {
     const uint8_t before = state.SceneIndex();
     state.AdvanceFrameCounter();
     if (input_) input_->Update();
-    if (before < kSceneCount) {
-      if (Scenes[before].Update) {
-        Scenes[before].Update();
-      } else if (before != sceneField) {
-        // A scene still to come (the menu, the shop, name entry,
-        // saving and loading, the debug scene) is left for the field, as when
-        // it closes, so the game goes on. One frame is waited first: the key
-        // that sent the game there (F9 is read as held) must be seen let go,
-        // or the field would send it there again without end.
-        state.SetSceneIndex(sceneField);
-        draw_->WaitFrame();
-        continue;
-      }
-    }
+    // An index outside the nine scenes updates nothing.
+    if (before < kSceneCount && Scenes[before].Update) Scenes[before].Update();
     // A scene change starts the next pass at once: no drawing, no wait.
     const uint8_t scene = state.SceneIndex();
     if (scene != before) continue;

@@ -46,9 +46,8 @@ extern TFormWukGameMain* FormWukGameMain;
 
 // One scene as the main loop calls it, by scene index: 0 field, 1 menu,
 // 2 battle, 3 shop, 4 name entry, 5 save and load, 6 title, 7 game over,
-// 8 debug. FormShow sets the hooks of every scene it makes. A scene whose
-// Update is unset (one still to come) is left for the field at once; unset
-// Draw and Reset do nothing.
+// 8 debug. FormShow sets the hooks of every scene it makes; a hook left
+// unset does nothing.
 struct TSceneHooks {
   std::function<void()> Update;  // one frame; may change the scene index
   std::function<void()> Draw;    // paints onto the screen board, no present

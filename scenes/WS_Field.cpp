@@ -44,8 +44,6 @@ constexpr int32_t kInnRestFrames = 600;
 // The closing step of the message window after which it is gone.
 constexpr int32_t kLastClosePhase = 7;
 
-TGameAudio& Audio(TGameState& state) { return state.Audio ? *state.Audio : FlatGameAudio(); }
-
 // The layer lists of one Draw.
 struct TLayerLists {
   std::vector<TCharacterDepth> below, same, above;
@@ -291,7 +289,7 @@ void TWukFieldScene::StartBattle() {
   if (system.BattleStartEraseTransition() != transNone && state.Party) state.Party->ResetWalkAnimation();
   WaitFrame();
   system.BattleReturnMusic.Assign(system.CurrentMusic);
-  Audio(state).StopSounds();
+  state.Audio->StopSounds();
   system.PlaySound(system.BattleStartSound());
   system.PlayMusic(system.BattleMusic(), false);
   system.FaceName.clear();
@@ -317,7 +315,7 @@ void TWukFieldScene::InnRest() {
   FadeOut(3);
   system.PlayMusic(system.InnMusic(), false);
   RecoverParty();
-  TGameAudio& audio = Audio(state);
+  TGameAudio& audio = *state.Audio;
   TNimbalDraw& draw = DrawComponent();
   for (int32_t i = 0; i < kInnRestFrames; ++i) {
     draw.Present();

@@ -11,6 +11,27 @@
 #include "media/MultiInput.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
+#include "platform/codepage/code_page.h"
+
+namespace {
+
+// What the help line says after a save that could not be written.
+const char* const kSaveDiskFullText = "磁盘空间不足，无法存档。";
+const char* const kSaveNotPermittedText = "存档文件夹不允许写入，无法存档。";
+const char* const kSaveFailedText = "无法写入存档文件。";
+
+const char* SaveFailureText(TSaveFailure failure) {
+  switch (failure) {
+    case TSaveFailure::DiskFull:
+      return kSaveDiskFullText;
+    case TSaveFailure::NotPermitted:
+      return kSaveNotPermittedText;
+    default:
+      return kSaveFailedText;
+  }
+}
+
+}  // namespace
 
 TWukSaveFileScene::TWukSaveFileScene(TGameState& state, TWukgSaveData& root)
     : TWukScene(state), HelpWindow(state), root_(root) {
@@ -102,6 +123,7 @@ void TWukSaveFileScene::MoveCursor(int32_t step) {
   system.PlaySound(system.CursorSound());
   // The old slot's cursor goes: one cursor shows at a time.
   SlotWindow(Cursor).ShowCursor(false);
+  HelpWindow.SetText(SaveMode ? Terms().SavePrompt : Terms().LoadPrompt);
   Cursor += step;
   SlotWindow(Cursor).SetActive(true);
   if (step > 0 && Cursor - 3 >= TopSlot) {
@@ -120,6 +142,9 @@ void TWukSaveFileScene::SaveToSlot() {
   // failed save keeps the game and the slot's old file as they were.
   if (!root_.SaveGame(Cursor)) {
     system.PlaySound(system.BuzzerSound());
+    // The reason in the help line until the cursor moves (the log has the
+    // whole of it).
+    HelpWindow.SetText(platform::Utf8ToCodePage(SaveFailureText(root_.LastSaveFailure)));
     return;
   }
   system.PlaySound(system.DecisionSound());

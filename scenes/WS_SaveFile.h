@@ -8,7 +8,9 @@
 // moment before shows at once.
 //
 // A save that cannot be written sounds the buzzer and leaves the scene open,
-// the game as it was and the slot's old file untouched. A slot whose file
+// the game as it was and the slot's old file untouched; the help line says
+// why (a full disk, a folder that may not be written, or another failure)
+// until the cursor moves, and the program's log has the whole reason. A slot whose file
 // turns out damaged when it is loaded sounds the buzzer, shows as empty from
 // then on, and the scene opens again with the game as it was.
 #pragma once

@@ -9,10 +9,6 @@
 
 namespace {
 
-// Codes whose command group is still to be built. Each group takes its
-// codes out of here when it registers them.
-const std::vector<int32_t> kPendingCodes = {};
-
 const std::vector<int32_t> kKnownCodes = [] {
   std::vector<int32_t> codes = {
       0,     10110, 20110, 10120, 10130, 10140, 20140, 10150, 10210, 10220, 10230, 10310, 10320, 10330, 1007,
@@ -34,25 +30,9 @@ void EndOfScript(TWukgBaseScripter& s, const TWukEventScriptLine&) { s.EndFrame(
 }  // namespace
 
 void TScriptCommandTable::Register(int32_t Code, TScriptCommand Handler) {
-  if (Code < 0 || Code >= kCodeLimit || !Handler || handlers_[static_cast<size_t>(Code)] || IsPending(Code))
+  if (Code < 0 || Code >= kCodeLimit || !Handler || handlers_[static_cast<size_t>(Code)])
     throw EGameError("command " + std::to_string(Code) + " registered twice or outside the table");
   handlers_[static_cast<size_t>(Code)] = Handler;
-}
-
-void TScriptCommandTable::MarkPending(int32_t Code) {
-  if (HasHandler(Code) || IsPending(Code))
-    throw EGameError("command " + std::to_string(Code) + " is pending and has a handler");
-  pending_.push_back(Code);
-}
-
-bool TScriptCommandTable::IsPending(int32_t Code) const {
-  return std::find(pending_.begin(), pending_.end(), Code) != pending_.end();
-}
-
-std::vector<int32_t> TScriptCommandTable::PendingCodes() const {
-  std::vector<int32_t> codes = pending_;
-  std::sort(codes.begin(), codes.end());
-  return codes;
 }
 
 const std::vector<int32_t>& KnownScriptCommandCodes() { return kKnownCodes; }
@@ -105,7 +85,6 @@ TScriptCommandTable BuildScriptCommands() {
   RegisterScreenCommands(table);
   RegisterActorCommands(table);
   RegisterSceneCommands(table);
-  for (const int32_t code : kPendingCodes) table.MarkPending(code);
   return table;
 }
 

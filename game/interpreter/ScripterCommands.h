@@ -2,14 +2,11 @@
 //
 // Each command group has a file of its own (ScripterVariables, ScripterFlow,
 // ScripterSystem, ...) with one registration function that registers each of
-// its handlers once. BuildScriptCommands() calls every group's registration
-// and then marks the codes still waiting for their group as pending (they do
-// nothing, like the end markers). A code registered twice, or registered and
-// also still listed as pending, is a mistake the table refuses at once.
+// its handlers once; BuildScriptCommands() calls every group's registration.
+// A code registered twice is a mistake the table refuses at once.
 //
 // Adding a group: write RegisterXxxCommands(TScriptCommandTable&) in its
-// file, call it from BuildScriptCommands (ScripterCommands.cpp), and take
-// its codes out of the pending list there.
+// file and call it from BuildScriptCommands (ScripterCommands.cpp).
 //
 // A handler runs with the frame's Position already past its line. It reads
 // the line's arguments before anything that can call out (a page refresh, a
@@ -35,21 +32,15 @@ class TScriptCommandTable {
 
   // EGameError for a code outside the table or one that has a handler.
   void Register(int32_t Code, TScriptCommand Handler);
-  // A code whose group is not built yet: it does nothing until then.
-  void MarkPending(int32_t Code);
 
   // The handler, or null (the line does nothing).
   TScriptCommand Handler(int32_t Code) const {
     return Code >= 0 && Code < kCodeLimit ? handlers_[static_cast<size_t>(Code)] : nullptr;
   }
   bool HasHandler(int32_t Code) const { return Handler(Code) != nullptr; }
-  bool IsPending(int32_t Code) const;
-  // Ascending.
-  std::vector<int32_t> PendingCodes() const;
 
  private:
   std::array<TScriptCommand, kCodeLimit> handlers_{};
-  std::vector<int32_t> pending_;
 };
 
 // Every command code the interpreter knows, the end markers that close

@@ -20,7 +20,6 @@ namespace {
 
 TWukgSystem& System(TWukgBaseScripter& s) { return *s.State().System; }
 TWukgPartyInfo& Party(TWukgBaseScripter& s) { return *s.State().PartyInfo; }
-TGameAudio& Audio(TWukgBaseScripter& s) { return s.State().Audio ? *s.State().Audio : FlatGameAudio(); }
 
 bool ActorCondition(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   TGameState& state = s.State();
@@ -78,7 +77,7 @@ bool ConditionHolds(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
     case 8:
       return s.CurrentFrame().ActionKeyStart != 0;
     case 9:
-      return Audio(s).HasMusicLooped() != 0;
+      return s.State().Audio->HasMusicLooped() != 0;
     case 10:
       return line.Arg(2) == 0 ? Party(s).Timer2Seconds() >= line.Arg(1)
                               : Party(s).Timer2Seconds() <= line.Arg(1);
@@ -197,7 +196,7 @@ void GameOver(TWukgBaseScripter& s, const TWukEventScriptLine&) {
 
 // 12510
 [[noreturn]] void ReturnToTitle(TWukgBaseScripter& s, const TWukEventScriptLine&) {
-  TGameAudio& audio = Audio(s);
+  TGameAudio& audio = *s.State().Audio;
   audio.StopMusic();
   audio.StopSounds();
   if (TNimbalDraw* draw = s.State().Draw) draw->Reset();

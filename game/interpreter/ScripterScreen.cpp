@@ -27,7 +27,6 @@ namespace {
 
 TWukgSystem& System(TWukgBaseScripter& s) { return *s.State().System; }
 TWukgScreen& Screen(TWukgBaseScripter& s) { return *s.State().Screen; }
-TGameAudio& Audio(TGameState& state) { return state.Audio ? *state.Audio : FlatGameAudio(); }
 
 // A fresh input snapshot in the middle of a frame.
 void TakeInput(TGameState& state) {
@@ -238,7 +237,7 @@ void PlaySound(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   sound.Volume = line.Arg(0);
   sound.Tempo = line.Arg(1);
   sound.Balance = line.Arg(2);
-  if (sound.IsOff()) Audio(s.State()).StopSounds();
+  if (sound.IsOff()) s.State().Audio->StopSounds();
   else System(s).PlaySound(sound);
 }
 
@@ -259,11 +258,11 @@ void PlayMovie(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   struct TWaveBack {
     TGameState& state;
     ~TWaveBack() {
-      Audio(state).InitWave();
+      state.Audio->InitWave();
       if (state.System) state.System->PreloadSystemSounds();
     }
   };
-  Audio(state).FreeWave();
+  state.Audio->FreeWave();
   {
     TWaveBack back{state};
     if (state.Draw) state.Draw->PlayMovie(path, x, y, width, height);

@@ -103,7 +103,7 @@ int32_t OtherValue(TWukgBaseScripter& s, int32_t which) {
     case 7:
       return party.Escapes();
     case 8:
-      return (state.Audio ? *state.Audio : FlatGameAudio()).MusicPosition();
+      return state.Audio->MusicPosition();
     case 9:
       return party.Timer2Seconds();
     default:

@@ -37,6 +37,7 @@ std::string BaseOf(const std::string& path) {
 
 bool Fail(std::string* why, const std::string& step, int error) {
   if (why) *why = step + ": " + std::strerror(error);
+  errno = error;
   return false;
 }
 

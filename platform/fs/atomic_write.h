@@ -22,9 +22,9 @@
 //     flushed so the rename itself survives a crash.
 // On a failure in steps 1-4 the temporary file is removed, the old file is
 // left byte for byte as it was, and the result is false with a short
-// description in *why. A failure to flush the folder after the rename is not
-// reported: the new file is then in place and whole, only its durability
-// rests with the file system.
+// description in *why and the failed step's error code in errno. A failure
+// to flush the folder after the rename is not reported: the new file is then
+// in place and whole, only its durability rests with the file system.
 //
 // The result is a flag, not an exception: callers above the platform raise
 // their own write error ("数据流写入错误") or, for settings, keep the value in

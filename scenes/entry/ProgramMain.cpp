@@ -33,10 +33,10 @@ int ProgramMain(platform::Host& host, const std::vector<std::string>& args,
     host.messageBox->Show(host.app->Title(), e.Name(), platform::MessageIcon::Error);
     return 1;
   } catch (const std::exception& e) {
-    platform::Log(std::string("start failed: ") + e.what());
     if (TNimbalDraw* draw = form.DrawIfCreated()) {
       draw->AppException(e);
     } else {
+      platform::Log(std::string("start failed: ") + e.what());
       host.messageBox->Show(host.app->Title(), e.what(), platform::MessageIcon::Error);
     }
     return 1;

@@ -11,6 +11,7 @@
 #include "media/GameErrors.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
+#include "platform/log/log.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ const TBitmap* TWukFacePictures::Picture(const std::string& fileName) {
   std::unique_ptr<TBitmap> picture = std::make_unique<TBitmap>();
   try {
     LoadImageFile(*picture, fileName);
-  } catch (const EGameError&) {
+  } catch (const EGameError& e) {
+    platform::Log("face picture " + fileName + " not shown: " + e.what());
     picture.reset();
   }
   return pictures_.emplace(fileName, std::move(picture)).first->second.get();

@@ -12,21 +12,11 @@
 
 #include "data/RuntimeData.h"
 #include "media/NimbalPng.h"
+#include "tests/support/RecordingAudio.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct SoundRequest {
-  std::string file;
-  int32_t volume, tempo, balance;
-  bool operator==(const SoundRequest&) const = default;
-};
-std::vector<SoundRequest> g_sounds;
-int32_t RecordSound(const char* file, int32_t volume, int32_t tempo, int32_t balance) {
-  g_sounds.push_back({file, volume, tempo, balance});
-  return -1;
-}
 
 TWukAnimationTimingItem* AddTiming(TWukAnimationItem& a, int32_t frame, int32_t scope, int32_t strength,
                                    int32_t shake = 0) {
@@ -150,9 +140,7 @@ TEST(AnimationTables, LastTimingFrame) {
 }
 
 TEST(AnimationSounds, TimingSoundsPlayAtTheirFrame) {
-  g_sounds.clear();
-  const auto saved = TWukAnimationGraphic::PlaySound;
-  TWukAnimationGraphic::PlaySound = &RecordSound;
+  TRecordingAudio audio;
   TWukAnimationItem a;
   auto sound = [&](int32_t frame, const char* name, int32_t volume) {
     TWukAnimationTimingItem* t = AddTiming(a, frame, 0, 0);
@@ -167,13 +155,13 @@ TEST(AnimationSounds, TimingSoundsPlayAtTheirFrame) {
   sound(3, "Bell", 60);
   TWukAnimationGraphic g;
   g.Setup(&a, 0, true);  // sounds play with NoTimings too
-  g.PlayTimingSounds(2);
-  EXPECT_EQ(g_sounds, (std::vector<SoundRequest>{{"Boom", 80, 120, 40}, {"Bell", 60, 120, 40}}));
-  g_sounds.clear();
-  g.PlayTimingSounds(0);
-  g.PlayTimingSounds(-1);
-  EXPECT_TRUE(g_sounds.empty());
-  TWukAnimationGraphic::PlaySound = saved;
+  g.PlayTimingSounds(2, audio);
+  EXPECT_EQ(audio.Calls,
+            (std::vector<std::string>{"PlaySound(Boom, 80, 120, 40)", "PlaySound(Bell, 60, 120, 40)"}));
+  audio.Clear();
+  g.PlayTimingSounds(0, audio);
+  g.PlayTimingSounds(-1, audio);
+  EXPECT_TRUE(audio.Calls.empty());
 }
 
 // ---- pictures and drawing ----
@@ -284,7 +272,9 @@ TEST_F(AnimationDrawTest, EmptyNameAndNullAnimation) {
   EXPECT_EQ(g_.TableLength(), 12);
   EXPECT_EQ(g_.ShakeAt(0), 1);
   g_.DrawFrame(board_, 0, 0, 0, false);
-  g_.PlayTimingSounds(0);
+  TRecordingAudio audio;
+  g_.PlayTimingSounds(0, audio);
+  EXPECT_TRUE(audio.Calls.empty());
   EXPECT_EQ(g_.LastTimingFrame(), 0);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "game/WGD_System.h"
 #include "media/Streams.h"
 #include "platform/fs/atomic_write.h"
+#include "platform/log/log.h"
 #include "tests/support/GameStateFixture.h"
 #include "tests/support/RecordingAudio.h"
 #include "tests/support/TempGameFolder.h"
@@ -157,11 +159,6 @@ TEST_F(SaveTest, FileIsTheSignatureAndChunks100To114InOrder) {
     at = chunks[i].Offset + chunks[i].Length;
   }
   EXPECT_EQ(at, static_cast<int64_t>(file.size()));  // nothing after chunk 114
-  // Objects that have not joined are empty records after a new game.
-  for (int32_t id = 102; id <= 114; ++id)
-    if (!SaveChunks()[static_cast<size_t>(id - 100)].Joined()) {
-      EXPECT_EQ(Root().KeptChunk(id), Bytes{0}) << id;
-    }
 
   // Save, load, save gives the same bytes.
   ASSERT_TRUE(Root().Save(2));
@@ -330,22 +327,50 @@ TEST_F(SaveTest, AFileThatFailsWhileLoadingLeavesTheGameAsItWas) {
   EXPECT_EQ(Live(), live);
 }
 
-TEST_F(SaveTest, ChunksOfObjectsStillToComeRoundTripByteForByte) {
+// Audio that fails once, with a fault of the program rather than an error of
+// the game, when armed.
+class TFaultyAudio : public TRecordingAudio {
+ public:
+  int32_t LockSound(const char* f) override {
+    if (armed) {
+      armed = false;
+      throw std::logic_error("fault");
+    }
+    return TRecordingAudio::LockSound(f);
+  }
+  bool armed = false;
+};
+
+TEST_F(SaveTest, ADamagedFileIsLoggedAndAProgramFaultTravelsOn) {
+  TFaultyAudio audio;
+  g_.State.Audio = &audio;
   Play();
-  // A save of a fuller player: records in every kept chunk, and a chunk id
-  // the root does not know, which is passed over.
-  const Bytes later = Rebuild(Live(), [](const TSaveFileChunk& c, Bytes p) {
-    if (SaveChunks()[static_cast<size_t>(c.Id - 100)].Joined()) return p;
-    return Concat({Chunk(1, {static_cast<uint8_t>(c.Id)}), Chunk(20, Bytes(200, 0xAB)), Chunk(999, {}), {0}});
-  });
-  WriteFile(Root().GetFileName(1), Concat({later, Chunk(200, {1, 2, 3})}));
+  ASSERT_TRUE(Root().Save(1));
+  const Bytes good = ReadFile(Root().GetFileName(1));
+  WriteFile(Root().GetFileName(2), Bytes(good.begin(), good.end() - 1));
+  Party().AddGold(7);
+  const Bytes live = Live();
+
+  platform::ScopedLogCapture log;
+  EXPECT_EQ(Root().Load(2), TLoadResult::Damaged);
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_NE(log.Lines()[0].find("slot 2"), std::string::npos) << log.Lines()[0];
+  EXPECT_NE(log.Lines()[0].find(kStreamReadErrorText), std::string::npos) << log.Lines()[0];
+
+  // A fault while the sound file is read is no damaged file: it reaches the
+  // caller, the game as it was.
+  audio.armed = true;
+  EXPECT_THROW(Root().Load(1), std::logic_error);
+  EXPECT_EQ(Live(), live);
+}
+
+TEST_F(SaveTest, AChunkIdTheRootDoesNotKnowIsPassedOver) {
+  Play();
+  const Bytes file = Live();
+  WriteFile(Root().GetFileName(1), Concat({file, Chunk(200, {1, 2, 3})}));
   Root().Clear();
   ASSERT_EQ(Root().Load(1), TLoadResult::Loaded);
-  EXPECT_EQ(Live(), later);
-  for (int32_t id = 102; id <= 114; ++id)
-    if (!SaveChunks()[static_cast<size_t>(id - 100)].Joined()) {
-      EXPECT_EQ(Root().KeptChunk(id)[2], id);
-    }
+  EXPECT_EQ(Live(), file);
 }
 
 TEST_F(SaveTest, EveryTruncationAndManyCorruptionsNeverCrashOrChangeTheGame) {

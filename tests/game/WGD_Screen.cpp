@@ -362,12 +362,6 @@ TWukAnimationItem& AddAnimation(int32_t id, int32_t frames, uint8_t scope = 0, u
   return a;
 }
 
-std::vector<std::string> g_sounds;
-int32_t RecordSound(const char* file, int32_t, int32_t, int32_t) {
-  g_sounds.push_back(std::filesystem::path(file).stem().string());
-  return -1;
-}
-
 }  // namespace
 
 TEST_F(ScreenTest, MapAnimationRunsTwoFramesAPictureWithItsFlashesAndSounds) {
@@ -390,9 +384,7 @@ TEST_F(ScreenTest, MapAnimationRunsTwoFramesAPictureWithItsFlashesAndSounds) {
   glow.FlashGreen = 0;
   glow.FlashBlue = 31;
   glow.FlashStrength = 12;
-  g_sounds.clear();
-  const auto saved = TWukAnimationGraphic::PlaySound;
-  TWukAnimationGraphic::PlaySound = &RecordSound;
+  f.Audio.Clear();
 
   TWukgScreen& s = Screen();
   s.ShowMapAnimation(7, 0, 3, false);
@@ -405,15 +397,15 @@ TEST_F(ScreenTest, MapAnimationRunsTwoFramesAPictureWithItsFlashesAndSounds) {
     targetLevels.push_back(static_cast<int32_t>(target.FlashLevel));
     screenLevels.push_back(s.FlashLevel());
   }
-  TWukAnimationGraphic::PlaySound = saved;
   // Six updates for three frames; the sixth finds the animation over.
   EXPECT_EQ(updates, 6);
   // Counter 2 is frame index 1 (the frame with ID 2); its table level at
   // its own frame is strength x 7 div 6.
   EXPECT_EQ(targetLevels[2], 24 * 7 / 6);
-  EXPECT_EQ(screenLevels[4], 12 * 7 / 6);                 // counter 4: the frame with ID 3
-  EXPECT_EQ(screenLevels[5], 0);                          // a 0-frame flash fades at the next update
-  EXPECT_EQ(g_sounds, (std::vector<std::string>{"s2"}));  // at counter 3 (odd), frame index 1
+  EXPECT_EQ(screenLevels[4], 12 * 7 / 6);        // counter 4: the frame with ID 3
+  EXPECT_EQ(screenLevels[5], 0);                 // a 0-frame flash fades at the next update
+  ASSERT_EQ(f.Audio.PlayedSounds().size(), 1u);  // at counter 3 (odd), frame index 1
+  EXPECT_EQ(std::filesystem::path(f.Audio.PlayedSounds()[0]).stem(), "s2");
 
   EXPECT_THROW(s.ShowMapAnimation(99, 0, 3, false), EGameError);
 }

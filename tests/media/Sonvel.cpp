@@ -11,6 +11,7 @@
 #include "platform/audio/headless_audio_device.h"
 #include "platform/clock/clock.h"
 #include "platform/events/main_thread.h"
+#include "platform/log/log.h"
 #include "platform/midi/headless_midi_out.h"
 
 namespace {
@@ -143,6 +144,22 @@ TEST_F(SonvelTest, DevicesThatCannotOpenReportFailureAndTheRestGoesOn) {
   midi.SetFailOpen(false);
   EXPECT_EQ(AudioInitMidi(), -1);
   EXPECT_EQ(AudioInitWave(), -1);
+}
+
+TEST_F(SonvelTest, AudioErrorsTheGameGoesOnAfterAreLoggedOnceInARow) {
+  platform::ScopedLogCapture log;
+  midi.SetFailOpen(true);
+  ASSERT_EQ(AudioCreate(), -1);
+  EXPECT_EQ(AudioInitMidi(), 0);
+  EXPECT_EQ(AudioInitMidi(), 0);
+  ASSERT_EQ(AudioInitWave(), -1);
+  const std::string missing = (dir / "missing.wav").string();
+  EXPECT_EQ(AudioPlaySound(missing.c_str(), 100, 100, 50), 0);
+  EXPECT_EQ(AudioPlaySound(missing.c_str(), 100, 100, 50), 0);
+  const std::vector<std::string> lines = log.Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("audio: ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[1].find(missing), std::string::npos) << lines[1];
 }
 
 TEST_F(SonvelTest, TheMusicKindIsToldByTheFirstBytesThenByTheExtension) {

@@ -183,27 +183,6 @@ TEST(GameMain, TheScenesAreLinkedAndTheResetEmptiesThePoolAndHidesTheWindow) {
   EXPECT_TRUE(checked);
 }
 
-TEST(GameMain, AScenesStillToComeIsLeftForTheFieldAfterOneFrame) {
-  // Every scene exists now; a scene taken out of the table stands in for one
-  // still to come.
-  for (const uint8_t scene : {sceneMenu, sceneShop}) {
-    SCOPED_TRACE(int{scene});
-    PlayHarness h;
-    std::vector<std::string> log;
-    h.onShown = [&](TFormWukGameMain& f) {
-      f.Scenes[scene] = TSceneHooks{};
-      f.Scenes[sceneTitle].Update = [&f, scene] { f.State().SetSceneIndex(scene); };
-      f.Scenes[sceneField].Update = [&] {
-        log.push_back("field " + std::to_string(f.State().FrameCounter()) + " " + std::to_string(h.Frame()));
-        f.Close();
-      };
-    };
-    EXPECT_EQ(h.Run({"", "", "Window"}), 0);
-    // The title's pass, the missing scene's pass and one frame, the field's.
-    EXPECT_EQ(log, std::vector<std::string>{"field 3 21"});
-  }
-}
-
 // Only while the loop is fewer than MaxLag div 2 frames behind does a pass
 // draw and present; the field's force-draw flag draws anyway. Pass 1 is the
 // title's (it may switch to the scene under test), pass 2 stalls, pass 3 ends.

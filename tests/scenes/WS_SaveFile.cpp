@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,7 +15,9 @@
 #include "game/WGD_Player.h"
 #include "media/NimbalDraw.h"
 #include "platform/codepage/code_page.h"
+#include "platform/fs/atomic_write.h"
 #include "platform/headless_host.h"
+#include "platform/log/log.h"
 #include "tests/support/LiveMapFixture.h"
 #include "tests/support/MenuTestData.h"
 #include "tests/support/TextProbe.h"
@@ -267,6 +270,54 @@ TEST(SaveFileScene, FailedSaveBuzzesAndKeepsTheGame) {
   EXPECT_EQ(f.Played(), std::vector<std::string>{"Decision"});
   EXPECT_EQ(f.State.SceneIndex(), sceneField);
   EXPECT_EQ(f.State.System->LastSaveSlot, 3);
+}
+
+// A failed save tells why in the help line (the player's words for a full
+// disk, a folder that may not be written, anything else) and writes the
+// whole reason to the log; the prompt comes back when the cursor moves.
+TEST(SaveFileScene, AFailedSaveSaysWhyInTheHelpLineAndTheLog) {
+  struct Case {
+    int error;  // of the file system; 0: a folder where the slot's file would be
+    const char* said;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {ENOSPC, "磁盘空间不足，无法存档。", "No space left on device"},
+      {EDQUOT, "磁盘空间不足，无法存档。", "quota"},
+      {EACCES, "存档文件夹不允许写入，无法存档。", "Permission denied"},
+      {EROFS, "存档文件夹不允许写入，无法存档。", "Read-only file system"},
+      {EIO, "无法写入存档文件。", "Input/output error"},
+      {0, "无法写入存档文件。", "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said + std::string(" ") + c.logged);
+    TSaveSceneFixture f;
+    if (c.error != 0) {
+      f.Root->WriteFile = [error = c.error](const std::string& p, const std::vector<uint8_t>& bytes,
+                                            std::string* why) {
+        platform::AtomicWriteOps ops = platform::SystemAtomicWriteOps();
+        ops.write = [error](int, const void*, size_t) -> ssize_t {
+          errno = error;
+          return -1;
+        };
+        return platform::WriteFileAtomic(p, bytes.data(), bytes.size(), why, ops);
+      };
+    } else {
+      std::filesystem::create_directories(f.Folder / "Save01.wks");
+    }
+    f.scene->SaveMode = true;
+    f.Step();
+    ASSERT_EQ(f.scene->Cursor, 1);
+    const std::string prompt = f.scene->HelpWindow.Text;
+    platform::ScopedLogCapture log;
+    f.Key(TMultiInput::btnDecision);
+    EXPECT_EQ(f.scene->HelpWindow.Text, platform::Utf8ToCodePage(c.said));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("slot 1"), std::string::npos) << log.Lines()[0];
+    EXPECT_NE(log.Lines()[0].find(c.logged), std::string::npos) << log.Lines()[0];
+    f.Key(TMultiInput::btnDown);
+    EXPECT_EQ(f.scene->HelpWindow.Text, prompt);
+  }
 }
 
 // Loading: the music fades and stops, 48 + 16 frames pass, the state is the

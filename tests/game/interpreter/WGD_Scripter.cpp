@@ -323,23 +323,13 @@ TEST(ScripterCore, AKeyVariableStoredInOneByteReadsAsStored) {
   EXPECT_EQ(f.Main().SaveToBytes(), (std::vector<uint8_t>{1, 1, 0, 21, 1, 1, 22, 1, 200, 0}));
 }
 
-TEST(ScripterCore, EveryKnownCodeHasAHandlerOrIsPending) {
+TEST(ScripterCore, EveryKnownCodeHasAHandler) {
   const TScriptCommandTable& table = ScriptCommands();
-  std::string pending;
-  for (const int32_t code : KnownScriptCommandCodes()) {
-    EXPECT_NE(table.HasHandler(code), table.IsPending(code)) << code;
-    if (table.IsPending(code)) pending += " " + std::to_string(code);
-  }
-  for (const int32_t code : table.PendingCodes())
-    EXPECT_TRUE(std::binary_search(KnownScriptCommandCodes().begin(), KnownScriptCommandCodes().end(), code))
-        << code;
-  // Every command group is built: nothing is left pending.
-  EXPECT_EQ(pending, "");
+  for (const int32_t code : KnownScriptCommandCodes()) EXPECT_TRUE(table.HasHandler(code)) << code;
   // The table refuses a second handler for a code.
   TScriptCommandTable t;
   RegisterFlowCommands(t);
   EXPECT_THROW(RegisterFlowCommands(t), EGameError);
-  EXPECT_THROW(t.MarkPending(12010), EGameError);
 }
 
 }  // namespace

@@ -1,4 +1,0 @@
-// Keeps the test-support library non-empty.
-namespace testsupport {
-void LinkAnchor() {}
-}  // namespace testsupport
