@@ -6,6 +6,7 @@
 #include "data/DataBaseObj.h"
 #include "data/RuntimeData.h"
 #include "game/GameState.h"
+#include "game/WGD_Map.h"
 #include "game/WGD_Party.h"
 #include "game/WGD_System.h"
 #include "game/WGD_Teleport.h"
@@ -465,20 +466,28 @@ int32_t TWukgPartyInfo::ExhaustionPercent() const {
     maxSp += actors->MaxSp(id);
   }
   if (maxHp <= 0) return 0;
-  const double ratio = (static_cast<double>(hp) / static_cast<double>(maxHp) * 2 +
-                        static_cast<double>(sp) / static_cast<double>(std::max<int64_t>(maxSp, 1))) *
-                       100 / 3;
+  // In extended precision, like the game's other real expressions: at exact
+  // boundaries double gives another percentage (HP 1/1 and SP 1/10 read 30
+  // instead of 31).
+  const long double ratio =
+      (static_cast<long double>(hp) / static_cast<long double>(maxHp) * 2 +
+       static_cast<long double>(sp) / static_cast<long double>(std::max<int64_t>(maxSp, 1))) *
+      100 / 3;
   const int64_t x = delphi::Trunc(ratio);
   return static_cast<int32_t>(std::clamp<int64_t>(100 - x, 0, 100));
 }
 
 // ---------------------------------------------------------------------------
-// Objects that join the state later
+// The live map, the teleport list and the party character
 
-void TWukgPartyInfo::RefreshMapEvents() {}
+void TWukgPartyInfo::RefreshMapEvents() {
+  if (state_.Map) state_.Map->Events.RefreshAllPages();
+}
 int32_t TWukgPartyInfo::TeleportPointCount() const { return state_.Teleport ? state_.Teleport->Count() : 0; }
 int32_t TWukgPartyInfo::EscapePointMapId() const {
   return state_.Teleport && state_.Teleport->Count() > 0 ? state_.Teleport->EscapePoint().MapId : 0;
 }
 bool TWukgPartyInfo::PartyAboard() const { return state_.Party && state_.Party->Aboard != 0; }
-void TWukgPartyInfo::RefreshPartySprite() {}
+void TWukgPartyInfo::RefreshPartySprite() {
+  if (state_.Party) state_.Party->RefreshGraphic();
+}

@@ -89,7 +89,7 @@ class TWukgPartyInfo : public TCatalogBaseItem {
   // count 0.
   void Clear() override;
   // The record brought to its invariants (see above), then the faces are
-  // rebuilt.
+  // rebuilt and the party character takes member 1's walking graphic.
   void LoadFromStream(TStream& Stream) override;
   void SaveToStream(TStream& Stream) override;
 
@@ -187,11 +187,11 @@ class TWukgPartyInfo : public TCatalogBaseItem {
   // The entry index holding the id, or -1.
   int32_t FindEntry(int32_t ItemId) const;
   void RemoveEntryCount(size_t Index, int32_t N);
-  // Asks every live map event to choose its page again. Nothing until the
-  // live map events join the state.
+  // Every live map event chooses its page again (nothing without a live
+  // map).
   void RefreshMapEvents();
-  // The party character takes member 1's sprite after a load. Nothing until
-  // the party character joins the state.
+  // The party character takes member 1's walking graphic after a load: the
+  // map was set up while the new game's party was still here.
   void RefreshPartySprite();
   bool CanUseInMenu(int32_t ItemId) const;
   bool CanUseInBattle(int32_t ItemId) const;

@@ -3,9 +3,11 @@
 namespace gamerandom {
 namespace {
 uint32_t g_seed = 0;
+constexpr uint32_t kMultiplier = 134775813u;
+constexpr uint32_t kIncrement = 1u;
 
 uint32_t Step() {
-  g_seed = g_seed * 134775813u + 1u;
+  g_seed = g_seed * kMultiplier + kIncrement;
   return g_seed;
 }
 }  // namespace
@@ -20,5 +22,21 @@ int32_t Random(int32_t n) {
 }
 
 double RandomReal() { return static_cast<double>(Step()) / 4294967296.0; }
+
+// A step is x -> a x + c; 2^k steps are again such a map, found by squaring,
+// and the steps of Draws are those of its set bits.
+void Skip(uint64_t Draws) {
+  uint32_t a = kMultiplier, c = kIncrement;
+  uint32_t mul = 1u, add = 0u;
+  for (; Draws != 0; Draws >>= 1) {
+    if (Draws & 1u) {
+      mul *= a;
+      add = add * a + c;
+    }
+    c *= a + 1u;
+    a *= a;
+  }
+  g_seed = g_seed * mul + add;
+}
 
 }  // namespace gamerandom

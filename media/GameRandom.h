@@ -18,6 +18,9 @@ void SetSeed(uint32_t seed);
 int32_t Random(int32_t n);
 // A real in [0, 1): the new state divided by 2^32.
 double RandomReal();
+// The state after Draws more draws (of Random or RandomReal), without
+// drawing them one by one.
+void Skip(uint64_t Draws);
 
 }  // namespace gamerandom
 

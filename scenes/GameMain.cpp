@@ -281,6 +281,7 @@ void TFormWukGameMain::StartBattleTest() {
   battle.PlacementMode = placement;
   battle.BattleCondition = condition;
   battle.TerrainId = terrain;
+  // The terrain is looked up only for its backdrop.
   const bool terrainBackdrop = placement == 0 && DbBattle->AutoPlacement == 1 && terrain >= 1;
   if (terrainBackdrop) {
     const TWukGroundItem* ground = DbGround->Find(terrain);
@@ -289,7 +290,6 @@ void TFormWukGameMain::StartBattleTest() {
   } else {
     battle.BackdropName = DbSystem->TestBackdrop;
   }
-  if (terrain >= 1 && !DbGround->Find(terrain)) throw EGameError(kInvalidTroopText);
 
   TWukgPartyInfo& party = *state.PartyInfo;
   while (party.MemberCount() > 0) party.RemoveMember(party.MemberId(0));

@@ -150,10 +150,9 @@ void SetFace(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   system->LoadFace();
 }
 
-// 20140
-void ChoiceCase(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
-  s.CaseLine(line, static_cast<uint8_t>(line.Arg(0)));
-}
+// 20140: the case's whole argument against the answer (a case of 256 is
+// not choice 0).
+void ChoiceCase(TWukgBaseScripter& s, const TWukEventScriptLine& line) { s.CaseLine(line, line.Arg(0)); }
 
 // 20110 alone (its message has taken the others).
 void MessageLine(TWukgBaseScripter&, const TWukEventScriptLine&) {}

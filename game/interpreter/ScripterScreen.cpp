@@ -268,8 +268,9 @@ void PlayMovie(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
     if (state.Draw) state.Draw->PlayMovie(path, x, y, width, height);
     TakeInput(state);
   }
-  if (stoppedBefore) return;
+  // The fade-in is spent in both cases: a save keeps none.
   system.CurrentMusic.FadeIn = 0;
+  if (stoppedBefore) return;
   system.PlayMusic(system.CurrentMusic, false);
 }
 

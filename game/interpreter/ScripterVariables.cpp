@@ -4,6 +4,7 @@
 //
 // A value given as a pair of arguments (source, value): source 0 is the
 // value itself, source 1 the variable whose id is the value, any other 0.
+#include <algorithm>
 #include <cstdint>
 
 #include "data/DataBaseObj.h"
@@ -34,26 +35,30 @@ int32_t Operand(TWukgBaseScripter& s, const TWukEventScriptLine& line, int32_t s
 }
 
 // The target ids of a switch or variable command, ascending: Arg 0 = 0 one
-// id (Arg 1), 1 the range Arg 1 to Arg 2, 2 the id in variable Arg 1. Ids
-// outside 1..limit are not visited: reads there give 0 and writes are
-// ignored, so a range as wide as the integers costs no more than the table.
-template <class F>
-void ForEachTarget(TWukgBaseScripter& s, const TWukEventScriptLine& line, int32_t limit, F each) {
-  int64_t first = 0, last = -1;
+// id (Arg 1), 1 the range Arg 1 to Arg 2, 2 the id in variable Arg 1; false
+// for another kind. First > Last: none.
+bool TargetRange(TWukgBaseScripter& s, const TWukEventScriptLine& line, int64_t& first, int64_t& last) {
   switch (line.Arg(0)) {
     case 0:
       first = last = line.Arg(1);
-      break;
+      return true;
     case 1:
       first = line.Arg(1);
       last = line.Arg(2);
-      break;
+      return true;
     case 2:
       first = last = System(s).Variable(line.Arg(1));
-      break;
+      return true;
     default:
-      return;
+      return false;
   }
+}
+
+// The ids of First..Last the tables hold (1..limit), ascending. Reads
+// outside them give 0 and writes there are ignored, so a range as wide as
+// the integers costs no more than the table.
+template <class F>
+void ForEachTarget(TWukgBaseScripter& s, int64_t first, int64_t last, int32_t limit, F each) {
   if (first < 1) first = 1;
   if (last > limit) last = limit;
   if (last - first >= TWukgBaseScripter::kIdsPerLine)
@@ -65,8 +70,9 @@ void ForEachTarget(TWukgBaseScripter& s, const TWukEventScriptLine& line, int32_
 void Switches(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   TWukgSystem& system = System(s);
   const int32_t op = line.Arg(3);
-  if (op >= 0 && op <= 2) {
-    ForEachTarget(s, line, TWukgSystem::MaxSwitchId(), [&](int32_t id) {
+  int64_t first = 0, last = -1;
+  if (op >= 0 && op <= 2 && TargetRange(s, line, first, last)) {
+    ForEachTarget(s, first, last, TWukgSystem::MaxSwitchId(), [&](int32_t id) {
       const uint8_t value = op == 0 ? 1 : op == 1 ? 0 : static_cast<uint8_t>(system.Switch(id) ^ 1);
       system.SetSwitch(id, value);
     });
@@ -143,7 +149,24 @@ int32_t VariableOperand(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
 void Variables(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   TWukgSystem& system = System(s);
   const int32_t op = line.Arg(3);
-  ForEachTarget(s, line, TWukgSystem::MaxVariableId(), [&](int32_t id) {
+  int64_t first = 0, last = -1;
+  if (!TargetRange(s, line, first, last)) {
+    scripter_world::RefreshAllPages(s.State());
+    return;
+  }
+  // Ids the table cannot hold (below 1, above its limit) store nothing, but
+  // their operand is computed all the same: a random one draws its number
+  // and a missing actor, event or enemy is reported. Nothing an operand
+  // reads changes between them, so one computation stands for all but the
+  // draws.
+  const int32_t limit = TWukgSystem::MaxVariableId();
+  auto unstored = [&](int64_t count) {
+    if (count <= 0) return;
+    if (line.Arg(4) == 3) gamerandom::Skip(static_cast<uint64_t>(count));
+    else VariableOperand(s, line);
+  };
+  unstored(std::min<int64_t>(last, 0) - first + 1);
+  ForEachTarget(s, first, last, limit, [&](int32_t id) {
     int64_t operand = VariableOperand(s, line);
     if ((op == 4 || op == 5) && operand == 0) operand = 1;
     int64_t v = system.Variable(id);
@@ -173,6 +196,7 @@ void Variables(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
     if (v < -kVariableMax) v = -kVariableMax;
     system.SetVariable(id, static_cast<int32_t>(v));
   });
+  unstored(last - std::max<int64_t>(first, int64_t{limit} + 1) + 1);
   scripter_world::RefreshAllPages(s.State());
 }
 

@@ -286,7 +286,7 @@ void TWukgBaseScripter::SkipBranch(TWukgScriptData& Frame, const TWukEventScript
   Frame.Position = p;
 }
 
-void TWukgBaseScripter::CaseLine(const TWukEventScriptLine& Line, uint8_t Expected) {
+void TWukgBaseScripter::CaseLine(const TWukEventScriptLine& Line, int32_t Expected) {
   TWukgScriptData& frame = CurrentFrame();
   frame.EnsureBranchDepth(Line.Indent + 1);
   if (frame.Branch(Line.Indent) == Expected) {

@@ -183,8 +183,9 @@ class TWukgBaseScripter : public TCatalogBaseItem, public TBranchOwner {
   void SkipBranch(TWukgScriptData& Frame, const TWukEventScriptLine& Line);
   // A case line of the running frame expecting Expected: when the branch
   // byte of its indent holds it, the byte becomes 255 and the body runs;
-  // otherwise the body is skipped.
-  void CaseLine(const TWukEventScriptLine& Line, uint8_t Expected);
+  // otherwise the body is skipped. Expected is compared whole, so a value
+  // outside 0..255 matches no byte.
+  void CaseLine(const TWukEventScriptLine& Line, int32_t Expected);
   // The branch handle of the running frame's indent level (the level is
   // made to exist).
   TBranchRef BranchOf(const TWukEventScriptLine& Line);

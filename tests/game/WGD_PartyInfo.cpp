@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "game/WGD_Player.h"
 #include "game/WGD_System.h"
 #include "media/NimbalBitmap.h"
 #include "media/NimbalPng.h"
 #include "media/Streams.h"
 #include "tests/support/FakePartyActors.h"
 #include "tests/support/GameStateFixture.h"
+#include "tests/support/LiveMapFixture.h"
 #include "tests/support/RecordingAudio.h"
 #include "tests/support/TempGameFolder.h"
 
@@ -233,6 +236,22 @@ TEST_F(PartyTest, PartyMeasures) {
   EXPECT_EQ(p.AverageLevel(), 1);
 }
 
+TEST_F(PartyTest, ExhaustionIsTruncatedInExtendedPrecision) {
+  // One member. (2 + 1/10) x 100 / 3 is 70 exactly, but 1/10 is not: in
+  // extended precision the quotient falls just below 70 (double lands just
+  // above it), so x is 69 and the party is 31 % worn out.
+  struct Case {
+    int32_t hp, maxHp, sp, maxSp, percent;
+  };
+  TWukgPartyInfo& p = Party();
+  p.AddMember(1);
+  for (const Case& c : {Case{1, 1, 1, 10, 31}, Case{1, 1, 7, 10, 10}, Case{1, 1, 2, 5, 20},
+                        Case{1, 3, 0, 1, 78}, Case{2, 3, 1, 3, 45}}) {
+    actors_.actors[1] = {.hp = c.hp, .maxHp = c.maxHp, .sp = c.sp, .maxSp = c.maxSp};
+    EXPECT_EQ(p.ExhaustionPercent(), c.percent) << c.hp << "/" << c.maxHp << " " << c.sp << "/" << c.maxSp;
+  }
+}
+
 TEST_F(PartyTest, EquippedItemsCountAsHeld) {
   actors_.actors[1].equipment = {4, 0, 4, 0, 0};
   actors_.actors[2].equipment = {0, 4, 0, 0, 7};
@@ -405,6 +424,83 @@ TEST_F(PartyTest, FacesAreTheMembersCellsAndAMissingPictureLeavesThemBlank) {
   // A slot outside 0..3 is a blank sheet, never memory beyond.
   EXPECT_EQ(p.FaceSheet(4).ScanLine(10)[10], 0);
   EXPECT_EQ(p.FaceSheet(-1).Width(), 48);
+}
+
+// The party info in a whole game state on a live map: the timers reach the
+// map's events.
+class PartyOnMapTest : public ::testing::Test {
+ protected:
+  PartyOnMapTest() {
+    DbPlayer->SetCount(8);
+    f.State.Actors->Reset();
+  }
+  TLiveMapFixture f;
+};
+
+TEST_F(PartyOnMapTest, APageOnATimerTurnsOnWhenTheSecondsFallToIt) {
+  for (int32_t which : {0, 1}) {
+    f.WriteMap(1, 12, 12, [which](TWukMap& m) {
+      TLiveMapFixture::AddEvent(m, 1, 2, 2);
+      TWukEventCondition& c = m.Events.Find(1)->Pages.GetOrCreate(2)->Condition;
+      c.Flags = which == 0 ? kCondTimer1 : kCondTimer2;
+      c.Timer1Seconds = c.Timer2Seconds = 2;
+    });
+    f.Party().MapId = 0;
+    f.Enter(1, 11, 11);
+    TWukgPartyInfo& p = *f.State.PartyInfo;
+    p.SetTimer(which, 3);  // 239 frames
+    p.StartTimer(which, true, false);
+    f.Map().Events.RefreshAllPages();
+    for (int i = 0; i < 59; ++i) p.UpdateTimers();
+    EXPECT_EQ(p.Timer(which).Frames / 60, 3) << which;
+    EXPECT_EQ(f.Event(1).PageId(), 1) << which;
+    p.UpdateTimers();  // 179 frames: 2 seconds shown
+    EXPECT_EQ(p.Timer(which).Frames / 60, 2) << which;
+    EXPECT_EQ(f.Event(1).PageId(), 2) << which;
+    p.StopTimer(which);
+  }
+}
+
+TEST(PartyOnMap, ALoadedPartyWalksWithItsLeadersSheet) {
+  // The map is set up while the new game's party (actor 1, "Hero") is still
+  // there; the loaded leader's sheet must win.
+  struct Case {
+    const char* what;
+    std::function<void(TLiveMapFixture&)> play;
+    const char* sheet;
+    int32_t index;
+  };
+  const Case cases[] = {
+      {"another leader",
+       [](TLiveMapFixture& g) {
+         g.State.PartyInfo->RemoveMember(1);
+         g.State.PartyInfo->AddMember(3);
+       },
+       "Rin", 5},
+      {"the leader's sheet changed",
+       [](TLiveMapFixture& g) { g.State.Actors->Actor(1).SetCharSet("Cloak", 2, false); }, "Cloak", 2},
+  };
+  for (const Case& c : cases) {
+    TLiveMapFixture g;
+    DbPlayer->SetCount(8);
+    DbPlayer->ItemById(1).CharSetName = "Hero";
+    DbPlayer->ItemById(3).CharSetName = "Rin";
+    DbPlayer->ItemById(3).CharSetIndex = 5;
+    g.State.Actors->Reset();
+    for (const char* sheet : {"Hero", "Rin", "Cloak"}) g.WriteSheet(sheet);
+    g.WriteMap(1, 12, 12);
+    g.State.PartyInfo->Clear();  // the initial party with the actors as set up
+    g.Enter(1, 4, 4);
+    c.play(g);
+    g.Party().RefreshGraphic();
+    ASSERT_EQ(g.Party().SpriteFile, c.sheet) << c.what;
+    const std::vector<uint8_t> saved = g.Root->SaveToBytes();
+    g.Root->Clear();
+    EXPECT_EQ(g.State.PartyInfo->MemberId(0), 1);
+    g.Root->LoadFromBytes(saved.data(), saved.size());
+    EXPECT_EQ(g.Party().SpriteFile, c.sheet) << c.what;
+    EXPECT_EQ(g.Party().SpriteIndex, c.index) << c.what;
+  }
 }
 
 }  // namespace

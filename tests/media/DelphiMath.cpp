@@ -57,3 +57,23 @@ TEST(GameRandom, SequenceFromKnownSeed) {
   EXPECT_GE(d, 0.0);
   EXPECT_LT(d, 1.0);
 }
+
+TEST(GameRandom, SkipLeavesTheStateOfThatManyDraws) {
+  for (const uint64_t n : {0ull, 1ull, 2ull, 3ull, 1000ull, 65537ull}) {
+    gamerandom::SetSeed(777);
+    for (uint64_t i = 0; i < n; ++i) gamerandom::Random(10);
+    const uint32_t stepped = gamerandom::Seed();
+    gamerandom::SetSeed(777);
+    gamerandom::Skip(n);
+    EXPECT_EQ(gamerandom::Seed(), stepped) << n;
+  }
+  // The generator's period is 2^32: half of it twice, or all of it, comes
+  // back to the start.
+  gamerandom::SetSeed(42);
+  gamerandom::Skip(1ull << 31);
+  EXPECT_NE(gamerandom::Seed(), 42u);
+  gamerandom::Skip(1ull << 31);
+  EXPECT_EQ(gamerandom::Seed(), 42u);
+  gamerandom::Skip(1ull << 32);
+  EXPECT_EQ(gamerandom::Seed(), 42u);
+}

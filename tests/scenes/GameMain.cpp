@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "data/DataBaseObj.h"
 #include "data/RuntimeData.h"
+#include "data/WD_Battle.h"
 #include "game/GameState.h"
 #include "media/DirectDraw.h"
 #include "media/GameErrors.h"
@@ -275,11 +277,14 @@ TEST(GameMain, ResetWaitsForF12AndTwentyFrames) {
 }
 
 // The test battle: scene 2 from the start; leaving it closes the program.
-// Missing or bad numbers end it with one error box.
+// Missing or bad numbers end it with one error box; so does a terrain the
+// database lacks, but only where its backdrop is wanted (placement 0 with
+// automatic placement).
 TEST(GameMain, BattleTestArguments) {
   struct Case {
     Args args;
     bool ok;
+    int32_t autoPlacement = 0, terrain = 1;
   };
   const Case cases[] = {
       {{"BattleTest", "", "Window", "3", "0", "4", "1"}, true},
@@ -287,6 +292,9 @@ TEST(GameMain, BattleTestArguments) {
       {{"BattleTest", "", "Window", "abc", "0", "0", "1"}, false},
       {{"BattleTest", "", "Window", "3", "0", "5", "1"}, false},  // no such battle condition
       {{"BattleTest", "", "Window", "99999999999", "0", "0", "1"}, false},
+      {{"BattleTest", "", "Window", "3", "1", "4", "9"}, true, 1, 9},  // terrain 9 is not in the database
+      {{"BattleTest", "", "Window", "3", "0", "4", "9"}, true, 0, 9},
+      {{"BattleTest", "", "Window", "3", "0", "4", "9"}, false, 1},
   };
   for (const Case& c : cases) {
     PlayHarness h;
@@ -297,6 +305,7 @@ TEST(GameMain, BattleTestArguments) {
       bool EscapeAllowed = false;
     } got;
     h.onShown = [&](TFormWukGameMain& f) {
+      DbBattle->AutoPlacement = c.autoPlacement;
       f.Scenes[sceneBattle].Update = [&] {
         const TWukBattleScene& b = *f.BattleScene();
         got = {b.TroopId, b.BattleCondition, b.TerrainId, b.EscapeAllowed};
@@ -309,7 +318,7 @@ TEST(GameMain, BattleTestArguments) {
       EXPECT_EQ(battlePasses, 3);
       EXPECT_EQ(got.TroopId, 3);
       EXPECT_EQ(got.BattleCondition, 4);
-      EXPECT_EQ(got.TerrainId, 1);
+      EXPECT_EQ(got.TerrainId, c.terrain);
       EXPECT_TRUE(got.EscapeAllowed);
       EXPECT_TRUE(h.Host().boxes.Shown().empty());
     } else {

@@ -46,19 +46,21 @@ TEST_F(BattleCalcTest, ActorsAsANewGameSetsThemUp) {
   // the bronze sword (attack 10), wood shield (4), leather (6) and cap (2).
   EXPECT_EQ(Output({"actor", "1"}),
             "actor 1 level 1 exp 0 hp 52 sp 6 attack 24 defence 24 spirit 6 agility 10\n");
-  // At level 10 each curve has risen by (high - low) * 9 * 50 div 13524, the
-  // experience is 9 * 300 + 300 * 45.
+  // At level 10 each curve has risen by (high - low) * 9 div 98 (HP 988 * 9
+  // div 98 = 90, SP 164 * 9 div 98 = 15, attack 14, defence 12, spirit 6,
+  // agility 10); the experience is 9 * 6 + 6 * 45.
   EXPECT_EQ(Output({"actor", "1", "10"}),
-            "actor 1 level 10 exp 16200 hp 84 sp 11 attack 29 defence 28 spirit 8 agility 13\n");
-  // Sela starts at level 3.
-  EXPECT_EQ(Output({"actor", "4"}).substr(0, 26), "actor 4 level 3 exp 1500 h");
+            "actor 1 level 10 exp 324 hp 142 sp 21 attack 38 defence 36 spirit 12 agility 20\n");
+  // Sela starts at level 3: 2 * 6 + 6 * 3.
+  EXPECT_EQ(Output({"actor", "4"}).substr(0, 26), "actor 4 level 3 exp 30 hp ");
 }
 
 TEST_F(BattleCalcTest, TheExperienceOfEveryLevel) {
   const std::string table = Output({"exp", "1"});
-  EXPECT_EQ(table.rfind("exp 1 0\nexp 2 600\nexp 3 1500\n", 0), 0u) << table;
-  EXPECT_NE(table.find("\nexp 50 382200\n"), std::string::npos);
-  EXPECT_EQ(table.substr(table.size() - 15), "exp 99 1484700\n");
+  // Base 6 and increase 6: level L needs (L - 1) * 6 + 6 * (1 + ... + L - 1).
+  EXPECT_EQ(table.rfind("exp 1 0\nexp 2 12\nexp 3 30\n", 0), 0u) << table;
+  EXPECT_NE(table.find("\nexp 50 7644\n"), std::string::npos);
+  EXPECT_EQ(table.substr(table.size() - 13), "exp 99 29694\n");
 }
 
 TEST_F(BattleCalcTest, AttackDamageByConditionAndSide) {
@@ -67,10 +69,10 @@ TEST_F(BattleCalcTest, AttackDamageByConditionAndSide) {
   // and the slime takes three quarters (8).
   EXPECT_EQ(Output({"attack", "actor:1", "enemy:1:0"}), "damage 13\n");
   EXPECT_EQ(Output({"--condition", "2", "attack", "actor:1", "enemy:1:0"}), "damage 8\n");
-  // A wolf (attack 16) on Aldo (defence 24): 8 - 6.
-  EXPECT_EQ(Output({"attack", "enemy:3:1", "actor:1"}), "damage 2\n");
-  // Against the wraith's hidden bats, one enemy on another.
-  EXPECT_EQ(Output({"attack", "enemy:5:0", "enemy:5:1"}), "damage 12\n");
+  // A wolf (attack 30) on Aldo (defence 24): 15 - 6.
+  EXPECT_EQ(Output({"attack", "enemy:3:1", "actor:1"}), "damage 9\n");
+  // Against the wraith's hidden bats (defence 4), one enemy on another: 17 - 1.
+  EXPECT_EQ(Output({"attack", "enemy:5:0", "enemy:5:1"}), "damage 16\n");
 }
 
 TEST_F(BattleCalcTest, SkillEffectsDrawnInARow) {

@@ -225,8 +225,8 @@ TEST_F(SampleGameTest, GameFolderWinsAndNamesMatchWithoutCase) {
   EXPECT_EQ(FindAssetFile("Fallen", "GameOver", PictureExtensions), package + "GameOver/Fallen.png");
   // Stored as "villagers.png", named "Villagers" by the data.
   EXPECT_EQ(FindAssetFile("Villagers", "CharSet", PictureExtensions), game_ + "CharSet/villagers.png");
-  // The inn's tune is a WAVE file; one sound is MS-ADPCM and decodes to its full length.
-  EXPECT_EQ(FindAssetFile("Lullaby", "Music", MusicExtensions), package + "Music/Lullaby.wav");
+  // The inn's short tune is in the package; one sound is MS-ADPCM and decodes to its full length.
+  EXPECT_EQ(FindAssetFile("Lullaby", "Music", MusicExtensions), package + "Music/Lullaby.mid");
   const std::vector<uint8_t> adpcm = ReadFile(package + "Sound/Blaze.wav");
   ASSERT_GT(adpcm.size(), 22u);
   EXPECT_EQ(adpcm[20] | adpcm[21] << 8, 2);

@@ -14,6 +14,7 @@
 //                         0, gold, items held, party members
 //     --game DIR          play the game in DIR (its files are copied into the
 //                         harness folder, a fresh one with FullPackageFlag=1)
+//     --help              print the usage text
 // KEY is F1..F12, Enter, Esc, Space, Alt+Enter, a letter or digit, or a
 // number (a virtual key code). The exit status is the player's; the dump
 // and any message boxes go to standard output.
@@ -67,8 +68,23 @@ bool SplitFrame(const std::string& arg, long long& frame, std::string& rest) {
   return true;
 }
 
+const char kUsage[] =
+    "usage: playharness [options] [-- player arguments...]\n"
+    "  --frames N       end (close the window) after N frames (default 600)\n"
+    "  --key F:KEY      press KEY at frame F (one frame long)\n"
+    "  --hold F:KEY     hold KEY from frame F ...\n"
+    "  --release F:KEY  ... until frame F\n"
+    "  --close F        close the window at frame F\n"
+    "  --shot F:FILE    write the screen at frame F (FILE.png as PNG, else PPM)\n"
+    "  --dump F         print \"frame= scene= counter= lag= brightness=\" at frame F\n"
+    "  --state F        print the game state at frame F, one fact a line\n"
+    "  --game DIR       play the game in DIR (copied into a fresh harness folder)\n"
+    "  --help           print this text\n"
+    "KEY is F1..F12, Enter, Esc, Space, Alt+Enter, a letter or digit, or a virtual\n"
+    "key code. The exit status is the player's (2 for wrong arguments).\n";
+
 int Usage(const char* why) {
-  std::fprintf(stderr, "playharness: %s\n(see the head of tools/playharness/main.cpp)\n", why);
+  std::fprintf(stderr, "playharness: %s\n%s", why, kUsage);
   return 2;
 }
 
@@ -80,6 +96,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> playerArgs;
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
+    if (opt == "--help" || opt == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
     if (opt == "--") {
       for (++i; i < argc; ++i) playerArgs.emplace_back(argv[i]);
       break;

@@ -60,7 +60,7 @@ inline constexpr const char* kSeChest = "Chest";
 inline constexpr const char* kSeFire = "Blaze";  // the MS-ADPCM one
 inline constexpr const char* kSeStep = "Step";
 
-// Music: MIDI but for the inn's tune, which is a WAVE file.
+// Music: standard MIDI files.
 inline constexpr const char* kMusTitle = "Morning";
 inline constexpr const char* kMusTown = "Village";
 inline constexpr const char* kMusField = "Journey";

@@ -5,6 +5,7 @@
 #include "tools/samplegame/Database.h"
 
 #include <memory>
+#include <vector>
 
 #include "data/DataBaseObj.h"
 #include "data/DataBaseObjWriter.h"
@@ -32,13 +33,44 @@ auto* Item(Table& table, int id, const std::string& name) {
   item->Name = name;
   return item;
 }
+// Growth from the value at level 1 to the value at level 99, evenly by level,
+// so that every level of a short game shows.
 template <class Record>
 void Curves(Record& r, int hp0, int hp99, int sp0, int sp99, int atk0, int atk99, int def0, int def99,
             int spi0, int spi99, int agi0, int agi99) {
   const int lo[6] = {hp0, sp0, atk0, def0, spi0, agi0}, hi[6] = {hp99, sp99, atk99, def99, spi99, agi99};
   for (int k = 0; k < 6; ++k)
     for (int level = 1; level <= 99; ++level)
-      r.SetParameter(k, level, lo[k] + (hi[k] - lo[k]) * (level - 1) * (level + 40) / (98 * 138));
+      r.SetParameter(k, level, lo[k] + (hi[k] - lo[k]) * (level - 1) / 98);
+}
+
+// What each hero learns by level, on the hero and on the hero's class alike
+// (a class's list applies only after a class change).
+struct Learning {
+  int level, skill;
+};
+const std::vector<Learning> kLearnings[4] = {
+    {{2, ids::kCleave}},
+    {{1, ids::kFire}, {2, ids::kHeal}, {7, ids::kFlameWave}},
+    {{1, ids::kCleave}},
+    {{1, ids::kPowerShot}, {3, ids::kHeal}},
+};
+// The experience curve: base and increase (level 2 needs both, level 3
+// twice the base and three times the increase, and so on).
+constexpr int kExpBase[4] = {6, 6, 7, 6};
+constexpr int kExpIncrease = 6;
+
+template <class Record>
+void Growth(Record& r, int hero) {
+  r.Learnings.Clear();
+  for (const Learning& l : kLearnings[hero]) {
+    auto* item = r.Learnings.Append();
+    item->Level = l.level;
+    item->SkillId = l.skill;
+  }
+  r.ExpBase = kExpBase[hero];
+  r.ExpIncrease = kExpIncrease;
+  r.ExpCorrection = 0;
 }
 
 void Actors() {
@@ -52,7 +84,7 @@ void Actors() {
       {"Aldo", "Swordsman", 52, 6, 14, 12, 6, 10, ids::kBronzeSword, ids::kWoodShield, ids::kLeather,
        ids::kCap},
       {"Mira", "Mage", 34, 24, 7, 8, 16, 11, ids::kOakStaff, 0, ids::kRobe, 0},
-      {"Brann", "Warrior", 64, 0, 16, 14, 4, 7, ids::kHandAxe, ids::kWoodShield, ids::kLeather, ids::kCap},
+      {"Brann", "Warrior", 64, 6, 16, 14, 4, 7, ids::kHandAxe, ids::kWoodShield, ids::kLeather, ids::kCap},
       {"Sela", "Archer", 42, 12, 11, 9, 10, 16, ids::kShortBow, 0, ids::kLeather, 0},
   };
   for (int i = 0; i < 4; ++i) {
@@ -67,8 +99,9 @@ void Actors() {
     a->ClassId = i + 1;
     a->BattleGraphicSet = i + 1;
     a->UnarmedAnimation = 1;
-    Curves(*a, h.hp, h.hp * 20, h.sp, h.sp * 20 + 50 * (h.sp > 0), h.atk, h.atk * 12, h.def, h.def * 12,
-           h.spi, h.spi * 12, h.agi, h.agi * 12);
+    Curves(*a, h.hp, h.hp * 20, h.sp, h.sp * 20 + 50, h.atk, h.atk * 12, h.def, h.def * 12, h.spi, h.spi * 12,
+           h.agi, h.agi * 12);
+    Growth(*a, i);
     a->SetInitialEquipment(0, h.weapon);
     a->SetInitialEquipment(1, h.shield);
     a->SetInitialEquipment(2, h.armour);
@@ -85,25 +118,12 @@ void Actors() {
 
 void Classes() {
   const char* names[4] = {"Knight", "Sorceress", "Berserker", "Ranger"};
-  const int skills[4][3] = {{ids::kCleave, 0, 0},
-                            {ids::kFire, ids::kHeal, ids::kFlameWave},
-                            {ids::kCleave, 0, 0},
-                            {ids::kPowerShot, ids::kHeal, 0}};
-  const int levels[3] = {1, 3, 7};
   for (int i = 0; i < 4; ++i) {
     TWukJobItem* c = Item(*DbJob, i + 1, names[i]);
-    c->Learnings.Clear();
-    for (int k = 0; k < 3; ++k)
-      if (skills[i][k]) {
-        auto* l = c->Learnings.Append();
-        l->Level = levels[k] + (i == 0 ? 1 : 0);
-        l->SkillId = skills[i][k];
-      }
     const TWukPlayerItem& a = DbPlayer->ItemById(i + 1);
     for (int k = 0; k < 6; ++k)
       for (int level = 1; level <= 99; ++level) c->SetParameter(k, level, a.Parameter(k, level));
-    c->ExpBase = 20 + 5 * i;
-    c->ExpIncrease = 25;
+    Growth(*c, i);
     for (int k = 0; k < 4; ++k) c->SetBattleCommand(k, k + 1);
     c->SetBattleCommand(4, 5);
     c->BattleGraphicSet = i + 1;
@@ -125,7 +145,7 @@ void Skills() {
       {ids::kHeal, "Heal", "Restores one ally's HP.", 5, 3, 3, 30, 0, 2, true, true, true, 0, kSeHeal},
       {ids::kFlameWave, "Flame Wave", "Burns every enemy.", 10, 1, 2, 30, 0, 3, true, false, false, 2,
        kSeFire},
-      {ids::kCleave, "Cleave", "A heavy blow to one enemy.", 0, 0, 1, 12, 2, 0, true, false, false, 1,
+      {ids::kCleave, "Cleave", "A heavy blow to one enemy.", 3, 0, 1, 12, 2, 0, true, false, false, 1,
        kSeHit},
       {ids::kPowerShot, "Power Shot", "An aimed arrow.", 3, 0, 1, 16, 2, 0, true, false, false, 0, kSeHit},
   };
@@ -297,11 +317,11 @@ void Enemies() {
     bool flying;
   };
   const E enemies[5] = {
-      {"Slime", kSlime, 22, 0, 9, 6, 4, 6, 4, 6, ids::kPotion, 20, false},
-      {"Cave Bat", kBat, 18, 0, 11, 4, 4, 16, 6, 8, ids::kAntidote, 15, true},
-      {"Grey Wolf", kWolf, 45, 0, 16, 9, 5, 14, 12, 15, ids::kPotion, 25, false},
-      {"Golem", kGolem, 140, 0, 24, 22, 6, 5, 40, 60, ids::kEther, 50, false},
-      {"Wraith", kWraith, 420, 60, 26, 16, 20, 14, 200, 500, ids::kTome, 100, true},
+      {"Slime", kSlime, 24, 0, 20, 6, 4, 6, 10, 10, ids::kPotion, 20, false},
+      {"Cave Bat", kBat, 20, 0, 22, 4, 4, 16, 12, 12, ids::kAntidote, 15, true},
+      {"Grey Wolf", kWolf, 48, 0, 30, 10, 5, 14, 24, 22, ids::kPotion, 25, false},
+      {"Golem", kGolem, 150, 0, 40, 24, 6, 5, 70, 80, ids::kEther, 50, false},
+      {"Wraith", kWraith, 300, 70, 34, 16, 20, 14, 200, 500, ids::kTome, 100, true},
   };
   for (int i = 0; i < 5; ++i) {
     const E& e = enemies[i];
@@ -321,8 +341,8 @@ void Enemies() {
   }
   // Besides the plain attack: the bat sometimes guards, the wolf bites twice
   // every third turn, the golem gathers its strength, and the wraith burns
-  // one foe, sweeps the party with flame every third turn and heals itself
-  // below 40% of its HP.
+  // one foe more often than it strikes, sweeps the party with flame every
+  // fourth turn and heals itself below 40% of its HP, while its SP lasts.
   auto act = [](int monster, uint8_t kind, uint8_t basic, int skill, uint8_t condition, int a, int b,
                 int rating) {
     auto* x = DbMonster->ItemById(monster).Actions.Append();
@@ -337,8 +357,8 @@ void Enemies() {
   act(2, 0, 2, 1, 0, 0, 0, 20);
   act(3, 0, 1, 1, 2, 3, 3, 40);
   act(4, 0, 4, 1, 0, 0, 0, 30);
-  act(5, 1, 0, ids::kFire, 0, 0, 0, 60);
-  act(5, 1, 0, ids::kFlameWave, 2, 3, 2, 70);
+  act(5, 1, 0, ids::kFire, 0, 0, 0, 55);
+  act(5, 1, 0, ids::kFlameWave, 2, 4, 3, 70);
   act(5, 1, 0, ids::kHeal, 4, 0, 40, 80);
   DbMonster->ItemById(5).SetAttributeRankCount(3);
   DbMonster->ItemById(5).AttributeRanks[2] = 0;  // holy hurts it most

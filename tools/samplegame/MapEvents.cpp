@@ -58,16 +58,18 @@ void TownEvents(TWukMap& map) {
       .Face(kVillagerFaces, 0)
       .Say({"Elder: Ah, \\N[1]. A wraith haunts", "the Dawn Shrine across the sea."})
       .Say({"Will you drive it away?"})
-      .Choices({"I will.", "Not yet."}, 2,
-               {[](Script& s) {
-                  s.Face(kVillagerFaces, 1)
-                      .Say({"Take this old key. The ship waits", "on the east shore of Greenvale."})
-                      .Sound(kSeChest)
-                      .Add(kItems, {0, 0, ids::kOldKey, 0, 1})
-                      .Switch(ids::kSwElder, true)
-                      .Switch(ids::kSwNightfall, true);
-                },
-                [](Script& s) { s.Say({"Come back when you are ready."}); }})
+      .Choices(
+          {"I will.", "Not yet."}, 2,
+          {[](Script& s) {
+             s.Face(kVillagerFaces, 1)
+                 .Say({"Take this old key, and 150 G for the", "road. The ship waits east of Greenvale."})
+                 .Sound(kSeChest)
+                 .Add(kItems, {0, 0, ids::kOldKey, 0, 1})
+                 .Add(kGold, {0, 0, 150})
+                 .Switch(ids::kSwElder, true)
+                 .Switch(ids::kSwNightfall, true);
+           },
+           [](Script& s) { s.Say({"Come back when you are ready."}); }})
       .NoFace()
       .Into(elder);
   TWukEventPageItem& elder2 = AddPage(map, 2);
@@ -254,7 +256,9 @@ void ShrineEvents(TWukMap& map) {
                [](Script& s) {
                  s.Switch(ids::kSwBossDone, true)
                      .Add(kFlashScreen, {31, 31, 31, 31, 10, 1})
-                     .Say({"The wraith fades into the dawn light.", "Dawnfield is safe once more!"});
+                     .Say({"The wraith fades into the dawn light.", "Dawnfield is safe once more!"})
+                     .Say({"- The End -", "Thank you for playing Dawnfield Tales!"})
+                     .Add(12510);
                }},
               {kDefeatCase, [](Script& s) { s.Add(12420); }}},
              kBattleEnd)

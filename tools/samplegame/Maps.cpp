@@ -231,7 +231,7 @@ void Tree(const Folders& folders) {
   tree.StartPosition.Values[0][0] = ids::kMapTown;
   tree.StartPosition.Values[0][1] = 14;
   tree.StartPosition.Values[0][2] = 17;
-  const int vehicles[3][2] = {{17, 30}, {40, 15}, {22, 16}};  // boat, ship, airship
+  const int vehicles[3][2] = {{17, 30}, {39, 15}, {22, 16}};  // boat, ship (by the east shore), airship
   for (int v = 0; v < 3; ++v) {
     tree.StartPosition.Values[v + 1][0] = ids::kMapField;
     tree.StartPosition.Values[v + 1][1] = vehicles[v][0];

@@ -1,8 +1,7 @@
 // The tunes: standard MIDI files written from a chord progression (melody,
 // bass, chords and, for the lively ones, drums), each with controller 111
-// where the loop starts; and the inn's lullaby, rendered as a WAVE file.
+// where the loop starts; and the inn's short lullaby.
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "tools/samplegame/AssetNames.h"
 #include "tools/samplegame/Canvas.h"
 #include "tools/samplegame/SampleGame.h"
-#include "tools/samplegame/WaveFile.h"
 
 namespace sample {
 namespace {
@@ -154,26 +152,34 @@ void WriteMidi(const Tune& t, const std::string& path) {
       .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
-// The inn's lullaby: a music-box melody of soft sine bells.
+// The inn's lullaby: two bars of music box over soft chords, played once
+// through while the party sleeps (the night ends when the tune has looped).
 void WriteLullaby(const std::string& path) {
-  const int notes[] = {72, 76, 79, 76, 74, 77, 81, 77, 72, 76, 79, 84, 83, 79, 74, 72};
-  const double beat = 0.3;
-  const int n = static_cast<int>(16 * beat * kSampleRate + kSampleRate / 2);
-  std::vector<int16_t> out(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const double t = static_cast<double>(i) / kSampleRate;
-    double v = 0;
-    for (int k = 0; k < 16; ++k) {
-      const double start = k * beat;
-      if (t < start) break;
-      const double f = 440.0 * std::pow(2.0, (notes[k] - 69) / 12.0), dt = t - start;
-      v += 0.35 * std::exp(-dt * 3.5) *
-           (std::sin(6.283185307 * f * dt) + 0.3 * std::sin(6.283185307 * 2 * f * dt));
-    }
-    const double fade = std::min(1.0, (n - i) / 2000.0);
-    out[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(std::clamp(v * fade, -1.0, 1.0) * 20000));
+  const int notes[16] = {72, 76, 79, 76, 74, 77, 81, 77, 72, 76, 79, 84, 83, 79, 74, 72};
+  const int chords[4][3] = {{48, 55, 64}, {50, 57, 65}, {48, 55, 64}, {43, 55, 62}};
+  const int eighth = kDivision / 2, end = 16 * eighth;
+  const uint32_t usPerQuarter = 60000000 / 104;
+  std::vector<Event> conductor, melody, pad;
+  conductor.push_back({0,
+                       0,
+                       {0xFF, 0x51, 0x03, static_cast<uint8_t>(usPerQuarter >> 16),
+                        static_cast<uint8_t>(usPerQuarter >> 8), static_cast<uint8_t>(usPerQuarter)}});
+  melody.push_back({0, 0, {0xC0, 10}});      // music box
+  melody.push_back({0, 0, {0xB0, 111, 0}});  // it loops from the start
+  pad.push_back({0, 0, {0xC1, 89}});         // warm pad
+  pad.push_back({0, 0, {0xB1, 7, 60}});
+  for (int k = 0; k < 16; ++k) Note(melody, 0, k * eighth, k == 15 ? eighth - 2 : eighth * 2, notes[k], 88);
+  for (int c = 0; c < 4; ++c)
+    for (int n : chords[c]) Note(pad, 1, c * 4 * eighth, 4 * eighth - 4, n, 50);
+  std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0,
+                               6,   0,   1,   0,   3, 0, static_cast<uint8_t>(kDivision)};
+  for (auto* track : {&conductor, &melody, &pad}) {
+    const auto chunk = TrackChunk(*track, end);
+    file.insert(file.end(), chunk.begin(), chunk.end());
   }
-  WritePcmWave(path, out);
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
 }  // namespace
@@ -198,7 +204,7 @@ void WriteMusic(const Folders& folders) {
   village.melodyProgram = 11;
   village.seed = 12;
   WriteMidi(village, folders.game + "Music/" + kMusTown + ".mid");
-  WriteLullaby(folders.package + "Music/" + kMusInn + ".wav");
+  WriteLullaby(folders.package + "Music/" + kMusInn + ".mid");
 }
 
 }  // namespace sample

@@ -15,7 +15,7 @@ void WriteTerms(TWukVocabulary& t) {
   t.ItemFound = " found!";
   t.LevelUp = " is now level ";
   t.SkillLearned = " learned!";
-  t.BattleStartMessage = " appears!";
+  t.BattleStartMessage = "Monsters draw near!";
   t.Miss = "Miss!";
   const char* shops[3][11] = {
       {"Welcome to the general store!", "Anything else?", "Buy", "Sell", "Leave", "What would you like?",

@@ -113,6 +113,21 @@ TEST(ScripterMessage, TheAnswerSelectsItsCaseAndCancelTheCancelCase) {
   }
 }
 
+TEST(ScripterMessage, ACaseBeyondAByteMatchesNoAnswer) {
+  // Answer 0 selects neither case: 256 is not 0, whatever its low byte.
+  TScriptFixture f;
+  f.Main().StartScript(0, Script({Choices(0),                      //
+                                  Case(1, "b"), SetVar(1, 1, 1),   //
+                                  Case(256, ""), SetVar(1, 2, 1),  //
+                                  ChoiceEnd(), L(0)}));
+  f.Main().Update();
+  f.g.MessageWindow.ChoiceResult.Write(0);
+  f.g.MessageWindow.Dismiss();
+  f.Frames(10);
+  EXPECT_FALSE(f.Main().IsRunning());
+  EXPECT_EQ(f.Var(1), 0);
+}
+
 TEST(ScripterMessage, NestedChoicesAnswerIntoTheirOwnIndent) {
   TScriptFixture f;
   f.Main().StartScript(0, Script({Choices(0),                              //

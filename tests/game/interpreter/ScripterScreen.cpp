@@ -243,12 +243,17 @@ TEST_F(ScreenScript, AMovieReleasesTheWaveOutputAndBringsItsMusicBack) {
   EXPECT_NE(log.find("LockSound"), std::string::npos);  // the system sounds again
   EXPECT_NE(log.find("PlayMusic(" + theme + ")\nFadeInMusic(0)\n"), std::string::npos) << log;
 
-  // Music faded out before the movie stays off afterwards.
+  // Music faded out before the movie stays off afterwards; its fade-in is
+  // spent all the same, so a save keeps none.
+  music.FadeIn = 1500;
+  f.System().PlayMusic(music, true);
   f.Run(Script({L(11520, 0, {0}), L(0)}));
+  ASSERT_EQ(f.System().CurrentMusic.FadeIn, 1500);
   f.Audio.Clear();
   f.Run(Script({L(11560, 0, {0, 0, 0, 320, 240}, "Intro"), L(0)}));
   log = f.Audio.Text();
   EXPECT_EQ(log.find("PlayMusic"), std::string::npos) << log;
+  EXPECT_EQ(f.System().CurrentMusic.FadeIn, 0);
 
   // A movie that fails still gives the WAVE output and the sounds back.
   auto host = platform::CreateHeadlessHost();

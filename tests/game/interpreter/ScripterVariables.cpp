@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "media/GameRandom.h"
@@ -90,6 +91,41 @@ TEST(ScripterVariables, ARandomOperandCoversItsRangeEitherWayRound) {
   // The widest span the arguments allow stays inside it.
   f.Run(Script({L(10220, 0, {0, 1, 0, 0, 3, INT_MIN, INT_MAX}), L(0)}));
   EXPECT_LE(std::abs(f.Var(1)), 9999999);
+}
+
+TEST(ScripterVariables, ARandomOperandDrawsForEveryTargetTheTableHoldsOrNot) {
+  // Variables first..last := Random(6) + 1. Ids below 1 and above the table
+  // store nothing but draw all the same; the stored ones take the draws that
+  // fall on them.
+  const int32_t max = TWukgSystem::MaxVariableId();
+  struct Case {
+    int32_t kind, first, last;
+    uint64_t before, stored;  // draws before the first stored id; stored ids
+    uint64_t after;           // draws past the table
+  };
+  const Case cases[] = {
+      {1, -3, 2, 4, 2, 0},
+      {0, 0, 0, 1, 0, 0},
+      {2, 0, 0, 1, 0, 0},  // the id in variable 9, 0
+      {1, 2, 1, 0, 0, 0},  // a reversed range draws nothing
+      {1, max - 1, max + 2, 0, 2, 2},
+      {1, INT_MIN, 0, 2147483649ull, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.first << ".." << c.last);
+    TScriptFixture f;
+    gamerandom::SetSeed(99);
+    f.Run(Script({L(10220, 0, {c.kind, c.first, c.last, 0, 3, 1, 6}), L(0)}));
+    const uint32_t seed = gamerandom::Seed();
+    gamerandom::SetSeed(99);
+    gamerandom::Skip(c.before);
+    for (uint64_t i = 0; i < c.stored; ++i) {
+      const int32_t id = std::max(c.first, 1) + static_cast<int32_t>(i);
+      EXPECT_EQ(f.Var(id), Random(6) + 1) << id;
+    }
+    gamerandom::Skip(c.after);
+    EXPECT_EQ(seed, gamerandom::Seed());
+  }
 }
 
 TEST(ScripterVariables, SwitchTargetsAndOperations) {
