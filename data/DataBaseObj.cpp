@@ -11,24 +11,29 @@ const char* const kDataBaseFileName = "Ordwyn_RT.wkd";
 
 TWukDataBase* DataBase = nullptr;
 
-// The table units define the globals of their own tables; these stand in for
-// the ones a unit leaves to the database.
-#define DB_GLOBAL(Type, Name) __attribute__((weak)) Type* Name = nullptr
-DB_GLOBAL(TWukAnimation, DbAnimation);
-DB_GLOBAL(TWukChipSet, DbChipSet);
-DB_GLOBAL(TWukVocabulary, DbVocabulary);
-DB_GLOBAL(TWukSystem, DbSystem);
-DB_GLOBAL(TWukSwitch, DbSwitch);
-DB_GLOBAL(TWukVariable, DbVariable);
-DB_GLOBAL(TWukCommonEvent, DbCommonEvent);
-DB_GLOBAL(TWukAnimation2, DbAnimation2);
-DB_GLOBAL(TWukBattle, DbBattle);
+TWukPlayer* DbPlayer = nullptr;
+TWukJob* DbJob = nullptr;
+TWukSkill* DbSkill = nullptr;
+TWukItem* DbItem = nullptr;
+TWukMonster* DbMonster = nullptr;
+TWukMonGroup* DbMonGroup = nullptr;
+TWukGround* DbGround = nullptr;
+TWukAttrib* DbAttrib = nullptr;
+TWukStatus* DbStatus = nullptr;
+TWukAnimation* DbAnimation = nullptr;
+TWukChipSet* DbChipSet = nullptr;
+TWukVocabulary* DbVocabulary = nullptr;
+TWukSystem* DbSystem = nullptr;
+TWukSwitch* DbSwitch = nullptr;
+TWukVariable* DbVariable = nullptr;
+TWukCommonEvent* DbCommonEvent = nullptr;
+TWukAnimation2* DbAnimation2 = nullptr;
+TWukBattle* DbBattle = nullptr;
 
 const TWukVocabulary& Terms() {
   static const TWukVocabulary kNoTerms;
   return DbVocabulary ? *DbVocabulary : kNoTerms;
 }
-#undef DB_GLOBAL
 
 TWukDataBase::TWukDataBase() {
   GAME_ASSERT(DbPlayer == nullptr);

@@ -1,7 +1,5 @@
 #include "data/WD_Attrib.h"
 
-TWukAttrib* DbAttrib = nullptr;
-
 void TWukAttribItem::Clear() {
   TCatalogItem::Clear();
   Kind = 0;

@@ -34,6 +34,3 @@ class TWukAttrib : public TCatalogOf<TWukAttribItem> {
  public:
   TWukAttrib() : TCatalogOf("指定了无效的属性。") {}
 };
-
-// Created and freed by the database root.
-extern TWukAttrib* DbAttrib;

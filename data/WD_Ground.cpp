@@ -2,8 +2,6 @@
 
 #include "media/GameRandom.h"
 
-TWukGround* DbGround = nullptr;
-
 void TWukGroundItem::Clear() {
   TCatalogItem::Clear();
   StepDamage = 0;

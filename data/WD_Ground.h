@@ -59,6 +59,3 @@ class TWukGround : public TCatalogOf<TWukGroundItem> {
  public:
   TWukGround() : TCatalogOf("指定了无效的地型。") {}
 };
-
-// Created and freed by the database root.
-extern TWukGround* DbGround;

@@ -1,10 +1,9 @@
 #include "data/WD_Item.h"
 
+#include "data/DataBaseObj.h"
 #include "data/IdByteSet.h"
 #include "data/WD_Attrib.h"
 #include "data/WD_Status.h"
-
-TWukItem* DbItem = nullptr;
 
 void TWukItemItem::Clear() {
   TCatalogItem::Clear();

@@ -113,6 +113,3 @@ class TWukItem : public TCatalogOf<TWukItemItem> {
  public:
   TWukItem() : TCatalogOf("指定了无效的物品。") {}
 };
-
-// Created and freed by the database root.
-extern TWukItem* DbItem;

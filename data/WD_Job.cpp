@@ -1,10 +1,9 @@
 #include "data/WD_Job.h"
 
+#include "data/DataBaseObj.h"
 #include "data/IdByteSet.h"
 #include "data/WD_Attrib.h"
 #include "data/WD_Status.h"
-
-TWukJob* DbJob = nullptr;
 
 // ---- TWukJobLearningItem ----
 

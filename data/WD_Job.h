@@ -68,6 +68,3 @@ class TWukJob : public TCatalogOf<TWukJobItem> {
  public:
   TWukJob() : TCatalogOf("指定了无效的职业。") {}
 };
-
-// Created and freed by the database root.
-extern TWukJob* DbJob;

@@ -12,7 +12,6 @@
 #include "platform/fs/path_resolver.h"
 
 const char* const kMapSignature = "WukMapUnit";
-TWukMap* CurrentMap = nullptr;
 
 namespace {
 const char* const kInvalidChipSetText = "指定了无效的元件。";

@@ -142,6 +142,3 @@ class TWukMap : public TWukBaseMapUnit {
   std::vector<uint8_t> lowerBytes_;
   std::vector<uint8_t> upperBytes_;
 };
-
-// The program's one map object (created by the main form, without an owner).
-extern TWukMap* CurrentMap;

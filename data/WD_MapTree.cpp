@@ -7,7 +7,6 @@
 #include "platform/fs/path_resolver.h"
 
 const char* const kInvalidMapText = "指定了无效的地图。";
-TWukMapTree* MapTree = nullptr;
 
 namespace {
 const char* const kTreeSignature = "WukMapTree";

@@ -92,10 +92,6 @@ class TWukMapStartPosition : public TCatalogBaseItem {
 
 extern const char* const kInvalidMapText;  // "指定了无效的地图。"
 
-class TWukMapTree;
-// The program's one map tree (created by the main form).
-extern TWukMapTree* MapTree;
-
 class TWukMapTree : public TCatalogOf<TWukMapTreeItem> {
  public:
   TWukMapTree();

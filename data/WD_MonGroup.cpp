@@ -2,8 +2,6 @@
 
 #include "data/IdByteSet.h"
 
-TWukMonGroup* DbMonGroup = nullptr;
-
 // ---- TWukMonGroupMonsterItem ----
 
 void TWukMonGroupMonsterItem::Clear() {

@@ -123,6 +123,3 @@ class TWukMonGroup : public TCatalogOf<TWukMonGroupItem> {
  public:
   TWukMonGroup() : TCatalogOf("指定了无效的敌方群体。") {}
 };
-
-// Created and freed by the database root.
-extern TWukMonGroup* DbMonGroup;

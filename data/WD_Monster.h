@@ -87,6 +87,3 @@ class TWukMonster : public TCatalogOf<TWukMonsterItem> {
  public:
   TWukMonster() : TCatalogOf("指定了无效的敌方角色。") {}
 };
-
-// Created and freed by the database root.
-extern TWukMonster* DbMonster;

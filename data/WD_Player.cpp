@@ -3,11 +3,10 @@
 #include <array>
 #include <cstring>
 
+#include "data/DataBaseObj.h"
 #include "data/IdByteSet.h"
 #include "data/WD_Attrib.h"
 #include "data/WD_Status.h"
-
-TWukPlayer* DbPlayer = nullptr;
 
 // ---- curves and commands (shared with classes) ----
 

@@ -119,6 +119,3 @@ class TWukPlayer : public TCatalogOf<TWukPlayerItem> {
  public:
   TWukPlayer() : TCatalogOf("指定了无效的主角。") {}
 };
-
-// Created and freed by the database root.
-extern TWukPlayer* DbPlayer;

@@ -1,10 +1,9 @@
 #include "data/WD_Skill.h"
 
+#include "data/DataBaseObj.h"
 #include "data/IdByteSet.h"
 #include "data/WD_Attrib.h"
 #include "data/WD_Status.h"
-
-TWukSkill* DbSkill = nullptr;
 
 void TWukSkillItem::Clear() {
   TCatalogItem::Clear();

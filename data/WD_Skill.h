@@ -77,6 +77,3 @@ class TWukSkill : public TCatalogOf<TWukSkillItem> {
  public:
   TWukSkill() : TCatalogOf("指定了无效的特殊技能。") {}
 };
-
-// Created and freed by the database root.
-extern TWukSkill* DbSkill;

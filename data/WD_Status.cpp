@@ -1,7 +1,5 @@
 #include "data/WD_Status.h"
 
-TWukStatus* DbStatus = nullptr;
-
 namespace {
 // The defaults that state 1 has in place of the others'.
 bool IsDeath(int32_t ID) { return ID == 1; }

@@ -69,6 +69,3 @@ class TWukStatus : public TCatalogOf<TWukStatusItem> {
  public:
   TWukStatus() : TCatalogOf("指定了无效的状态。") {}
 };
-
-// Created and freed by the database root.
-extern TWukStatus* DbStatus;

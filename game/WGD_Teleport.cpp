@@ -43,7 +43,7 @@ void TWukgTeleportItem::Teleport(TGameState& State) const {
   const int32_t mapId = MapId, x = X, y = Y, switchId = SwitchId;
   const bool switchOn = SwitchOnArrival != 0;
   scripter_world::LeaveVehicle(State);
-  const TWukMapTree* tree = State.MapTree ? State.MapTree : MapTree;
+  const TWukMapTree* tree = State.MapTree;
   if (!tree) throw EGameError("指定了无效的地图。");
   const TWukMapTreeItem& node = tree->ItemById(mapId);
   const int32_t destination = node.IsArea() ? node.ParentId : mapId;

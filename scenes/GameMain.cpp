@@ -29,8 +29,6 @@
 #include "scenes/battle/WS_Battle.h"
 #include "scenes/windows/GameWindows.h"
 
-TFormWukGameMain* FormWukGameMain = nullptr;
-
 namespace {
 
 constexpr const char* kInvalidTroopText = "指定了无效的敌方群体。";
@@ -55,14 +53,9 @@ bool ParseArgInteger(const std::string& text, int32_t& value) {
 }  // namespace
 
 TFormWukGameMain::TFormWukGameMain(platform::Host& host, std::vector<std::string> args)
-    : host_(host), args_(std::move(args)) {
-  FormWukGameMain = this;
-}
+    : host_(host), args_(std::move(args)) {}
 
-TFormWukGameMain::~TFormWukGameMain() {
-  FormDestroy();
-  if (FormWukGameMain == this) FormWukGameMain = nullptr;
-}
+TFormWukGameMain::~TFormWukGameMain() { FormDestroy(); }
 
 std::string TFormWukGameMain::ParamStr(int n) const {
   if (n < 1 || static_cast<size_t>(n) > args_.size()) return "";
@@ -109,9 +102,7 @@ void TFormWukGameMain::FormShow() {
   gamerandom::SetSeed(static_cast<uint32_t>(draw_->ClockMs()));
   input_ = CreateMultiInput(host_);
   mapTree_ = std::make_unique<TWukMapTree>();
-  MapTree = mapTree_.get();
   map_ = std::make_unique<TWukMap>();
-  CurrentMap = map_.get();
   mapTree_->LoadMapTree();
   dataBase_ = std::make_unique<TWukDataBase>();
   DataBase = dataBase_.get();
@@ -193,10 +184,8 @@ void TFormWukGameMain::FormDestroy() {
   if (state_) state_->Input = nullptr;
   input_.reset();
   if (state_) state_->MapFile = nullptr;
-  CurrentMap = nullptr;
   map_.reset();
   if (state_) state_->MapTree = nullptr;
-  MapTree = nullptr;
   mapTree_.reset();
   DataBase = nullptr;
   dataBase_.reset();

@@ -41,9 +41,6 @@ class TWukGameOverScene;
 class TWukDebugScene;
 
 // The main form of the run.
-class TFormWukGameMain;
-extern TFormWukGameMain* FormWukGameMain;
-
 // One scene as the main loop calls it, by scene index: 0 field, 1 menu,
 // 2 battle, 3 shop, 4 name entry, 5 save and load, 6 title, 7 game over,
 // 8 debug. FormShow sets the hooks of every scene it makes; a hook left

@@ -163,7 +163,7 @@ void TWukTeleportWindow::Open() {
 void TWukTeleportWindow::DrawItem(int32_t x, int32_t y, int32_t index) {
   const TWukgTeleport* list = State().Teleport.get();
   if (!list || index + 1 >= list->Count()) return;
-  const TWukMapTree* tree = State().MapTree ? State().MapTree : MapTree;
+  const TWukMapTree* tree = State().MapTree;
   const TCatalogItem* node = tree ? tree->Find(list->TargetAt(index + 1).MapId) : nullptr;
   if (node) DrawText(x, y, node->Name, 0, false);
 }

@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-#include "data/WD_Attrib.h"
-#include "data/WD_Status.h"
+#include "data/DataBaseObj.h"
 
 // While it lives, DbStatus and DbAttrib hold the given numbers of rows.
 class ScopedStateAndAttributeTables {

@@ -216,9 +216,17 @@ void PlayHarness::OnPump() {
   }
 }
 
+TFormWukGameMain* FormWukGameMain = nullptr;
+
 int PlayHarness::Run(const std::vector<std::string>& args, int64_t maxFrames) {
   CloseAt(maxFrames);
-  return ProgramMain(*host_, args, onShown);
+  struct Running {
+    ~Running() { FormWukGameMain = nullptr; }
+  } running;
+  return ProgramMain(*host_, args, [this](TFormWukGameMain& form) {
+    FormWukGameMain = &form;
+    if (onShown) onShown(form);
+  });
 }
 
 bool PlayHarness::WritePngPicture(const std::string& path, const std::vector<uint16_t>& pixels, int width,

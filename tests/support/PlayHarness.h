@@ -16,6 +16,11 @@
 #include "platform/headless_host.h"
 
 class TFormWukGameMain;
+
+// The form a PlayHarness runs, from its show until Run returns; null
+// otherwise. The program keeps no such pointer: the harness sets it for the
+// tests' hooks.
+extern TFormWukGameMain* FormWukGameMain;
 struct TGameState;
 
 class PlayHarness {
@@ -64,6 +69,7 @@ class PlayHarness {
   // line ends with a newline.
   static std::string StateText(TGameState& state);
   // Runs once the form is shown, before the main loop (scene hooks go here).
+  // From then until Run returns, FormWukGameMain is the running form.
   std::function<void(TFormWukGameMain&)> onShown;
 
   // Plays with these command-line arguments; the window is closed at
