@@ -162,6 +162,20 @@ TEST_F(SonvelTest, AudioErrorsTheGameGoesOnAfterAreLoggedOnceInARow) {
   EXPECT_NE(lines[1].find(missing), std::string::npos) << lines[1];
 }
 
+// Without a sound device the device says so once (its own line); the outputs
+// that fail for the want of it and the sounds that cannot play add nothing.
+TEST_F(SonvelTest, WithoutASoundDeviceNothingMoreIsLogged) {
+  platform::ScopedLogCapture log;
+  device.SetFailOpen(true);
+  midi.SetFailOpen(true);
+  ASSERT_EQ(AudioCreate(), -1);
+  EXPECT_EQ(AudioInitWave(), 0);
+  EXPECT_EQ(AudioInitMidi(), 0);
+  const std::string missing = (dir / "missing.wav").string();
+  EXPECT_EQ(AudioPlaySound(missing.c_str(), 100, 100, 50), 0);
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+}
+
 TEST_F(SonvelTest, TheMusicKindIsToldByTheFirstBytesThenByTheExtension) {
   StartAll();
   enum Kind { kNone, kMidi, kWave, kMp3 };
