@@ -243,7 +243,7 @@ void TMidiPlayer::LoadFromFile(const std::string& name) {
     song_ = TMidiSong();
     fileName_.clear();
   }
-  std::vector<uint8_t> bytes = ReadWholeFile(name);
+  std::vector<uint8_t> bytes = ReadWholeFile(name, kMaxMidiFileBytes);
   LoadFromMemory(bytes.data(), bytes.size());
   std::lock_guard<std::mutex> g(mu_);
   fileName_ = name;

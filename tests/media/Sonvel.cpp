@@ -7,6 +7,7 @@
 
 #include "media/MP3Player.h"
 #include "media/MidiPlay.h"
+#include "media/Streams.h"
 #include "media/WavePlayer.h"
 #include "platform/audio/headless_audio_device.h"
 #include "platform/clock/clock.h"
@@ -160,6 +161,25 @@ TEST_F(SonvelTest, AudioErrorsTheGameGoesOnAfterAreLoggedOnceInARow) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("audio: ", 0), 0u) << lines[0];
   EXPECT_NE(lines[1].find(missing), std::string::npos) << lines[1];
+}
+
+// WAVE and MIDI files beyond the largest a game ships are the read error
+// before they are read (sparse files here, sound at their start): nothing
+// plays, and the log says why.
+TEST_F(SonvelTest, SoundFilesBeyondTheirCapsAreTheReadErrorUnread) {
+  StartAll();
+  const std::string wave = Write("huge.wav", Wave(100));
+  std::filesystem::resize_file(wave, kMaxWaveFileBytes + 1);
+  const std::string midi = Write("huge.mid", Midi());
+  std::filesystem::resize_file(midi, kMaxMidiFileBytes + 1);
+  platform::ScopedLogCapture log;
+  EXPECT_EQ(AudioPlaySound(wave.c_str(), 100, 100, 50), 0);
+  EXPECT_EQ(AudioPlayMusic(wave.c_str()), 0);
+  EXPECT_EQ(AudioPlayMusic(midi.c_str()), 0);
+  EXPECT_EQ(AudioIsMusicPlaying(), 0);
+  ASSERT_FALSE(log.Lines().empty());
+  for (const std::string& line : log.Lines())
+    EXPECT_NE(line.find(kStreamReadErrorText), std::string::npos) << line;
 }
 
 // Without a sound device the device says so once (its own line); the outputs
