@@ -147,6 +147,21 @@ TEST_F(SonvelTest, DevicesThatCannotOpenReportFailureAndTheRestGoesOn) {
   EXPECT_EQ(AudioInitWave(), -1);
 }
 
+// A synthesizer that opened but can never sound (its soundfont did not load)
+// is no MIDI device: MIDI music then fails at once instead of playing in
+// silence, so nothing waits for it to end.
+TEST_F(SonvelTest, AMidiOutputThatNeverGetsReadyLeavesNoMidiPlayer) {
+  midi.SetReady(false);
+  ASSERT_EQ(AudioCreate(), -1);
+  EXPECT_EQ(AudioInitMidi(), 0);
+  EXPECT_EQ(A().Midi(), nullptr);
+  EXPECT_FALSE(midi.IsOpen());
+  EXPECT_EQ(AudioPlayMusic(Write("a.mid", Midi()).c_str()), 0);
+  EXPECT_EQ(AudioIsMusicPlaying(), 0);
+  EXPECT_EQ(AudioInitWave(), -1);  // the rest goes on
+  EXPECT_EQ(AudioPlayMusic(Write("w.wav", Wave(100)).c_str()), -1);
+}
+
 TEST_F(SonvelTest, AudioErrorsTheGameGoesOnAfterAreLoggedOnceInARow) {
   platform::ScopedLogCapture log;
   midi.SetFailOpen(true);
