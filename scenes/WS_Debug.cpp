@@ -21,7 +21,7 @@ void TWukDebugScene::Reset() {
 }
 
 bool TWukDebugScene::Pressed(int button) const {
-  return State().Input && (State().Input->Triggered & TMultiInput::Bit(button));
+  return ButtonTriggered(State().Input, button);
 }
 
 bool TWukDebugScene::Repeated(int button) const {

@@ -61,7 +61,7 @@ void TWukMenuScene::PlayCancel() { State().System->PlaySound(State().System->Can
 void TWukMenuScene::PlayBuzzer() { State().System->PlaySound(State().System->BuzzerSound()); }
 
 bool TWukMenuScene::Pressed(int button) const {
-  return State().Input && (State().Input->Triggered & TMultiInput::Bit(button));
+  return ButtonTriggered(State().Input, button);
 }
 
 // ---- opening, closing, drawing -------------------------------------------------
