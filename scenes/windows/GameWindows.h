@@ -311,6 +311,9 @@ class TWukMessageWindow : public TWukWindow, public TMessageWindowLink {
   bool PartyScreenY(int32_t& y);
   bool FaceShown() const;
   bool FaceAtLeft() const;
+  // No lines, nothing typed, no answer pending; set up after the window's
+  // place and size (the item width follows the width).
+  void ResetText(int32_t typeSpeed);
   // One frame of typing; false when everything was typed already.
   bool Type(bool& instant);
   void Answer();
