@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "data/CatalogDump.h"
 #include "game/GameFlags.h"
 #include "game/GameState.h"
 #include "game/SaveData.h"
@@ -29,8 +30,6 @@ const char* const kUsage =
     "  without a chunk: the header and every chunk's id and length\n"
     "  with a chunk (100 to 114): its fields, one a line\n";
 
-constexpr size_t kMaxHexBytes = 64;
-
 bool ParseInt(const std::string& text, int32_t& value) {
   if (text.empty() || text.size() > 11) return false;
   char* end = nullptr;
@@ -38,29 +37,6 @@ bool ParseInt(const std::string& text, int32_t& value) {
   if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
   value = static_cast<int32_t>(v);
   return true;
-}
-
-std::string Hex(const uint8_t* bytes, size_t count) {
-  std::string s;
-  char buf[4];
-  for (size_t i = 0; i < count && i < kMaxHexBytes; ++i) {
-    std::snprintf(buf, sizeof buf, i ? " %02X" : "%02X", bytes[i]);
-    s += buf;
-  }
-  if (count > kMaxHexBytes) s += " ...";
-  return s;
-}
-
-const char* KindName(uint8_t kind) {
-  static const char* const names[] = {"Integer", "Fixed",  "Block",   "String",
-                                      "List",    "Record", "Boolean", "Double"};
-  return kind < 8 ? names[kind] : "?";
-}
-
-std::string Number(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
 }
 
 // "2025-01-21 06:00:00" for a stored day count.
@@ -89,7 +65,7 @@ void DumpStoredRecord(TCatalogBaseItem& shape, TStream& s, int indent, std::stri
     const uint8_t* bytes = s.Memory() + start;
     desc.Kind = fkNone;
     shape.DescribeField(id, desc, true);
-    out += pad + std::to_string(id) + " " + KindName(desc.Kind) + " ";
+    out += pad + std::to_string(id) + " " + DumpKindName(desc.Kind) + " ";
     TMemoryView payload(bytes, length);
     switch (desc.Kind) {
       case fkInteger:
@@ -102,7 +78,7 @@ void DumpStoredRecord(TCatalogBaseItem& shape, TStream& s, int indent, std::stri
         out += length == 1 ? std::to_string(bytes[0]) + "\n" : "(" + std::to_string(length) + ") skipped\n";
         break;
       case fkDouble:
-        out += length == 8 ? Number(payload.ReadDoubleLE()) + "\n"
+        out += length == 8 ? DumpDouble(payload.ReadDoubleLE()) + "\n"
                            : "(" + std::to_string(length) + ") skipped\n";
         break;
       case fkRecord:
@@ -113,7 +89,7 @@ void DumpStoredRecord(TCatalogBaseItem& shape, TStream& s, int indent, std::stri
         DumpStoredList(*static_cast<TCatalog*>(desc.Data), payload, indent + 1, out);
         break;
       default:
-        out += "(" + std::to_string(length) + ") " + Hex(bytes, static_cast<size_t>(length)) + "\n";
+        out += "(" + std::to_string(length) + ") " + DumpHex(bytes, static_cast<size_t>(length)) + "\n";
         break;
     }
     s.SetPosition(start + length);
@@ -163,7 +139,7 @@ std::string Overview(const std::vector<uint8_t>& file, TScratchState& s, std::st
     if (h.SaveTime == 0.0) {
       out += "time none (an empty slot)\n";
     } else {
-      out += "time " + DateTimeText(h.SaveTime) + " (" + Number(h.SaveTime) + ")\n";
+      out += "time " + DateTimeText(h.SaveTime) + " (" + DumpDouble(h.SaveTime) + ")\n";
     }
     out += "leader \"" + h.LeaderName + "\" level " + std::to_string(h.LeaderLevel) + " hp " +
            std::to_string(h.LeaderHp) + "\n";
