@@ -6,23 +6,6 @@ namespace {
 
 bool InRange(int vk) { return vk > 0 && vk < kVirtualKeyCount; }
 
-// The generic code that a left or right modifier also presses.
-int Generic(int vk) {
-  switch (vk) {
-    case VK_LSHIFT:
-    case VK_RSHIFT:
-      return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL:
-      return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU:
-      return VK_MENU;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 HeadlessInputDevice::HeadlessInputDevice() = default;
@@ -40,13 +23,13 @@ void HeadlessInputDevice::Change(int vk, bool down) {
 void HeadlessInputDevice::Press(int vk) {
   if (!InRange(vk) || down_[vk].load() > 0) return;  // a held key does not press again
   Change(vk, true);
-  if (int g = Generic(vk)) Change(g, true);
+  if (int g = GenericKeyOf(vk)) Change(g, true);
 }
 
 void HeadlessInputDevice::Release(int vk) {
   if (!InRange(vk) || down_[vk].load() == 0) return;
   Change(vk, false);
-  if (int g = Generic(vk)) Change(g, false);
+  if (int g = GenericKeyOf(vk)) Change(g, false);
 }
 
 void HeadlessInputDevice::ReleaseAll() {
