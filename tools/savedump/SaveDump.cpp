@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "data/CatalogDump.h"
@@ -21,7 +20,7 @@
 #include "media/GameErrors.h"
 #include "media/Streams.h"
 #include "platform/clock/local_time.h"
-#include "platform/codepage/code_page.h"
+#include "tools/dumptext/DumpText.h"
 
 namespace {
 
@@ -29,15 +28,6 @@ const char* const kUsage =
     "usage: savedump [--raw] [--cp 936|932] <save file> [<chunk>]\n"
     "  without a chunk: the header and every chunk's id and length\n"
     "  with a chunk (100 to 114): its fields, one a line\n";
-
-bool ParseInt(const std::string& text, int32_t& value) {
-  if (text.empty() || text.size() > 11) return false;
-  char* end = nullptr;
-  const long long v = std::strtoll(text.c_str(), &end, 10);
-  if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
-  value = static_cast<int32_t>(v);
-  return true;
-}
 
 // "2025-01-21 06:00:00" for a stored day count.
 std::string DateTimeText(double days) {
@@ -113,15 +103,6 @@ class TUnknownRecord : public TCatalogBaseItem {
  public:
   void DescribeField(int32_t, TCatalogVarData&, bool) override {}
 };
-
-// Game text in UTF-8 for the terminal (the listing is ASCII besides the
-// game's own strings, so it converts at once; what does not convert stays).
-std::string ToUtf8(const std::string& text) {
-  platform::IconvConverter conv("UTF-8", platform::CodePageCharset(platform::CodePage()));
-  std::string utf8;
-  if (conv.Valid() && conv.Convert(text.data(), text.size(), utf8)) return utf8;
-  return text;
-}
 
 // A game state with no scenes, no database and no sound, for reading.
 struct TScratchState {
@@ -219,22 +200,9 @@ std::string OneChunk(const std::vector<uint8_t>& file, int32_t id, TScratchState
 int RunSaveDump(const std::vector<std::string>& args, std::string& out, std::string& err) {
   bool raw = false;
   std::vector<std::string> rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--raw") {
-      raw = true;
-    } else if (args[i] == "--cp" && i + 1 < args.size()) {
-      const int cp = platform::ParseCodePageSetting(args[++i]);
-      if (cp == 0) {
-        err += "savedump: unknown code page " + args[i] + "\n" + kUsage;
-        return 2;
-      }
-      platform::SetCodePage(cp);
-    } else {
-      rest.push_back(args[i]);
-    }
-  }
+  if (!dumptext::TakeTextOptions(args, "savedump", kUsage, raw, rest, err)) return 2;
   int32_t id = 0;
-  if (rest.empty() || rest.size() > 2 || (rest.size() == 2 && !ParseInt(rest[1], id))) {
+  if (rest.empty() || rest.size() > 2 || (rest.size() == 2 && !dumptext::ParseInt(rest[1], id))) {
     err += kUsage;
     return 2;
   }
@@ -260,7 +228,7 @@ int RunSaveDump(const std::vector<std::string>& args, std::string& out, std::str
       status = 1;
     }
   }
-  out += raw ? text : ToUtf8(text);
+  out += raw ? text : dumptext::ToUtf8(text);
   if (!damage.empty()) {
     // The program's own messages are UTF-8 already.
     out += "damaged: " + damage + "\n";
