@@ -35,6 +35,16 @@ inline bool WriteSeeds(int argc, char** argv, const std::vector<std::vector<uint
   return true;
 }
 
+// Replays the files named on the command line, each once.
+inline int ReplayFiles(int argc, char** argv, Target target) {
+  for (int i = 1; i < argc; ++i) {
+    std::ifstream in(argv[i], std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    target(bytes.data(), bytes.size());
+  }
+  return 0;
+}
+
 // Each seed keeps its first byte (the target's selector) unless it is the
 // only byte; mutations change a few bytes, plant the start of a huge varint,
 // drop a span or cut the input short.
@@ -77,12 +87,32 @@ inline int Run(int argc, char** argv, const std::vector<std::vector<uint8_t>>& s
     std::printf("%ld inputs\n", rounds);
     return 0;
   }
-  for (int i = 1; i < argc; ++i) {
-    std::ifstream in(argv[i], std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    target(bytes.data(), bytes.size());
+  return ReplayFiles(argc, argv, target);
+}
+
+// For targets whose every byte is input (no selector byte): each round takes
+// the seeds in turn, changes a few bytes and, one round in five, cuts the
+// input short. The seeds are not run as they are.
+inline int RunWholeInput(int argc, char** argv, const std::vector<std::vector<uint8_t>>& seeds, Target target) {
+  if (int rc = 0; WriteSeeds(argc, argv, seeds, rc)) return rc;
+  if (argc == 3 && std::strcmp(argv[1], "--random") == 0) {
+    const long rounds = std::atol(argv[2]);
+    uint32_t state = 12345;
+    auto next = [&](uint32_t n) {
+      state = state * 1103515245u + 12345u;
+      return n == 0 ? 0u : (state >> 8) % n;
+    };
+    for (long r = 0; r < rounds; ++r) {
+      std::vector<uint8_t> input = seeds[static_cast<size_t>(r) % seeds.size()];
+      for (uint32_t k = next(6) + 1; k > 0; --k)
+        input[next(static_cast<uint32_t>(input.size()))] = static_cast<uint8_t>(next(256));
+      if (next(5) == 0) input.resize(next(static_cast<uint32_t>(input.size())));
+      target(input.data(), input.size());
+    }
+    std::printf("%ld inputs\n", rounds);
+    return 0;
   }
-  return 0;
+  return ReplayFiles(argc, argv, target);
 }
 
 }  // namespace fuzzdriver

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "data/WD_Map.h"
@@ -101,11 +99,6 @@ int main(int argc, char** argv) {
     std::printf("%ld inputs\n", rounds);
     return 0;
   }
-  for (int i = 1; i < argc; ++i) {
-    std::ifstream in(argv[i], std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-  }
-  return 0;
+  return fuzzdriver::ReplayFiles(argc, argv, LLVMFuzzerTestOneInput);
 }
 #endif
