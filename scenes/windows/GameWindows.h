@@ -148,6 +148,8 @@ class TWukWindow {
   // The input's repeat and pressed sets (0 without an input object).
   uint32_t RepeatedKeys() const;
   uint32_t TriggeredKeys() const;
+  // The window's rectangle on the screen while it opens and closes.
+  TRect ScreenRect() const;
 
  private:
   TGameState& state_;
