@@ -153,19 +153,11 @@ void TWukMenuScene::DrawCommands() {
 }
 
 void TWukMenuScene::Close() {
-  FadeOut(20);
-  Screen().Clear();
-  DrawComponent().Present();
-  Reset();
-  State().SetSceneIndex(sceneField);
+  ReturnToField(20);
 }
 
 void TWukMenuScene::CloseSlow() {
-  FadeOut(4);
-  Screen().Clear();
-  DrawComponent().Present();
-  Reset();
-  State().SetSceneIndex(sceneField);
+  ReturnToField(4);
 }
 
 void TWukMenuScene::Draw() {

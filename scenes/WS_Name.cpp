@@ -49,11 +49,7 @@ void TWukNameScene::Enter() {
 }
 
 void TWukNameScene::Leave() {
-  FadeOut(20);
-  Screen().Clear();
-  DrawComponent().Present();
-  Reset();
-  State().SetSceneIndex(sceneField);
+  ReturnToField(20);
 }
 
 void TWukNameScene::Update() {

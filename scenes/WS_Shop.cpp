@@ -130,11 +130,7 @@ void TWukShopScene::Enter() {
 }
 
 void TWukShopScene::Leave() {
-  FadeOut(20);
-  Screen().Clear();
-  DrawComponent().Present();
-  Reset();
-  State().SetSceneIndex(sceneField);
+  ReturnToField(20);
 }
 
 void TWukShopScene::Message(const std::string& text) {

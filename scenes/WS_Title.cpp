@@ -114,9 +114,7 @@ void TWukTitleScene::Update() {
 }
 
 void TWukTitleScene::Leave() {
-  FadeOut(20);
-  Screen().Clear();
-  DrawComponent().Present();
+  FadeToBlack(20);
   Reset();
   FirstEntry = false;
 }
