@@ -45,9 +45,9 @@ std::string DumpRecord(TCatalogBaseItem& Record, int Indent) {
         out += std::to_string(*static_cast<const int32_t*>(desc.Data)) + "\n";
         break;
       case fkFixed:
-        out +=
-            DumpHex(static_cast<const uint8_t*>(desc.Data), desc.Size < 0 ? 0 : static_cast<size_t>(desc.Size)) +
-            "\n";
+        out += DumpHex(static_cast<const uint8_t*>(desc.Data),
+                       desc.Size < 0 ? 0 : static_cast<size_t>(desc.Size)) +
+               "\n";
         break;
       case fkBlock: {
         const auto& block = *static_cast<const std::vector<uint8_t>*>(desc.Data);

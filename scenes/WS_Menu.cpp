@@ -60,9 +60,7 @@ void TWukMenuScene::PlayDecision() { State().System->PlaySound(State().System->D
 void TWukMenuScene::PlayCancel() { State().System->PlaySound(State().System->CancelSound()); }
 void TWukMenuScene::PlayBuzzer() { State().System->PlaySound(State().System->BuzzerSound()); }
 
-bool TWukMenuScene::Pressed(int button) const {
-  return ButtonTriggered(State().Input, button);
-}
+bool TWukMenuScene::Pressed(int button) const { return ButtonTriggered(State().Input, button); }
 
 // ---- opening, closing, drawing -------------------------------------------------
 
@@ -152,13 +150,9 @@ void TWukMenuScene::DrawCommands() {
   CommandWindow.SetActive(true);
 }
 
-void TWukMenuScene::Close() {
-  ReturnToField(20);
-}
+void TWukMenuScene::Close() { ReturnToField(20); }
 
-void TWukMenuScene::CloseSlow() {
-  ReturnToField(4);
-}
+void TWukMenuScene::CloseSlow() { ReturnToField(4); }
 
 void TWukMenuScene::Draw() {
   if (!Opened) return;

@@ -48,9 +48,7 @@ void TWukNameScene::Enter() {
   FadeIn(20);
 }
 
-void TWukNameScene::Leave() {
-  ReturnToField(20);
-}
+void TWukNameScene::Leave() { ReturnToField(20); }
 
 void TWukNameScene::Update() {
   TGameState& state = State();

@@ -129,9 +129,7 @@ void TWukShopScene::Enter() {
   FadeIn(20);
 }
 
-void TWukShopScene::Leave() {
-  ReturnToField(20);
-}
+void TWukShopScene::Leave() { ReturnToField(20); }
 
 void TWukShopScene::Message(const std::string& text) {
   ShopMessageWindow.ShowCursor(false);

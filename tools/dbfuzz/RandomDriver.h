@@ -93,7 +93,8 @@ inline int Run(int argc, char** argv, const std::vector<std::vector<uint8_t>>& s
 // For targets whose every byte is input (no selector byte): each round takes
 // the seeds in turn, changes a few bytes and, one round in five, cuts the
 // input short. The seeds are not run as they are.
-inline int RunWholeInput(int argc, char** argv, const std::vector<std::vector<uint8_t>>& seeds, Target target) {
+inline int RunWholeInput(int argc, char** argv, const std::vector<std::vector<uint8_t>>& seeds,
+                         Target target) {
   if (int rc = 0; WriteSeeds(argc, argv, seeds, rc)) return rc;
   if (argc == 3 && std::strcmp(argv[1], "--random") == 0) {
     const long rounds = std::atol(argv[2]);
