@@ -1,6 +1,5 @@
 #include "data/WD_Animation.h"
 
-#include <algorithm>
 #include <cstring>
 
 // ---- TWukAnimationCellItem ----
@@ -218,19 +217,13 @@ void TWukAnimation::LoadFromStream(TStream& Stream) {
       if (!done) list.Clear();
     }
   } guard{*this};
+  // Only the surplus at the end goes; an item the stream does not name stays
+  // (the animation a reset leaves is still there beside those loaded).
   const int32_t n = ReadVarInt(Stream);
   while (Count() > 0 && Count() > n) Items.pop_back();
-  std::vector<int32_t> read;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t id = ReadVarInt(Stream);
     ItemAt(GetOrCreateIndex(id))->LoadFromStream(Stream);
-    read.push_back(id);
   }
-  // An item kept from before whose ID the stream does not hold is not part
-  // of the table it describes.
-  std::sort(read.begin(), read.end());
-  std::erase_if(Items, [&read](const std::unique_ptr<TCatalogItem>& item) {
-    return !std::binary_search(read.begin(), read.end(), item->ID);
-  });
   guard.done = true;
 }

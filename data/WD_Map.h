@@ -92,9 +92,10 @@ class TWukMap : public TWukBaseMapUnit {
   void DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) override;
   // Reads the record, then gives both layers the map's size with the cells
   // of chunks 71 and 72. A width or height of 0 or less gives empty layers;
-  // a layer chunk of another length than width x height x 2, or a size whose
-  // cells would not fit in the file, raises the stream read error before
-  // anything is allocated. A missing layer chunk leaves its fill tile.
+  // a size larger than the default whose cells would not fit in the file
+  // raises the stream read error before anything is allocated. A missing
+  // layer chunk, or one of another length than width x height x 2, is
+  // skipped: its layer keeps the fill tile.
   void LoadFromStream(TStream& Stream) override;
   void SaveToStream(TStream& Stream) override;
 

@@ -76,13 +76,19 @@ void TMultiInput::Poll() {
   // cancel and digit 0) must not have its press taken by the first.
   std::array<int8_t, kVirtualKeyCount> seen;
   seen.fill(-1);
-  auto sample = [&](int vk) -> bool {
-    if (vk <= 0 || vk >= kVirtualKeyCount) return false;
-    if (seen[vk] < 0) seen[vk] = device_.SampleKey(vk) ? 1 : 0;
-    return seen[vk] != 0;
+  auto sample = [&](int vk) -> KeySample {
+    if (vk <= 0 || vk >= kVirtualKeyCount) return {};
+    if (seen[vk] < 0) {
+      const KeySample k = device_.SampleKey(vk);
+      seen[vk] = static_cast<int8_t>((k.down ? 1 : 0) | (k.pressed ? 2 : 0));
+    }
+    return {(seen[vk] & 1) != 0, (seen[vk] & 2) != 0};
   };
 
-  uint32_t now = 0;
+  // The buttons down at this sample, and those that went down since the last
+  // one even when let go again already: a tap between two samples is a press
+  // and never a button held.
+  uint32_t now = 0, went = 0;
   if (!joystick_unavailable_) {
     JoystickPos pos;
     if (device_.GetJoystickPos(joystick_id_, pos)) {
@@ -90,23 +96,38 @@ void TMultiInput::Poll() {
       if (pos.x > x_high_) now |= Bit(btnRight);
       if (pos.y < y_low_) now |= Bit(btnUp);
       if (pos.y > y_high_) now |= Bit(btnDown);
-      if (pos.buttons & (1u | 4u)) now |= Bit(btnDecision);
-      if (pos.buttons & 2u) now |= Bit(btnCancel);
-      if (pos.buttons & (8u | 16u | 32u)) now |= Bit(btnShift);
+      auto buttons = [](uint32_t b) {
+        uint32_t set = 0;
+        if (b & (1u | 4u)) set |= Bit(btnDecision);
+        if (b & 2u) set |= Bit(btnCancel);
+        if (b & (8u | 16u | 32u)) set |= Bit(btnShift);
+        return set;
+      };
+      now |= buttons(pos.buttons);
+      went |= buttons(pos.pressed);
     }
   }
-  // Alt blocks the keyboard's buttons; its keys are still taken, so the
-  // Enter of Alt+Enter never turns into a press once Alt is let go.
-  bool alt = sample(VK_MENU);
-  uint32_t keyboard = 0;
+  auto add = [&](KeySample k, uint32_t bit, uint32_t& held, uint32_t& pressed) {
+    if (k.down) held |= bit;
+    if (k.pressed) pressed |= bit;
+  };
+  // Alt (down now or struck since) blocks the keyboard's buttons; their keys
+  // are still taken, so the Enter of Alt+Enter never turns into a press once
+  // Alt is let go.
+  const KeySample altKey = sample(VK_MENU);
+  const bool alt = altKey.down || altKey.pressed;
+  uint32_t keyboard = 0, keyboardWent = 0;
   for (int b = 0; b < kButtonCount; ++b)
     for (int s = 0; s < kKeySlots; ++s)
-      if (sample(keys_[b][s].load(std::memory_order_relaxed))) keyboard |= Bit(b);
-  if (!alt) now |= keyboard;
-  if (sample(VK_LBUTTON)) now |= Bit(btnMouseLeft);
-  if (sample(VK_RBUTTON)) now |= Bit(btnMouseRight);
-  if (sample(VK_SHIFT)) now |= Bit(btnShift);
-  if (sample(VK_CONTROL)) now |= Bit(btnControl);
+      add(sample(keys_[b][s].load(std::memory_order_relaxed)), Bit(b), keyboard, keyboardWent);
+  if (!alt) {
+    now |= keyboard;
+    went |= keyboardWent;
+  }
+  add(sample(VK_LBUTTON), Bit(btnMouseLeft), now, went);
+  add(sample(VK_RBUTTON), Bit(btnMouseRight), now, went);
+  add(sample(VK_SHIFT), Bit(btnShift), now, went);
+  add(sample(VK_CONTROL), Bit(btnControl), now, went);
 
   if (!device_.Active()) {
     // Nothing acts in the background; a key still held when the window is
@@ -116,7 +137,7 @@ void TMultiInput::Poll() {
     return;
   }
   uint32_t prev = live_.exchange(now);
-  pressed_.fetch_or(now & ~prev);
+  pressed_.fetch_or((now & ~prev) | went);
 }
 
 void TMultiInput::Update() {

@@ -528,10 +528,13 @@ void TNimbalBoard::WaveDraw(int32_t x, int32_t y, TNimbalSheet& sheet, const TRe
   const int64_t boxLeft = x - bw, boxTop = y - bh;
   const int64_t boxWidth = 2 * bw, boxHeight = 2 * bh;
   const int64_t destWidth = TruncCoord(z * (static_cast<long double>(sourceRect.Right) - sourceRect.Left));
+  const int64_t destHeight = TruncCoord(z * (static_cast<long double>(sourceRect.Bottom) - sourceRect.Top));
   const int64_t sw = static_cast<int64_t>(sourceRect.Right) - sourceRect.Left;
   const int64_t sh = static_cast<int64_t>(sourceRect.Bottom) - sourceRect.Top;
   if (boxWidth <= 0 || boxHeight <= 0 || sw <= 0 || sh <= 0 || !Sane(sourceRect)) return;
-  int64_t cst = sourceRect.Top, csh = sh, cdt = boxTop, cdh = boxHeight;
+  // The rows run the picture's zoomed height from the box's top; the row map
+  // follows the box, so an odd height's last row repeats the last source row.
+  int64_t cst = sourceRect.Top, csh = sh, cdt = boxTop, cdh = destHeight;
   if (!ProportionalClip(cst, csh, cdt, cdh, sheet.Height())) return;
   if (!ProportionalClip(cdt, cdh, cst, csh, height_)) return;
   if (csh <= 0 || cdh <= 0) return;

@@ -115,7 +115,9 @@ void ReadPng(TBitmap& bitmap, const uint8_t* data, size_t size) {
         throw EInvalidGraphic(kUnsupportedPngText);
       }
       if (interlace != 0) throw EInvalidGraphic(kUnsupportedPngText);
-      if (!PictureSizeAllowed(w, hh)) throw EInvalidGraphic(kInvalidPngText);
+      // A side of 0 makes an empty picture, which the loader refuses as blank.
+      if (w > kMaxPictureSide || hh > kMaxPictureSide || (w != 0 && hh != 0 && !PictureSizeAllowed(w, hh)))
+        throw EInvalidGraphic(kInvalidPngText);
       bitmap.SetPixelFormat(bpp == 3 ? TPixelFormat::pf24bit : TPixelFormat::pf8bit);
       bitmap.SetSize(static_cast<int32_t>(w), static_cast<int32_t>(hh));
       height = static_cast<int32_t>(hh);
@@ -157,11 +159,13 @@ void ReadPng(TBitmap& bitmap, const uint8_t* data, size_t size) {
           z.avail_in = next.length;
         }
         Unfilter(current.data(), previous.data(), rowLength, bpp);
-        uint8_t* out = bitmap.ScanLine(rowsDone);
-        std::memcpy(out, current.data() + 1, rowLength);
-        if (bpp == 3)
-          for (size_t i = 0; i < rowLength; i += 3)
-            std::swap(out[i], out[i + 2]);  // the bitmap keeps blue first
+        if (rowLength > 0) {
+          uint8_t* out = bitmap.ScanLine(rowsDone);
+          std::memcpy(out, current.data() + 1, rowLength);
+          if (bpp == 3)
+            for (size_t i = 0; i < rowLength; i += 3)
+              std::swap(out[i], out[i + 2]);  // the bitmap keeps blue first
+        }
         current.swap(previous);
         rowFill = 0;
         ++rowsDone;

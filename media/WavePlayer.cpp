@@ -24,13 +24,21 @@ bool PlausibleTag(const TMemoryView& in, uint64_t pos) {
   return true;
 }
 
-// Where the chunk after one at `payload` with `n` bytes starts. An odd-sized
-// chunk is followed by a pad byte; files from writers that leave it out are
-// still read when the padded position does not hold a chunk header.
-uint64_t NextChunk(const TMemoryView& in, uint64_t payload, uint32_t n) {
-  uint64_t next = payload + n;
-  if ((n & 1) != 0 && !PlausibleTag(in, next + 1) && PlausibleTag(in, next)) return next;
-  return next + (n & 1);
+bool TagAt(const TMemoryView& in, uint64_t pos, const char* tag) {
+  return pos + 4 <= static_cast<uint64_t>(in.Size()) && std::memcmp(in.Memory() + pos, tag, 4) == 0;
+}
+
+// Where the chunk after one at `payload` with `n` bytes starts, on the way to
+// the chunk `sought`. Odd-sized chunks are written without a pad byte; files
+// from writers that add it are still read: the padded position is taken when
+// it holds the chunk sought, or when it holds a chunk header and the unpadded
+// position does not.
+uint64_t NextChunk(const TMemoryView& in, uint64_t payload, uint32_t n, const char* sought) {
+  const uint64_t next = payload + n;
+  if ((n & 1) == 0 || TagAt(in, next, sought)) return next;
+  if (TagAt(in, next + 1, sought)) return next + 1;
+  if (PlausibleTag(in, next + 1) && !PlausibleTag(in, next)) return next + 1;
+  return next;
 }
 
 // Finds the chunk `tag` from the view's position on and leaves the view on
@@ -42,7 +50,7 @@ uint32_t FindChunk(TMemoryView& in, const char* tag) {
     const uint32_t n = in.ReadU32LE();
     if (std::memcmp(id, tag, 4) == 0) return n;
     in.CheckAvailable(n);
-    in.SetPosition(static_cast<int64_t>(NextChunk(in, static_cast<uint64_t>(in.Position()), n)));
+    in.SetPosition(static_cast<int64_t>(NextChunk(in, static_cast<uint64_t>(in.Position()), n, tag)));
   }
 }
 
@@ -117,7 +125,7 @@ TWaveData ParseWaveFile(const uint8_t* data, size_t size) {
   if (tag != 1 && tag != 2) throw EInvalidWaveFile();
   if (channels < 1 || channels > 2 || rate < 100 || rate > 100000) throw EInvalidWaveFile();
 
-  in.SetPosition(static_cast<int64_t>(NextChunk(in, static_cast<uint64_t>(fmt), fmtSize)));
+  in.SetPosition(static_cast<int64_t>(NextChunk(in, static_cast<uint64_t>(fmt), fmtSize, "data")));
   const uint32_t dataSize = FindChunk(in, "data");
   const uint8_t* d = in.Take(dataSize);
 

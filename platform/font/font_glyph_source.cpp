@@ -1,11 +1,23 @@
 // The font glyph source: FreeType faces found through fontconfig, rendered
 // monochrome at 12 pixels (bitmap strikes where the face has them).
+//
+// Each code page and kind has up to two faces: a fixed-pitch face for the
+// single-byte characters (its Latin letters made for a half-width cell) and
+// the main face for everything else (and for single bytes the fixed-pitch face
+// lacks). A character neither has is taken from the first face fontconfig
+// proposes in its place that has it.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/codepage/code_page.h"
@@ -27,6 +39,9 @@ struct PatternFree {
 struct LangSetFree {
   void operator()(FcLangSet* p) const { FcLangSetDestroy(p); }
 };
+struct FontSetFree {
+  void operator()(FcFontSet* p) const { FcFontSetDestroy(p); }
+};
 struct LibraryFree {
   void operator()(FT_Library p) const { FT_Done_FreeType(p); }
 };
@@ -35,65 +50,98 @@ struct FaceFree {
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternFree>;
 using LangSetPtr = std::unique_ptr<FcLangSet, LangSetFree>;
+using FontSetPtr = std::unique_ptr<FcFontSet, FontSetFree>;
 using LibraryPtr = std::unique_ptr<FT_LibraryRec_, LibraryFree>;
 using FacePtr = std::unique_ptr<FT_FaceRec_, FaceFree>;
 
 const char* LanguageOf(int codePage) { return codePage == 932 ? "ja" : "zh-cn"; }
 
-// The face fontconfig gives for the family at 12 pixels, when it really is
-// that family (fontconfig always answers with something).
-bool MatchFamily(const char* family, bool generic, int codePage, FaceChoice& choice) {
-  if (!FcInit()) return false;
+// A pattern for the family at 12 pixels in the code page's language, with
+// fontconfig's substitutions applied.
+PatternPtr RequestFor(const char* family, int codePage) {
+  if (!FcInit()) return nullptr;
   PatternPtr pattern(FcPatternCreate());
   LangSetPtr langs(FcLangSetCreate());
-  if (!pattern || !langs) return false;
+  if (!pattern || !langs) return nullptr;
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, 12.0);
   FcLangSetAdd(langs.get(), reinterpret_cast<const FcChar8*>(LanguageOf(codePage)));
   FcPatternAddLangSet(pattern.get(), FC_LANG, langs.get());  // the pattern keeps a copy
   FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
+  return pattern;
+}
+
+bool FileOf(FcPattern* font, FaceChoice& choice) {
+  FcChar8* file = nullptr;
+  FcChar8* family = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return false;
+  int index = 0;
+  FcPatternGetInteger(font, FC_INDEX, 0, &index);
+  choice.file = reinterpret_cast<const char*>(file);
+  choice.index = index;
+  choice.family = FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch
+                      ? reinterpret_cast<const char*>(family)
+                      : "";
+  return true;
+}
+
+// The face fontconfig gives for the family at 12 pixels, when it really is
+// that family (fontconfig always answers with something).
+bool MatchFamily(const char* family, bool generic, int codePage, FaceChoice& choice) {
+  PatternPtr pattern = RequestFor(family, codePage);
+  if (!pattern) return false;
   FcResult result = FcResultNoMatch;
   PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
   if (!match) return false;
-  bool ok = false;
-  FcChar8* file = nullptr;
-  FcChar8* got = nullptr;
-  int index = 0;
-  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) == FcResultMatch &&
-      FcPatternGetString(match.get(), FC_FAMILY, 0, &got) == FcResultMatch) {
-    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
-    // A generic request takes any face that covers the language.
-    bool covers = true;
-    FcLangSet* have = nullptr;
-    if (FcPatternGetLangSet(match.get(), FC_LANG, 0, &have) == FcResultMatch)
-      covers = FcLangSetHasLang(have, reinterpret_cast<const FcChar8*>(LanguageOf(codePage))) !=
-               FcLangDifferentLang;
-    bool named = false;
-    for (int i = 0; !generic && !named; ++i) {
-      FcChar8* name = nullptr;
-      if (FcPatternGetString(match.get(), FC_FAMILY, i, &name) != FcResultMatch) break;
-      named = FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0;
-    }
-    ok = generic ? covers : named;
-    if (ok) {
-      choice.file = reinterpret_cast<const char*>(file);
-      choice.index = index;
-      choice.family = reinterpret_cast<const char*>(got);
-    }
+  // A generic request takes any face that covers the language.
+  bool covers = true;
+  FcLangSet* have = nullptr;
+  if (FcPatternGetLangSet(match.get(), FC_LANG, 0, &have) == FcResultMatch)
+    covers =
+        FcLangSetHasLang(have, reinterpret_cast<const FcChar8*>(LanguageOf(codePage))) != FcLangDifferentLang;
+  bool named = false;
+  for (int i = 0; !generic && !named; ++i) {
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(match.get(), FC_FAMILY, i, &name) != FcResultMatch) break;
+    named = FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0;
   }
-  return ok;
+  return (generic ? covers : named) && FileOf(match.get(), choice);
 }
 
-bool ChooseFace(int codePage, GlyphFace face, FaceChoice& choice) {
-  static const char* const gothic[] = {"WenQuanYi Zen Hei Sharp", "WenQuanYi Zen Hei", "IPAGothic",
-                                       "Noto Sans CJK SC"};
-  static const char* const mincho[] = {"WenQuanYi Bitmap Song", "AR PL UMing CN", "IPAMincho",
-                                       "Noto Serif CJK SC"};
-  for (const char* f : face == GlyphFace::Gothic ? gothic : mincho)
+// The families by preference. The fixed-pitch ones give the single-byte
+// characters; the main ones everything else. Shift-JIS text takes Japanese
+// faces first, so that kanji have their Japanese forms (and byte 5C is the yen
+// sign, as in Japanese faces); other text takes no Japanese face for single
+// bytes, whose 5C must stay a backslash.
+struct FamilyLists {
+  std::vector<const char*> fixedPitch;
+  std::vector<const char*> main;
+};
+
+FamilyLists FamiliesFor(int codePage, GlyphFace face) {
+  const bool japanese = codePage == 932;
+  if (face == GlyphFace::Gothic) {
+    if (japanese)
+      return {{"IPAGothic", "WenQuanYi Zen Hei Mono"},
+              {"IPAGothic", "WenQuanYi Zen Hei Sharp", "WenQuanYi Zen Hei", "Noto Sans CJK JP"}};
+    return {{"WenQuanYi Zen Hei Mono"}, {"WenQuanYi Zen Hei Sharp", "WenQuanYi Zen Hei", "Noto Sans CJK SC"}};
+  }
+  if (japanese) return {{"IPAMincho"}, {"IPAMincho", "AR PL UMing CN", "Noto Serif CJK JP"}};
+  return {{}, {"AR PL UMing CN", "Noto Serif CJK SC"}};
+}
+
+bool ChooseMainFace(int codePage, GlyphFace face, FaceChoice& choice) {
+  for (const char* f : FamiliesFor(codePage, face).main)
     if (MatchFamily(f, false, codePage, choice)) return true;
   if (MatchFamily(face == GlyphFace::Gothic ? "sans-serif" : "serif", true, codePage, choice)) return true;
   return MatchFamily(face == GlyphFace::Gothic ? "serif" : "sans-serif", true, codePage, choice);
+}
+
+bool ChooseFixedPitchFace(int codePage, GlyphFace face, FaceChoice& choice) {
+  for (const char* f : FamiliesFor(codePage, face).fixedPitch)
+    if (MatchFamily(f, false, codePage, choice)) return true;
+  return false;
 }
 
 class FontGlyphSource : public GlyphSource {
@@ -104,15 +152,82 @@ class FontGlyphSource : public GlyphSource {
   }
 
   GlyphMask Render(const uint8_t* bytes, size_t count, int codePage, GlyphFace face) override {
-    GlyphMask mask;
     const char32_t u = CharToUnicode(bytes, count, codePage);
-    if (u == 0) return mask;
-    Face& f = FaceFor(codePage, face);
-    if (!f.face) return mask;
-    const FT_UInt gi = FT_Get_Char_Index(f.face.get(), u);
-    if (gi == 0) return mask;
-    if (FT_Load_Glyph(f.face.get(), gi, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) != 0)
-      return mask;
+    if (u == 0) return {};
+    Kind& k = KindFor(codePage, face);
+    // The face that has the character: for a single byte the fixed-pitch face
+    // first, then the main face, then fontconfig's stand-ins.
+    Face* from = nullptr;
+    FT_UInt gi = 0;
+    for (Face* f : {count == 1 ? k.fixedPitch : nullptr, k.main}) {
+      if (f && (gi = FT_Get_Char_Index(f->face.get(), u)) != 0) {
+        from = f;
+        break;
+      }
+    }
+    if (!from) from = StandIn(k, u, gi);
+    if (!from) return {};
+    const GlyphMask mask = Raster(*from, gi);
+    return count == 1 ? FitHalfWidth(mask) : mask;
+  }
+
+  // A single-byte character has a cell 6 pixels wide, its ink centred in it
+  // (the columns left and right of the ink differ by one at most), as a
+  // fixed-pitch face draws it. A letter wider than the cell (a proportional
+  // face's) is narrowed to it, each column of the result the union of the
+  // columns it stands for.
+  static GlyphMask FitHalfWidth(const GlyphMask& m) {
+    uint16_t all = 0;
+    for (uint16_t r : m.rows) all |= r;
+    if (all == 0) return m;
+    int lo = 0, hi = kGlyphCell - 1;
+    while (!((all >> lo) & 1)) ++lo;
+    while (!((all >> hi) & 1)) --hi;
+    const int w = hi - lo + 1;
+    GlyphMask out;
+    for (size_t r = 0; r < out.rows.size(); ++r) {
+      const uint16_t row = static_cast<uint16_t>(m.rows[r] >> lo);
+      if (w <= 6) {
+        out.rows[r] = static_cast<uint16_t>((row << ((6 - w) / 2)) & 0x3F);
+        continue;
+      }
+      for (int d = 0; d < 6; ++d) {
+        const int from = d * w / 6, to = (d + 1) * w / 6;
+        for (int c = from; c < to; ++c)
+          if ((row >> c) & 1) out.rows[r] |= static_cast<uint16_t>(1u << d);
+      }
+    }
+    return out;
+  }
+
+  std::string Family(int codePage, GlyphFace face) {
+    Kind& k = KindFor(codePage, face);
+    return k.main ? k.main->family : "";
+  }
+  std::string FixedPitchFamily(int codePage, GlyphFace face) {
+    Kind& k = KindFor(codePage, face);
+    return k.fixedPitch ? k.fixedPitch->family : "";
+  }
+
+ private:
+  struct Face {
+    FacePtr face;
+    int baseline = 10;
+    FT_Int32 loadFlags = 0;
+    std::string family;
+  };
+  struct Kind {
+    bool tried = false;
+    Face* fixedPitch = nullptr;
+    Face* main = nullptr;
+    FontSetPtr standIns;  // fontconfig's list after the main face, nearest first
+  };
+
+  static constexpr FT_Int32 kMono = FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO;
+
+  GlyphMask Raster(const Face& f, FT_UInt gi) const {
+    GlyphMask mask;
+    if (FT_Load_Glyph(f.face.get(), gi, f.loadFlags) != 0) return mask;
     const FT_GlyphSlot slot = f.face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
     const int left = slot->bitmap_left;
@@ -130,55 +245,53 @@ class FontGlyphSource : public GlyphSource {
         if (ink) mask.Set(c, r);
       }
     }
-    return count == 1 ? FitHalfWidth(mask) : mask;
+    return mask;
   }
 
-  // A single-byte character has a cell 6 pixels wide. The faces' Latin
-  // letters are proportional: one that reaches past the cell moves left, and
-  // one wider than the cell is narrowed to it (each column of the result the
-  // union of the columns it stands for).
-  static GlyphMask FitHalfWidth(const GlyphMask& m) {
-    uint16_t all = 0;
-    for (uint16_t r : m.rows) all |= r;
-    if (all < (1u << 6)) return m;
-    int lo = 0, hi = kGlyphCell - 1;
-    while (!((all >> lo) & 1)) ++lo;
-    while (!((all >> hi) & 1)) --hi;
-    const int w = hi - lo + 1;
-    GlyphMask out;
-    for (size_t r = 0; r < out.rows.size(); ++r) {
-      const uint16_t row = static_cast<uint16_t>(m.rows[r] >> lo);
-      if (w <= 6) {
-        out.rows[r] = static_cast<uint16_t>((m.rows[r] >> (hi - 5)) & 0x3F);
+  // The first of fontconfig's stand-ins for the kind that has the character
+  // (gi its glyph there), or null.
+  Face* StandIn(Kind& k, char32_t u, FT_UInt& gi) {
+    if (!k.standIns) return nullptr;
+    for (int i = 0; i < k.standIns->nfont; ++i) {
+      FcPattern* font = k.standIns->fonts[i];
+      FcCharSet* chars = nullptr;
+      if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !FcCharSetHasChar(chars, u))
         continue;
-      }
-      for (int d = 0; d < 6; ++d) {
-        const int from = d * w / 6, to = (d + 1) * w / 6;
-        for (int c = from; c < to; ++c)
-          if ((row >> c) & 1) out.rows[r] |= static_cast<uint16_t>(1u << d);
-      }
+      FaceChoice choice;
+      if (!FileOf(font, choice)) continue;
+      Face* f = Load(choice);
+      if (f && (gi = FT_Get_Char_Index(f->face.get(), u)) != 0) return f;
     }
-    return out;
+    return nullptr;
   }
 
-  std::string Family(int codePage, GlyphFace face) { return FaceFor(codePage, face).family; }
-
- private:
-  struct Face {
-    bool tried = false;
-    FacePtr face;
-    int baseline = 10;
-    std::string family;
-  };
-
-  Face& FaceFor(int codePage, GlyphFace which) {
-    Face& f = faces_[codePage == 932 ? 1 : 0][which == GlyphFace::Mincho ? 1 : 0];
-    if (f.tried || !library_) return f;
-    f.tried = true;
+  Kind& KindFor(int codePage, GlyphFace which) {
+    Kind& k = kinds_[codePage == 932 ? 1 : 0][which == GlyphFace::Mincho ? 1 : 0];
+    if (k.tried || !library_) return k;
+    k.tried = true;
     FaceChoice choice;
-    if (!ChooseFace(codePage, which, choice)) return f;
+    if (!ChooseMainFace(codePage, which, choice)) return k;
+    k.main = Load(choice);
+    if (!k.main) return k;
+    FaceChoice fixed;
+    if (ChooseFixedPitchFace(codePage, which, fixed)) k.fixedPitch = Load(fixed, true);
+    if (PatternPtr request = RequestFor(choice.family.c_str(), codePage)) {
+      FcResult result = FcResultNoMatch;
+      k.standIns.reset(FcFontSort(nullptr, request.get(), FcTrue, nullptr, &result));
+    }
+    return k;
+  }
+
+  // The face of the file, opened and sized once. A face for single bytes
+  // only (halfWidth) is sized and placed so that its letters and digits fit
+  // the 12 rows of the cell.
+  Face* Load(const FaceChoice& choice, bool halfWidth = false) {
+    const auto key = std::make_tuple(choice.file, choice.index, halfWidth);
+    auto it = loaded_.find(key);
+    if (it != loaded_.end()) return it->second.get();
+    std::unique_ptr<Face>& slot = loaded_[key];  // a failure is remembered as null
     FT_Face raw = nullptr;
-    if (FT_New_Face(library_.get(), choice.file.c_str(), choice.index, &raw) != 0) return f;
+    if (FT_New_Face(library_.get(), choice.file.c_str(), choice.index, &raw) != 0) return nullptr;
     FacePtr owned(raw);
     const FT_Face face = raw;
     if (FT_Set_Pixel_Sizes(face, 0, 12) != 0) {
@@ -189,8 +302,15 @@ class FontGlyphSource : public GlyphSource {
         const int diff = d < 0 ? -d : d;
         if (diff < bestDiff) best = i, bestDiff = diff;
       }
-      if (best < 0 || FT_Select_Size(face, best) != 0) return f;
+      if (best < 0 || FT_Select_Size(face, best) != 0) return nullptr;
     }
+    // Outlines of a face without a hinting program of its own lose strokes at
+    // this size unless FreeType's own hinter fits them to the pixels.
+    FT_ULong length = 0;
+    const bool ownHinting =
+        FT_IS_SFNT(face) && (FT_Load_Sfnt_Table(face, TTAG_fpgm, 0, nullptr, &length) == 0 ||
+                             FT_Load_Sfnt_Table(face, TTAG_prep, 0, nullptr, &length) == 0);
+    const FT_Int32 flags = kMono | (FT_IS_SCALABLE(face) && !ownHinting ? FT_LOAD_FORCE_AUTOHINT : 0);
     // The baseline within the 12-pixel cell: where a full-height ideograph
     // ("国") starts at the top row, as in the game's own face; else as the
     // face divides its height into ascent and descent.
@@ -199,20 +319,52 @@ class FontGlyphSource : public GlyphSource {
     const long desc = -face->size->metrics.descender;
     if (asc > 0 && asc + desc > 0) baseline = static_cast<int>((asc * 12 + (asc + desc) / 2) / (asc + desc));
     const FT_UInt ref = FT_Get_Char_Index(face, 0x56FD);
-    if (ref != 0 &&
-        FT_Load_Glyph(face, ref, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) == 0 &&
-        face->glyph->bitmap.rows > 0 && face->glyph->bitmap.rows <= 12)
+    if (ref != 0 && FT_Load_Glyph(face, ref, flags) == 0 && face->glyph->bitmap.rows > 0 &&
+        face->glyph->bitmap.rows <= 12)
       baseline = face->glyph->bitmap_top;
+    if (halfWidth && FT_IS_SCALABLE(face) && !HasStrike(face, 12)) FitLetters(face, flags, baseline);
     if (baseline < 8) baseline = 8;
     if (baseline > 11) baseline = 11;
-    f.face = std::move(owned);
-    f.baseline = baseline;
-    f.family = choice.family;
-    return f;
+    slot = std::make_unique<Face>();
+    slot->face = std::move(owned);
+    slot->baseline = baseline;
+    slot->loadFlags = flags;
+    slot->family = choice.family;
+    return slot.get();
+  }
+
+  static bool HasStrike(FT_Face face, int height) {
+    for (int i = 0; i < face->num_fixed_sizes; ++i)
+      if (face->available_sizes[i].height == height) return true;
+    return false;
+  }
+
+  // The largest size up to 12 pixels at which the ink of every letter and
+  // digit, from the highest ascender to the lowest descender, spans 12 rows
+  // at most; the baseline then puts the highest ink on the top row.
+  static void FitLetters(FT_Face face, FT_Int32 flags, int& baseline) {
+    for (int size = 12; size >= 9; --size) {
+      if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) return;
+      int high = -100, low = 100;
+      for (char32_t c = '0'; c <= 'z'; ++c) {
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) continue;
+        const FT_UInt gi = FT_Get_Char_Index(face, c);
+        if (gi == 0 || FT_Load_Glyph(face, gi, flags) != 0 || face->glyph->bitmap.rows == 0) continue;
+        high = std::max(high, face->glyph->bitmap_top);
+        low = std::min(low, face->glyph->bitmap_top - static_cast<int>(face->glyph->bitmap.rows));
+      }
+      if (high < low) return;  // no letters at all
+      if (high - low <= kGlyphCell || size == 9) {
+        baseline = high;
+        return;
+      }
+    }
   }
 
   LibraryPtr library_;
-  Face faces_[2][2];  // after the library, so freed before it
+  // After the library, so freed before it.
+  std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Face>> loaded_;
+  Kind kinds_[2][2];
 };
 
 }  // namespace
@@ -222,6 +374,29 @@ std::unique_ptr<GlyphSource> CreateFontGlyphSource() { return std::make_unique<F
 std::string FontFamilyFor(int codePage, GlyphFace face) {
   FontGlyphSource source;
   return source.Family(codePage, face);
+}
+
+std::string FixedPitchFontFamilyFor(int codePage, GlyphFace face) {
+  FontGlyphSource source;
+  return source.FixedPitchFamily(codePage, face);
+}
+
+bool InstalledFontsHave(char32_t u) {
+  if (!FcInit()) return false;
+  PatternPtr pattern(FcPatternCreate());
+  FcCharSet* chars = FcCharSetCreate();
+  if (!pattern || !chars) {
+    if (chars) FcCharSetDestroy(chars);
+    return false;
+  }
+  FcCharSetAddChar(chars, u);
+  FcPatternAddCharSet(pattern.get(), FC_CHARSET, chars);  // the pattern keeps a copy
+  FcCharSetDestroy(chars);
+  FcObjectSet* file = FcObjectSetBuild(FC_FILE, nullptr);
+  if (!file) return false;
+  FontSetPtr fonts(FcFontList(nullptr, pattern.get(), file));
+  FcObjectSetDestroy(file);
+  return fonts && fonts->nfont > 0;
 }
 
 }  // namespace platform

@@ -66,14 +66,23 @@ GlyphCache& Glyphs();
 // Replaces the source (and empties the cache).
 void UseGlyphSource(std::unique_ptr<GlyphSource> source);
 
-// FreeType through fontconfig. The gothic face is WenQuanYi Zen Hei Sharp
-// (else WenQuanYi Zen Hei), the mincho face WenQuanYi Bitmap Song (else AR PL
-// UMing); with none of them, any sans or serif face fontconfig finds for the
-// code page's language. Without any face every glyph is blank.
+// FreeType through fontconfig. Each kind takes a fixed-pitch face for the
+// single-byte characters where one is installed and a main face for the
+// rest; a character both lack comes from a face fontconfig proposes in their
+// place. Shift-JIS text: the gothic kind IPAGothic (else WenQuanYi Zen Hei
+// Mono for single bytes and WenQuanYi Zen Hei Sharp for the rest), the mincho
+// kind IPAMincho (else AR PL UMing). Other text: the gothic kind WenQuanYi Zen
+// Hei Mono for single bytes and WenQuanYi Zen Hei Sharp for the rest, the
+// mincho kind AR PL UMing. With none of the main faces, any sans or serif
+// face fontconfig finds for the code page's language. Without any face every
+// glyph is blank.
 std::unique_ptr<GlyphSource> CreateFontGlyphSource();
 
-// The families the font source uses for a code page, for diagnostics ("" when
-// none was found).
+// For diagnostics and tests: the main and the fixed-pitch family of the font
+// source for a code page ("" when none was found), and whether any installed
+// face has a character.
 std::string FontFamilyFor(int codePage, GlyphFace face);
+std::string FixedPitchFontFamilyFor(int codePage, GlyphFace face);
+bool InstalledFontsHave(char32_t u);
 
 }  // namespace platform

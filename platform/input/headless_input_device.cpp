@@ -10,30 +10,20 @@ bool InRange(int vk) { return vk > 0 && vk < kVirtualKeyCount; }
 
 HeadlessInputDevice::HeadlessInputDevice() = default;
 
-void HeadlessInputDevice::Change(int vk, bool down) {
-  if (!InRange(vk)) return;
-  if (down) {
-    if (down_[vk].fetch_add(1) == 0) went_down_[vk].store(1);
-  } else {
-    uint8_t n = down_[vk].load();
-    if (n > 0) down_[vk].store(static_cast<uint8_t>(n - 1));
-  }
-}
-
 void HeadlessInputDevice::Press(int vk) {
-  if (!InRange(vk) || down_[vk].load() > 0) return;  // a held key does not press again
-  Change(vk, true);
-  if (int g = GenericKeyOf(vk)) Change(g, true);
+  if (!InRange(vk) || keys_[vk].Down()) return;  // a held key does not press again
+  keys_[vk].Press();
+  if (int g = GenericKeyOf(vk)) keys_[g].Press();
 }
 
 void HeadlessInputDevice::Release(int vk) {
-  if (!InRange(vk) || down_[vk].load() == 0) return;
-  Change(vk, false);
-  if (int g = GenericKeyOf(vk)) Change(g, false);
+  if (!InRange(vk) || !keys_[vk].Down()) return;
+  keys_[vk].Release();
+  if (int g = GenericKeyOf(vk)) keys_[g].Release();
 }
 
 void HeadlessInputDevice::ReleaseAll() {
-  for (auto& d : down_) d.store(0);
+  for (auto& k : keys_) k.ReleaseAll();
 }
 
 void HeadlessInputDevice::SetActive(bool active) { active_.store(active); }
@@ -43,8 +33,7 @@ void HeadlessInputDevice::SetJoystickCount(int count, JoystickCaps caps) {
   caps_ = caps;
   joy_x_.store(static_cast<uint32_t>((uint64_t{caps.xMin} + caps.xMax) / 2));
   joy_y_.store(static_cast<uint32_t>((uint64_t{caps.yMin} + caps.yMax) / 2));
-  joy_buttons_.store(0);
-  joy_went_down_.store(0);
+  joy_buttons_.Clear();
 }
 
 void HeadlessInputDevice::SetJoystickAxes(uint32_t x, uint32_t y) {
@@ -54,24 +43,19 @@ void HeadlessInputDevice::SetJoystickAxes(uint32_t x, uint32_t y) {
 
 void HeadlessInputDevice::PressJoystickButton(int button) {
   if (button < 1 || button > 32) return;
-  uint32_t bit = 1u << (button - 1);
-  if (!(joy_buttons_.fetch_or(bit) & bit)) joy_went_down_.fetch_or(bit);
+  joy_buttons_.Press(1u << (button - 1));
 }
 
 void HeadlessInputDevice::ReleaseJoystickButton(int button) {
   if (button < 1 || button > 32) return;
-  joy_buttons_.fetch_and(~(1u << (button - 1)));
+  joy_buttons_.Release(1u << (button - 1));
 }
 
 void HeadlessInputDevice::SetJoystickReadable(bool readable) { joy_readable_.store(readable); }
 
-bool HeadlessInputDevice::KeyDown(int vk) const { return InRange(vk) && down_[vk].load() > 0; }
+bool HeadlessInputDevice::KeyDown(int vk) const { return InRange(vk) && keys_[vk].Down(); }
 
-bool HeadlessInputDevice::SampleKey(int vk) {
-  if (!InRange(vk)) return false;
-  bool went = went_down_[vk].exchange(0) != 0;
-  return went || down_[vk].load() > 0;
-}
+KeySample HeadlessInputDevice::SampleKey(int vk) { return InRange(vk) ? keys_[vk].Sample() : KeySample{}; }
 
 bool HeadlessInputDevice::Active() const { return active_.load(); }
 
@@ -87,7 +71,7 @@ bool HeadlessInputDevice::GetJoystickPos(int id, JoystickPos& pos) {
   if (id < 0 || id >= joy_count_.load() || !joy_readable_.load()) return false;
   pos.x = joy_x_.load();
   pos.y = joy_y_.load();
-  pos.buttons = joy_buttons_.load() | joy_went_down_.exchange(0);
+  joy_buttons_.Sample(pos.buttons, pos.pressed);
   return true;
 }
 

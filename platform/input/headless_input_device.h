@@ -1,8 +1,8 @@
 // The headless twin of the input device: tests and the play harness press
 // keys, mouse buttons and joystick buttons and move the axes by hand.
 //
-// A Press followed by a Release before the next sample is still sampled once,
-// as on the real device.
+// A Press followed by a Release before the next sample is still sampled once
+// as a press (not as a key down), as on the real device.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/input/input_device.h"
+#include "platform/input/key_state.h"
 #include "platform/input/virtual_keys.h"
 
 namespace platform {
@@ -35,7 +36,7 @@ class HeadlessInputDevice : public InputDevice {
   void SetJoystickReadable(bool readable);
 
   bool KeyDown(int vk) const override;
-  bool SampleKey(int vk) override;
+  KeySample SampleKey(int vk) override;
   bool Active() const override;
   int JoystickCount() const override;
   bool GetJoystickCaps(int id, JoystickCaps& caps) const override;
@@ -43,15 +44,12 @@ class HeadlessInputDevice : public InputDevice {
   bool PollOnThread() const override { return false; }
 
  private:
-  void Change(int vk, bool down);
-
-  std::array<std::atomic<uint8_t>, kVirtualKeyCount> down_{};
-  std::array<std::atomic<uint8_t>, kVirtualKeyCount> went_down_{};
+  std::array<KeyState, kVirtualKeyCount> keys_{};
   std::atomic<bool> active_{true};
   std::atomic<int> joy_count_{0};
   JoystickCaps caps_{};
   std::atomic<uint32_t> joy_x_{0}, joy_y_{0};
-  std::atomic<uint32_t> joy_buttons_{0}, joy_went_down_{0};
+  ButtonsState joy_buttons_;
   std::atomic<bool> joy_readable_{true};
 };
 

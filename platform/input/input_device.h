@@ -24,11 +24,20 @@ struct JoystickCaps {
   uint32_t yMin = 0, yMax = 0;
 };
 
-// A joystick's position: axes in the range of its caps, and its buttons with
-// bit 0 for button 1, bit 1 for button 2, and so on.
+// A joystick's position: axes in the range of its caps, the buttons down with
+// bit 0 for button 1, bit 1 for button 2, and so on, and the buttons that
+// went down since the last read (down or let go again since).
 struct JoystickPos {
   uint32_t x = 0, y = 0;
   uint32_t buttons = 0;
+  uint32_t pressed = 0;
+};
+
+// A key as one sample sees it: down at the moment, and whether it went down
+// since the last sample of the same key (down or let go again since).
+struct KeySample {
+  bool down = false;
+  bool pressed = false;
 };
 
 class InputDevice {
@@ -38,10 +47,11 @@ class InputDevice {
   // Whether the key is down now (the asynchronous key state).
   virtual bool KeyDown(int vk) const = 0;
 
-  // Whether the key is down now or went down since the last SampleKey of the
-  // same key; clears that mark. The input poll reads keys through this, so a
-  // key pressed and released between two polls is still seen once.
-  virtual bool SampleKey(int vk) = 0;
+  // The key now and whether it went down since the last SampleKey of the same
+  // key; clears that mark. The input poll reads keys through this, so a key
+  // pressed and released between two polls is still seen once, as a press
+  // and not as a key held.
+  virtual KeySample SampleKey(int vk) = 0;
 
   // Whether the application is active (its window has the keyboard focus).
   // While it is not, the input object reads no key.
@@ -51,8 +61,8 @@ class InputDevice {
   virtual int JoystickCount() const = 0;
   // False when joystick `id` is not there.
   virtual bool GetJoystickCaps(int id, JoystickCaps& caps) const = 0;
-  // False when joystick `id` cannot be read. A button that went down since
-  // the last read is reported down once, like SampleKey.
+  // False when joystick `id` cannot be read. Reading clears the marks of the
+  // buttons that went down, like SampleKey.
   virtual bool GetJoystickPos(int id, JoystickPos& pos) = 0;
 
   // True when the input object should sample the device every 10 ms on a

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/input/input_device.h"
+#include "platform/input/key_state.h"
 #include "platform/input/virtual_keys.h"
 
 namespace platform {
@@ -175,7 +176,7 @@ class SdlInputDevice : public InputDevice {
         int nb = SDL_JoystickNumButtons(joystick_);
         for (int b = 0; b < nb && b < 32; ++b)
           if (SDL_JoystickGetButton(joystick_, b)) buttons |= 1u << b;
-        joy_buttons_.store(buttons);
+        joy_buttons_.Set(buttons);
         joy_readable_.store(true);
       }
     }
@@ -188,12 +189,10 @@ class SdlInputDevice : public InputDevice {
     if (joystick_subsystem_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
   }
 
-  bool KeyDown(int vk) const override { return vk > 0 && vk < kVirtualKeyCount && down_[vk].load() > 0; }
+  bool KeyDown(int vk) const override { return vk > 0 && vk < kVirtualKeyCount && keys_[vk].Down(); }
 
-  bool SampleKey(int vk) override {
-    if (vk <= 0 || vk >= kVirtualKeyCount) return false;
-    bool went = went_down_[vk].exchange(0) != 0;
-    return went || down_[vk].load() > 0;
+  KeySample SampleKey(int vk) override {
+    return vk > 0 && vk < kVirtualKeyCount ? keys_[vk].Sample() : KeySample{};
   }
 
   bool Active() const override { return active_.load(); }
@@ -209,7 +208,7 @@ class SdlInputDevice : public InputDevice {
     if (id != 0 || !joystick_ || !joy_readable_.load()) return false;
     pos.x = joy_x_.load();
     pos.y = joy_y_.load();
-    pos.buttons = joy_buttons_.load() | joy_went_down_.exchange(0);
+    joy_buttons_.Sample(pos.buttons, pos.pressed);
     return true;
   }
 
@@ -223,16 +222,13 @@ class SdlInputDevice : public InputDevice {
   static uint32_t AxisValue(Sint16 v) { return static_cast<uint32_t>(static_cast<int32_t>(v) + 32768); }
 
   void Down(int vk) {
-    if (vk <= 0 || vk >= kVirtualKeyCount) return;
-    if (down_[vk].fetch_add(1) == 0) went_down_[vk].store(1);
+    if (vk > 0 && vk < kVirtualKeyCount) keys_[vk].Press();
   }
   void Up(int vk) {
-    if (vk <= 0 || vk >= kVirtualKeyCount) return;
-    uint8_t n = down_[vk].load();
-    if (n > 0) down_[vk].store(static_cast<uint8_t>(n - 1));
+    if (vk > 0 && vk < kVirtualKeyCount) keys_[vk].Release();
   }
   void ReleaseEverything() {
-    for (auto& d : down_) d.store(0);
+    for (auto& k : keys_) k.ReleaseAll();
     pressed_by_.fill(0);
   }
 
@@ -310,19 +306,17 @@ class SdlInputDevice : public InputDevice {
         }
         break;
       case SDL_JOYBUTTONDOWN:
-        if (joystick_ && e.jbutton.which == joy_instance_ && e.jbutton.button < 32) {
-          uint32_t bit = 1u << e.jbutton.button;
-          if (!(joy_buttons_.fetch_or(bit) & bit)) joy_went_down_.fetch_or(bit);
-        }
+        if (joystick_ && e.jbutton.which == joy_instance_ && e.jbutton.button < 32)
+          joy_buttons_.Press(1u << e.jbutton.button);
         break;
       case SDL_JOYBUTTONUP:
         if (joystick_ && e.jbutton.which == joy_instance_ && e.jbutton.button < 32)
-          joy_buttons_.fetch_and(~(1u << e.jbutton.button));
+          joy_buttons_.Release(1u << e.jbutton.button);
         break;
       case SDL_JOYDEVICEREMOVED:
         if (joystick_ && e.jdevice.which == joy_instance_) {
           joy_readable_.store(false);
-          joy_buttons_.store(0);
+          joy_buttons_.ReleaseAll();
         }
         break;
       default:
@@ -330,8 +324,7 @@ class SdlInputDevice : public InputDevice {
     }
   }
 
-  std::array<std::atomic<uint8_t>, kVirtualKeyCount> down_{};
-  std::array<std::atomic<uint8_t>, kVirtualKeyCount> went_down_{};
+  std::array<KeyState, kVirtualKeyCount> keys_{};
   // Touched by the event watch alone.
   std::array<uint8_t, SDL_NUM_SCANCODES> pressed_by_{};
   std::array<bool, 8> mouse_down_{};
@@ -342,7 +335,7 @@ class SdlInputDevice : public InputDevice {
   SDL_JoystickID joy_instance_ = -1;
   int joy_count_ = 0;
   std::atomic<uint32_t> joy_x_{32768}, joy_y_{32768};
-  std::atomic<uint32_t> joy_buttons_{0}, joy_went_down_{0};
+  ButtonsState joy_buttons_;
   std::atomic<bool> joy_readable_{false};
 };
 

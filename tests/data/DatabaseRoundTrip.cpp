@@ -47,6 +47,10 @@ TEST(DatabaseRoundTrip, EveryFieldOfEveryPartReadsBackEqual) {
   TWukDataBase::Part parts[TWukDataBase::kPartCount];
   TWukDataBase::Parts(parts);
 
+  // The battle animations delete only from their end when read, so the row a
+  // reset leaves stays beside the rows read (2 and 5).
+  const std::string animationReset = DumpList(*DbAnimation);
+
   // The defaults, from the one row (or the record) a reset leaves.
   std::map<int32_t, std::map<std::string, std::string>> defaults;
   for (const auto& p : parts)
@@ -84,9 +88,13 @@ TEST(DatabaseRoundTrip, EveryFieldOfEveryPartReadsBackEqual) {
   db.ReadDataBase(view);
   for (const auto& p : parts) {
     SCOPED_TRACE("part " + std::to_string(p.ID));
-    EXPECT_EQ(DumpPart(p), before[p.ID]);
+    EXPECT_EQ(DumpPart(p), (p.List == DbAnimation ? animationReset : "") + before[p.ID]);
   }
-  // Writing again gives the same bytes (the system record counts each save).
+  // Read into an empty animation table and written again, the same bytes
+  // (the system record counts each save).
+  DbAnimation->Clear();
+  TMemoryView again(first.data(), static_cast<int64_t>(first.size()));
+  db.ReadDataBase(again);
   DbSystem->SaveCount -= 1;
   EXPECT_EQ(Written(), first);
 }
@@ -156,9 +164,9 @@ TEST(DatabaseRoundTrip, ScriptsReadBackLineForLine) {
   }
 }
 
-// The animation table keeps the items it holds across loads; one whose ID
-// the new list lacks goes (a reset leaves row 1, which a file may not have).
-TEST(DatabaseRoundTrip, AnimationReloadHoldsOnlyTheListsRows) {
+// The animation table keeps the items it holds across loads: only the
+// surplus at its end goes, so row 1 of a reset stays though the file lacks it.
+TEST(DatabaseRoundTrip, AnimationReloadKeepsTheRowsTheListDoesNotName) {
   TWukAnimation source;
   source.GetOrCreate(2)->Name = "two";
   source.GetOrCreate(5)->Name = "five";
@@ -168,11 +176,13 @@ TEST(DatabaseRoundTrip, AnimationReloadHoldsOnlyTheListsRows) {
   list.SetCount(3);
   TWukAnimationItem* two = list.Find(2);
   list.LoadFromBytes(sparse);
-  ASSERT_EQ(list.Count(), 2);
-  EXPECT_EQ(list.ItemAt(0), two);
-  EXPECT_EQ(list.ItemAt(0)->Name, "two");
-  EXPECT_EQ(list.ItemAt(1)->ID, 5);
-  EXPECT_EQ(list.SaveToBytes(), sparse);
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.ItemAt(0)->ID, 1);
+  EXPECT_EQ(list.Find(2), two);
+  EXPECT_EQ(two->Name, "two");
+  EXPECT_EQ(list.Find(3), nullptr);  // the surplus at the end
+  ASSERT_NE(list.Find(5), nullptr);
+  EXPECT_EQ(list.Find(5)->Name, "five");
 }
 
 }  // namespace

@@ -134,6 +134,18 @@ TEST(WukAnimation, ReadingTheSameListAgainKeepsTheItems) {
   EXPECT_EQ(list.ItemAt(1), fire);
 }
 
+// The list keeps what the file does not name: after a reset (animation 1
+// alone) a file of animations 2 and 3 leaves all three.
+TEST(WukAnimation, ItemsTheListDoesNotNameAreKept) {
+  TWukAnimation list;
+  list.SetCount(1);
+  list.LoadFromBytes(recbytes::List({{2, HitAnimation("Fire")}, {3, HitAnimation("Ice")}}));
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.ItemById(1).Name, "");
+  EXPECT_EQ(list.ItemById(2).Name, "Fire");
+  EXPECT_EQ(list.ItemById(3).Name, "Ice");
+}
+
 // A kept item whose record has changed (here to a record of the same size)
 // is parsed again instead of being skipped by its old length.
 TEST(WukAnimation, AChangedRecordIsParsedAgain) {

@@ -97,6 +97,56 @@ TEST_F(MultiInputTest, PressAndReleaseBetweenTwoFramesIsStillReported) {
   EXPECT_EQ(in.Held, 0u);
 }
 
+// A tap let go before the frame is a press only: not held, so it neither
+// repeats (a cursor step) nor gives a direction (a step on the map).
+TEST_F(MultiInputTest, ATapBetweenTwoFramesIsPressedButNotHeld) {
+  struct Case {
+    int vk;
+    int button;
+    int32_t direction;  // while held
+  };
+  const Case cases[] = {{VK_DOWN, B::btnDown, 2},
+                        {VK_LEFT, B::btnLeft, 4},
+                        {'Z', B::btnDecision, 0},
+                        {VK_LBUTTON, B::btnMouseLeft, 0},
+                        {VK_LSHIFT, B::btnShift, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vk);
+    in.Flush();
+    Tap(c.vk);
+    in.Update();
+    EXPECT_EQ(in.Triggered, B::Bit(c.button));
+    EXPECT_EQ(in.Held, 0u);
+    EXPECT_EQ(in.Repeated, 0u);
+    EXPECT_EQ(in.Direction, 0);
+    // Held over the frame, the same key is held, repeats and steers.
+    dev.Press(c.vk);
+    in.Update();
+    EXPECT_EQ(in.Triggered, B::Bit(c.button));
+    EXPECT_EQ(in.Held, B::Bit(c.button));
+    EXPECT_EQ(in.Repeated, B::Bit(c.button));
+    EXPECT_EQ(in.Direction, c.direction);
+    // Let go and struck again between two frames: pressed anew, still held.
+    dev.Release(c.vk);
+    dev.Press(c.vk);
+    in.Update();
+    EXPECT_EQ(in.Triggered, B::Bit(c.button));
+    EXPECT_EQ(in.Held, B::Bit(c.button));
+    dev.Release(c.vk);
+  }
+  // A joystick button tapped between two frames likewise.
+  HeadlessInputDevice joy;
+  joy.SetJoystickCount(1);
+  TMultiInput pad(joy);
+  pad.Update();
+  joy.PressJoystickButton(2);
+  joy.ReleaseJoystickButton(2);
+  pad.Update();
+  EXPECT_EQ(pad.Triggered, B::Bit(B::btnCancel));
+  EXPECT_EQ(pad.Held, 0u);
+  EXPECT_EQ(pad.Repeated, 0u);
+}
+
 TEST_F(MultiInputTest, AKeyOfTwoButtonsPressesBoth) {
   Tap(VK_NUMPAD0);  // cancel and digit 0
   in.Update();
@@ -316,13 +366,13 @@ TEST(MultiInputJoystick, UnusableJoysticksAreNeverRead) {
 class RealTimeDevice : public HeadlessInputDevice {
  public:
   bool PollOnThread() const override { return true; }
-  bool SampleKey(int vk) override {
-    bool down = HeadlessInputDevice::SampleKey(vk);
+  KeySample SampleKey(int vk) override {
+    const KeySample k = HeadlessInputDevice::SampleKey(vk);
     if (vk == 'Z') {
       ++samples;  // counted before downSamples, which the test waits on
-      if (down) ++downSamples;
+      if (k.down || k.pressed) ++downSamples;
     }
-    return down;
+    return k;
   }
   std::atomic<int> samples{0}, downSamples{0};
 };

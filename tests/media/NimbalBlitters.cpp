@@ -183,10 +183,10 @@ struct Ref {
     const long double z = zoom;
     const int64_t bl = X - static_cast<int64_t>(hw * z), bt = Y - static_cast<int64_t>(hh * z);
     const int64_t br = X + static_cast<int64_t>(hw * z), bb = Y + static_cast<int64_t>(hh * z);
-    const int64_t destW = static_cast<int64_t>(z * s.Width());
+    const int64_t destW = static_cast<int64_t>(z * s.Width()), destH = static_cast<int64_t>(z * s.Height());
     const int64_t boxW = br - bl, boxH = bb - bt;
     if (boxW <= 0 || boxH <= 0 || s.Width() <= 0 || s.Height() <= 0) return;
-    int64_t st = s.Top, sh = s.Height(), dt = bt, dh = boxH;
+    int64_t st = s.Top, sh = s.Height(), dt = bt, dh = destH;
     if (!Clip(st, sh, dt, dh, sheet.Height()) || !Clip(dt, dh, st, sh, board.Height())) return;
     if (sh <= 0 || dh <= 0) return;
     HandOver();
@@ -536,6 +536,51 @@ TEST(NimbalBlitters, WavePeriodZeroAndAmplitudeZero) {
   a.WaveDraw(15, 15, sheet, sheet.BoundsRect(), 6, 5, 3000000, 1000, 0, 1.0);
   b.Draw(9, 10, sheet, Rect(0, 0, 12, 4));
   EXPECT_EQ(Hash(a), Hash(b));
+}
+
+// The wave's rows run the zoomed picture's whole height even where the box,
+// twice the truncated half height, is a row shorter; the rows still sample
+// by the box, the last ones held to the picture's last row.
+TEST(NimbalBlitters, WaveRowsCoverTheZoomedHeight) {
+  struct Case {
+    int w, h;
+    double zoom;
+    int rows, columns;  // trunc(zoom * height), trunc(zoom * width)
+  };
+  const Case cases[] = {
+      {9, 9, 1.0, 9, 9}, {17, 33, 1.0, 33, 17}, {16, 16, 1.35, 21, 21}, {8, 6, 2.0, 12, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " zoom " + std::to_string(c.zoom));
+    TNimbalSheet sheet;
+    sheet.SetSize(c.w, c.h);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) sheet.ScanLine(y)[x] = static_cast<uint8_t>(1 + y + 40 * (x % 5));
+    for (int i = 0; i < 256; ++i)
+      sheet.SetPaletteEntry(i, static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 9);
+    sheet.UpdateColorTable();
+    TNimbalBoard board;
+    board.SetSize(64, 64);
+    const int X = 30, Y = 30, hw = c.w / 2, hh = c.h / 2;
+    board.WaveDraw(X, Y, sheet, sheet.BoundsRect(), hw, hh, 0, 32, 0, c.zoom);
+    const int bw = static_cast<int>(hw * c.zoom), bh = static_cast<int>(hh * c.zoom);
+    int drawnRows = 0;
+    for (int y = 0; y < 64; ++y) {
+      const int j = y - (Y - bh);
+      bool any = false;
+      for (int x = 0; x < 64; ++x) {
+        const int i = x - (X - bw);
+        uint16_t want = 0;
+        if (j >= 0 && j < c.rows && i >= 0 && i < c.columns) {
+          const int sy = std::min(c.h - 1, c.h * j / (2 * bh)), sx = std::min(c.w - 1, c.w * i / (2 * bw));
+          want = sheet.ColorTable()[sheet.ScanLine(sy)[sx]];
+        }
+        ASSERT_EQ(board.ScanLine(y)[x], want) << "board (" << x << ", " << y << ")";
+        any = any || board.ScanLine(y)[x] != 0;
+      }
+      drawnRows += any;
+    }
+    EXPECT_EQ(drawnRows, c.rows);
+  }
 }
 
 TEST(NimbalBlitters, SourceLargerThanTheSheetStaysInside) {

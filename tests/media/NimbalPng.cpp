@@ -257,7 +257,8 @@ TEST(NimbalPng, ErrorTexts) {
        invalid},
       {"IDAT before IHDR", with([&](Png& p) { p.Chunk("IDAT", z).Chunk("IHDR", Ihdr(4, 2, 8, 3)).End(); }),
        invalid},
-      {"width 0", with([&](Png& p) { p.Chunk("IHDR", Ihdr(0, 2, 8, 3)).End(); }), invalid},
+      {"width 0, height above 16384", with([&](Png& p) { p.Chunk("IHDR", Ihdr(0, 16385, 8, 3)).End(); }),
+       invalid},
       {"width with the top bit set", with([&](Png& p) { p.Chunk("IHDR", Ihdr(0x80000004u, 2, 8, 3)).End(); }),
        invalid},
       {"side above 16384", with([&](Png& p) { p.Chunk("IHDR", Ihdr(16385, 1, 8, 3)).End(); }), invalid},
@@ -281,6 +282,32 @@ TEST(NimbalPng, ErrorTexts) {
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.file), c.want) << c.name;
   // A PNG without IHDR reads as nothing.
   EXPECT_EQ(ErrorOf(with([&](Png& p) { p.End(); })), "loaded");
+}
+
+// A side of 0 reads as an empty picture (the rows of a picture 0 wide are
+// read all the same), which the loader refuses as blank.
+TEST(NimbalPng, ASideOfZeroIsABlankPicture) {
+  struct Case {
+    uint32_t w, h;
+    Bytes idat;
+  };
+  const Case cases[] = {
+      {0, 2, Deflate({0, 0})}, {0, 16384, Deflate(Bytes(16384, 0))}, {4, 0, {}}, {0, 0, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Png png;
+    png.Chunk("IHDR", Ihdr(c.w, c.h, 8, 3));
+    if (!c.idat.empty()) png.Chunk("IDAT", c.idat);
+    png.End();
+    EXPECT_EQ(ErrorOf(png.bytes), "loaded");
+    TBitmap b;
+    try {
+      LoadImageBytes(b, png.bytes.data(), png.bytes.size());
+      ADD_FAILURE() << "loaded";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_STREQ(e.what(), "位元地图空白");
+    }
+  }
 }
 
 uint32_t Be32(const uint8_t* p) {

@@ -177,6 +177,36 @@ TEST(WaveDecode, PcmDepthsChannelsAndChunkLayouts) {
   EXPECT_EQ(d.pcm->samples, (std::vector<int16_t>{1, 2}));
 }
 
+// An odd chunk before the data, with and without its pad byte: the bytes at
+// the other position look like a chunk header whenever the next chunk's size
+// starts with a printable byte, and must not be taken for one.
+TEST(WaveDecode, OddChunksWithOrWithoutPadWhateverTheNextSize) {
+  auto samples = [](const std::vector<uint8_t>& f) {
+    try {
+      return DecodeWaveFile(f.data(), f.size()).pcm->samples;
+    } catch (const EInvalidWaveFile&) {
+      return std::vector<int16_t>{};  // refused
+    }
+  };
+  for (uint32_t size : {8u, 0x1Fu, 0x20u, 0x41u, 0x7Eu, 0x7Fu, 0x80u, 0x141u, 0x17Eu}) {
+    std::vector<uint8_t> body(size);
+    for (uint32_t i = 0; i < size; ++i) body[i] = uint8_t(i * 7);
+    std::vector<int16_t> want(size);
+    for (uint32_t i = 0; i < size; ++i) want[i] = int16_t((body[i] - 128) * 256);
+    for (bool pad : {false, true}) {
+      SCOPED_TRACE("data size " + std::to_string(size) + (pad ? " padded" : " unpadded"));
+      auto f = Riff({{"fmt ", PcmFmt(1, 11025, 8)}, {"LIST", {'I', 'N', 'F'}, pad}, {"data", body}});
+      EXPECT_EQ(samples(f), want);
+      // A chunk in between, whose size starts with a printable byte too.
+      f = Riff({{"LIST", {'I', 'N', 'F'}, pad},
+                {"JUNK", std::vector<uint8_t>(0x42, 0)},
+                {"fmt ", PcmFmt(1, 11025, 8), pad},
+                {"data", body}});
+      EXPECT_EQ(samples(f), want);
+    }
+  }
+}
+
 TEST(WaveDecode, BadFilesRaiseTheWaveError) {
   auto good = Riff({{"fmt ", PcmFmt(1, 22050, 16)}, {"data", Samples16({1, 2, 3, 4})}});
   struct Case {

@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "platform/codepage/code_page.h"
 #include "platform/font/pattern_glyph_source.h"
 
 namespace {
 
 const uint8_t* B(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
+
+uint16_t Columns(const platform::GlyphMask& m) {
+  uint16_t all = 0;
+  for (uint16_t r : m.rows) all |= r;
+  return all;
+}
 
 int RightmostInk(const platform::GlyphMask& m) {
   int right = -1;
@@ -99,6 +108,72 @@ TEST_F(FontGlyphs, CommonTextSitsInTheCell) {
   }
   EXPECT_GT(gLow, tLow);
   EXPECT_GE(tLow, 7);
+}
+
+TEST_F(FontGlyphs, SingleBytesStandCentredInTheirCells) {
+  // As in a fixed-pitch face: in the 6-pixel cell the free columns left and
+  // right of a character's ink differ by one at most.
+  for (int cp : {936, 932})
+    for (auto face : {platform::GlyphFace::Gothic, platform::GlyphFace::Mincho}) {
+      std::string offCentre;
+      for (int b = 0x21; b < 0x7F; ++b) {
+        const uint8_t byte = static_cast<uint8_t>(b);
+        const uint16_t cols = Columns(source_->Render(&byte, 1, cp, face));
+        int left = 0, right = 11;
+        while (left < 12 && !((cols >> left) & 1)) ++left;
+        while (right >= 0 && !((cols >> right) & 1)) --right;
+        if (cols == 0 || right > 5 || std::abs(left - (5 - right)) > 1) offCentre += char(b);
+      }
+      EXPECT_EQ(offCentre, "") << "code page " << cp << ", face " << int(face);
+    }
+}
+
+TEST_F(FontGlyphs, ACharacterTheFaceLacksComesFromAnotherFace) {
+  struct Case {
+    const char* bytes;
+    size_t count;
+    int codePage;
+    platform::GlyphFace face;
+  };
+  const std::vector<Case> cases = {
+      {"\xB1", 1, 932, platform::GlyphFace::Gothic},      // half-width katakana a
+      {"\xDD", 1, 932, platform::GlyphFace::Mincho},      // half-width katakana n
+      {"\xA1", 1, 932, platform::GlyphFace::Gothic},      // half-width full stop
+      {"\x85\x4F", 2, 936, platform::GlyphFace::Mincho},  // a GBK ideograph rare in serif faces
+  };
+  for (const Case& c : cases) {
+    const uint8_t* bytes = B(c.bytes);
+    if (!platform::InstalledFontsHave(platform::CharToUnicode(bytes, c.count, c.codePage))) continue;
+    const platform::GlyphMask m = source_->Render(bytes, c.count, c.codePage, c.face);
+    EXPECT_FALSE(m.Empty()) << c.codePage << " " << int(c.face) << " " << c.count;
+    if (c.count == 1) EXPECT_LE(RightmostInk(m), 5);
+  }
+  // Every half-width katakana of Shift-JIS, where a face has them.
+  if (platform::InstalledFontsHave(0xFF71))
+    for (int b = 0xA1; b <= 0xDF; ++b) {
+      const uint8_t byte = static_cast<uint8_t>(b);
+      EXPECT_FALSE(source_->Render(&byte, 1, 932, platform::GlyphFace::Gothic).Empty()) << b;
+    }
+}
+
+TEST_F(FontGlyphs, TheMinchoKindDrawsAFaceOfItsOwn) {
+  for (int cp : {936, 932}) {
+    if (platform::FontFamilyFor(cp, platform::GlyphFace::Mincho) ==
+        platform::FontFamilyFor(cp, platform::GlyphFace::Gothic))
+      continue;  // one face for both: nothing else installed
+    int same = 0;
+    for (int b = 0x21; b < 0x7F; ++b) {
+      const uint8_t byte = static_cast<uint8_t>(b);
+      same += source_->Render(&byte, 1, cp, platform::GlyphFace::Gothic) ==
+              source_->Render(&byte, 1, cp, platform::GlyphFace::Mincho);
+    }
+    EXPECT_LT(same, 47) << "code page " << cp << ": of 94 letters the same";
+    // 国 and 語
+    const char* ideograph = cp == 936 ? "\xB9\xFA" : "\x8C\xEA";
+    EXPECT_NE(source_->Render(B(ideograph), 2, cp, platform::GlyphFace::Gothic),
+              source_->Render(B(ideograph), 2, cp, platform::GlyphFace::Mincho))
+        << cp;
+  }
 }
 
 }  // namespace

@@ -27,16 +27,22 @@ TEST(SdlInputDevice, APressLetGoBeforeTheSampleIsSeenOnce) {
     Key(SDL_SCANCODE_RETURN, false);
     SDL_PumpEvents();
     EXPECT_FALSE(device->KeyDown(platform::VK_RETURN));
-    EXPECT_TRUE(device->SampleKey(platform::VK_RETURN));
-    EXPECT_FALSE(device->SampleKey(platform::VK_RETURN));
-    // A key held is seen at every sample until it is let go.
+    platform::KeySample k = device->SampleKey(platform::VK_RETURN);
+    EXPECT_TRUE(k.pressed);
+    EXPECT_FALSE(k.down);  // a press, never a key held
+    EXPECT_FALSE(device->SampleKey(platform::VK_RETURN).pressed);
+    // A key held is seen down at every sample until it is let go, and
+    // pressed at the first.
     Key(SDL_SCANCODE_Z, true);
     SDL_PumpEvents();
-    EXPECT_TRUE(device->SampleKey('Z'));
-    EXPECT_TRUE(device->SampleKey('Z'));
+    k = device->SampleKey('Z');
+    EXPECT_TRUE(k.down && k.pressed);
+    k = device->SampleKey('Z');
+    EXPECT_TRUE(k.down && !k.pressed);
     Key(SDL_SCANCODE_Z, false);
     SDL_PumpEvents();
-    EXPECT_FALSE(device->SampleKey('Z'));
+    k = device->SampleKey('Z');
+    EXPECT_FALSE(k.down || k.pressed);
   }
   SDL_Quit();
 }

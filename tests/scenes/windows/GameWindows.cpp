@@ -18,6 +18,8 @@
 #include "media/MultiInput.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
+#include "platform/font/glyph_source.h"
+#include "platform/font/pattern_glyph_source.h"
 #include "platform/headless_host.h"
 #include "platform/input/virtual_keys.h"
 #include "tests/support/GameStateFixture.h"
@@ -46,6 +48,9 @@ class TListWindow : public TWukWindow {
 
 class WindowTest : public ::testing::Test, public TWindowTestState {
  protected:
+  // Text in the built-in pattern glyphs, so that pictures do not depend on
+  // the fonts installed.
+  WindowTest() { platform::UseGlyphSource(platform::CreatePatternGlyphSource()); }
   // The screen board after drawing only w.
   std::vector<uint16_t> DrawnAlone(TWukWindow& w) {
     draw.ScreenBoard().Clear();
