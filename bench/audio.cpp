@@ -1,11 +1,15 @@
 // Audio costs: mixing 10 ms of sound (16 sound voices and a music voice,
-// with and without the MIDI synthesizer) and loading a 100,000-event MIDI
+// with and without the MIDI synthesizer), a song's timing with the
+// soundfont's instruments read on demand, and loading a 100,000-event MIDI
 // file. The "realtime" counter is seconds of sound made per second of CPU:
 // the real-time factor.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/Anchored.h"
@@ -140,6 +144,153 @@ void BM_MixWithSequencedSong10ms(benchmark::State& state) {
   ReportRealtime(state, 441);
 }
 BENCHMARK(BM_MixWithSequencedSong10ms);
+
+// A song of notes heard one at a time, most of them right after a program
+// change on their channel (the first on the instruments the reset chooses):
+// each sounds 150 ms, is cut off (all sound off) at 300 ms, and the next
+// begins at 400 ms, so each note's first audible frame stands out.
+std::vector<uint8_t> ProgramChangeSong() {
+  struct Note {
+    int channel, program, key;  // program -1: none (the reset's)
+  };
+  const Note notes[] = {{0, -1, 60}, {9, -1, 38}, {0, 48, 60}, {1, 73, 72}, {2, 24, 55}, {0, 56, 64},
+                        {3, 40, 67}, {9, 25, 42}, {0, 0, 60},  {4, 19, 48}, {1, 33, 40}, {5, 11, 76}};
+  std::vector<uint8_t> t;
+  auto delta = [&](uint32_t v) {
+    if (v >= 128) t.push_back(static_cast<uint8_t>(0x80 | (v >> 7)));
+    t.push_back(static_cast<uint8_t>(v & 0x7F));
+  };
+  uint32_t gap = 240;  // ticks at 480 a beat of 500 ms
+  for (const Note& n : notes) {
+    const uint8_t ch = static_cast<uint8_t>(n.channel);
+    if (n.program >= 0) {
+      delta(gap), gap = 0;
+      t.insert(t.end(), {uint8_t(0xC0 | ch), uint8_t(n.program)});
+    }
+    delta(gap);
+    t.insert(t.end(), {uint8_t(0x90 | ch), uint8_t(n.key), 110});
+    delta(144);
+    t.insert(t.end(), {uint8_t(0x80 | ch), uint8_t(n.key), 0});
+    delta(144);
+    t.insert(t.end(), {uint8_t(0xB0 | ch), 120, 0});
+    gap = 96;
+  }
+  t.insert(t.end(), {0, 0xFF, 0x2F, 0});
+  std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+  const uint32_t n = static_cast<uint32_t>(t.size());
+  f.insert(f.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+  f.insert(f.end(), t.begin(), t.end());
+  return f;
+}
+
+// The first frame of each sound heard after at least 50 ms of silence.
+std::vector<int64_t> Onsets(const std::vector<int16_t>& stereo) {
+  std::vector<int64_t> r;
+  int64_t quiet = 1 << 30;
+  for (size_t i = 0; i + 1 < stereo.size(); i += 2) {
+    const bool heard = std::abs(int(stereo[i])) > 100 || std::abs(int(stereo[i + 1])) > 100;
+    if (heard && quiet >= 2205) r.push_back(static_cast<int64_t>(i / 2));
+    quiet = heard ? 0 : quiet + 1;
+  }
+  return r;
+}
+
+// The synthesizer as the sequencer sees it, but deaf to PrepareInstruments:
+// every instrument is then read when the song chooses it.
+struct Unprepared : platform::MidiOut {
+  explicit Unprepared(platform::MidiOut& o) : out(o) {}
+  void Open() override { out.Open(); }
+  void Close() override { out.Close(); }
+  bool IsOpen() const override { return out.IsOpen(); }
+  bool Ready() const override { return out.Ready(); }
+  bool WaitReady() override { return out.WaitReady(); }
+  void ShortMsg(uint32_t m) override { out.ShortMsg(m); }
+  void LongMsg(const uint8_t* d, size_t n) override { out.LongMsg(d, n); }
+  void Reset() override { out.Reset(); }
+  platform::MidiOut& out;
+};
+
+struct SongRender {
+  std::vector<int16_t> sound;
+  double worstBlockMs = 0, prepareMs = 0;
+  int lateBlocks = 0;
+};
+
+// The song played by the sequencer on the mixer's clock, rendered in the
+// sound card's blocks of 512 frames (11.6 ms), each block timed.
+SongRender RenderSong(bool onDemand, bool prepared) {
+  using Clock = std::chrono::steady_clock;
+  SongRender r;
+  platform::HeadlessAudioDevice dev;
+  platform::SynthQuality q;
+  q.samplesOnDemand = onDemand;
+  auto synth = platform::CreateSynthMidiOut(dev, "", q);
+  Unprepared deaf(*synth);
+  platform::MidiOut& out = prepared ? *synth : static_cast<platform::MidiOut&>(deaf);
+  out.Open();
+  out.WaitReady();
+  const auto song = ProgramChangeSong();
+  {
+    TMidiPlayer player(out, dev.GetMixer());
+    const auto t0 = Clock::now();
+    player.LoadFromMemory(song.data(), song.size());
+    r.prepareMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    player.Play();
+    constexpr int kBlock = 512;
+    const double blockMs = kBlock * 1000.0 / dev.GetMixer().OutputRate();
+    std::vector<int16_t> block(kBlock * 2);
+    for (int ms = 0; ms < 6000; ms += 11) {
+      const auto b0 = Clock::now();
+      dev.GetMixer().Render(block.data(), kBlock);
+      const double took = std::chrono::duration<double, std::milli>(Clock::now() - b0).count();
+      r.worstBlockMs = std::max(r.worstBlockMs, took);
+      r.lateBlocks += took > blockMs;
+      r.sound.insert(r.sound.end(), block.begin(), block.end());
+    }
+  }
+  return r;
+}
+
+// A song's first notes and its program changes in mid-song on a synthesizer
+// that reads its instruments on demand, against one that read the whole
+// soundfont (range 0: whole; 1: on demand, the song's instruments prepared
+// when it loads, as the player does; 2: on demand, unprepared).
+//   onset_shift    : the largest difference, in frames, between a note's
+//                    first audible frame here and in the whole-loaded render
+//                    (target 0)
+//   late_blocks    : blocks of 11.6 ms that took longer than that to render,
+//                    where a sound card would run dry (target 0)
+//   worst_block_ms : the slowest block
+//   prepare_ms     : loading the song, its instruments read
+void BM_SongTimingWithInstrumentsOnDemand(benchmark::State& state) {
+  if (platform::FindGeneralMidiSoundfont().empty()) {
+    state.SkipWithError("no General MIDI soundfont");
+    return;
+  }
+  static const std::vector<int64_t> reference = Onsets(RenderSong(false, true).sound);
+  SongRender r;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    r = RenderSong(state.range(0) != 0, state.range(0) != 2);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  const std::vector<int64_t> onsets = Onsets(r.sound);
+  int64_t shift = onsets.size() == reference.size() ? 0 : -1;
+  for (size_t i = 0; shift >= 0 && i < onsets.size(); ++i)
+    shift = std::max<int64_t>(shift, std::abs(onsets[i] - reference[i]));
+  state.counters["onsets"] = static_cast<double>(onsets.size());
+  state.counters["onset_shift"] = static_cast<double>(shift);  // -1: notes missing or extra
+  state.counters["late_blocks"] = r.lateBlocks;
+  state.counters["worst_block_ms"] = r.worstBlockMs;
+  state.counters["prepare_ms"] = r.prepareMs;
+}
+BENCHMARK(BM_SongTimingWithInstrumentsOnDemand)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 std::vector<uint8_t> BigMidi(int events, int tracks) {
   std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, uint8_t(tracks >> 8), uint8_t(tracks),

@@ -483,6 +483,7 @@ void TWukgCharacter::Update() {
 
 void TWukgCharacter::ForceMoveRoute(const uint8_t* commands, int32_t length, int32_t newFrequency,
                                     bool repeat, bool skipBlocked) {
+  ++routeChanges_;
   if (!ForcedRouteRunning) SavedFrequency = Frequency;
   LockedByEvent = 0;
   ForcedRouteIndex = 0;
@@ -504,6 +505,7 @@ void TWukgCharacter::ForceMoveRoute(const uint8_t* commands, int32_t length, int
 }
 
 void TWukgCharacter::EndForcedRoute() {
+  ++routeChanges_;
   if (ForcedRouteRunning) {
     Frequency = delphi::Clamp(SavedFrequency, 1, 8);
     RestLimit = RestLimitOfFrequency(Frequency);
@@ -688,38 +690,41 @@ void TWukgCharacter::Jump(int32_t toX, int32_t toY) {
 
 void TWukgCharacter::ExecuteMoveRoute(bool forced) {
   if (forced && !ForcedRouteRunning) return;
-  {
-    const TWukMoveRoute* route = RouteOf(forced);
-    if (route == nullptr || route->CommandCount() == 0 || RouteIndexOf(forced) == nullptr) return;
-  }
+  TWukMoveRoute* const walked = RouteOf(forced);
+  if (walked == nullptr || walked->CommandCount() == 0 || RouteIndexOf(forced) == nullptr) return;
   TWukgMap& map = Map();
   const uint32_t generation = map.Generation();
+  const uint32_t routes = routeChanges_;
   const int32_t start = *RouteIndexOf(forced);
-  for (;;) {
+  // One pass at most: every command of the route once.
+  const int32_t passLength = walked->CommandCount();
+  for (int32_t executed = 0;; ++executed) {
     if (SubStep > 0 || RestCounter < RestLimit) return;
-    // The route and its index are looked up anew each time round: a command
-    // may have changed the page or forced another route.
-    TWukMoveRoute* route = RouteOf(forced);
     int32_t* indexPtr = RouteIndexOf(forced);
-    if (route == nullptr || indexPtr == nullptr) return;
+    if (indexPtr == nullptr) return;
     int32_t& index = *indexPtr;
     if (index < 0) index = 0;
-    if (index >= route->CommandCount()) {
+    if (index >= walked->CommandCount()) {
       if (forced) ForcedRouteDone = 1;
-      if (!route->Repeat) {
+      if (!walked->Repeat) {
         if (forced) EndForcedRoute();
         return;
       }
       index = 0;
       if (start == 0) return;  // a whole pass ran in this call
-      if (route->CommandCount() == 0) return;
     }
+    if (executed >= passLength) return;
     const uint8_t oldDirection = MoveDirection;
     const uint8_t oldFacing = Facing;
     const int32_t thisIndex = index;
-    const TWukMoveRouteItem command = route->CommandAt(index);
-    if (!ExecuteRouteCommand(command, index, route->Skippable != 0, oldDirection, oldFacing, *route)) return;
+    const TWukMoveRouteItem command = walked->CommandAt(index);
+    if (!ExecuteRouteCommand(command, index, walked->Skippable != 0, oldDirection, oldFacing, *walked))
+      return;
     if (map.Generation() != generation) return;
+    // A step updates the character in the way first, and that update may
+    // have changed this character's page or forced or ended a route on it:
+    // the route this call walked is then over for this frame.
+    if (RouteOf(forced) != walked || routeChanges_ != routes) return;
     indexPtr = RouteIndexOf(forced);
     if (indexPtr == nullptr) return;
     // A blocked step that is retried, or back where this call began.

@@ -184,7 +184,9 @@ class TWukgCharacter : public TCatalogItem {
   int32_t DirectionBit(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
   void Jump(int32_t toX, int32_t toY);
   // Runs route commands until one makes the character move or wait: the
-  // forced route (forced) or the route of the event's page.
+  // forced route (forced) or the route of the event's page. One pass at
+  // most; it ends as soon as a call out changed the page or forced or ended
+  // a route.
   void ExecuteMoveRoute(bool forced);
   void StartFlash(int32_t red, int32_t green, int32_t blue, int32_t level, int32_t frames);
   void SetHidden(bool newHidden);
@@ -219,4 +221,8 @@ class TWukgCharacter : public TCatalogItem {
   bool RouteJump(int32_t& index, bool skip, uint8_t oldDirection, uint8_t oldFacing,
                  const TWukMoveRoute& route);
   void DrawSpriteAt(TNimbalBoard& board, int32_t posX, int32_t posY, int32_t cacheIndex);
+
+  // Counts forced routes begun and ended (not stored): a route call sees by
+  // it that a call out replaced the route it walks.
+  uint32_t routeChanges_ = 0;
 };

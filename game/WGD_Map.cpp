@@ -153,8 +153,12 @@ void TWukgMap::LoadFromStream(TStream& Stream) {
   TCatalogBaseItem::LoadFromStream(Stream);
   loading_ = false;
   ApplyPanoramaSettings(PanoramaName());
-  // The tile set an event command chose before the save applies again.
-  if (ChipSetOverride != 0) SetChipSet(ChipSetOverride);
+  // The tile set an event command chose before the save applies again while
+  // the database still has it; otherwise the map keeps its own.
+  if (ChipSetOverride != 0) {
+    if (DbChipSet && DbChipSet->Find(ChipSetOverride)) SetChipSet(ChipSetOverride);
+    else ChipSetOverride = 0;
+  }
 }
 
 // ---- set-up ----

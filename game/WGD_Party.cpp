@@ -355,7 +355,9 @@ void TWukgParty::UpdateMovement() {
 }
 
 void TWukgParty::Update() {
-  if (!Present || UpdatedThisFrame) return;
+  // The character's own update runs once a frame; boarding, the vehicle, the
+  // pan and the menu key are looked at on every call, so a character that
+  // walks into the party also moves the pan on.
   TWukgCharacter::Update();
   TWukgMap& map = Map();
   if (Boarding && SubStep == 0) {

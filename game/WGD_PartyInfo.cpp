@@ -487,7 +487,7 @@ int32_t TWukgPartyInfo::TeleportPointCount() const { return state_.Teleport ? st
 int32_t TWukgPartyInfo::EscapePointMapId() const {
   return state_.Teleport && state_.Teleport->Count() > 0 ? state_.Teleport->EscapePoint().MapId : 0;
 }
-bool TWukgPartyInfo::PartyAboard() const { return state_.Party && state_.Party->Riding != 0; }
+bool TWukgPartyInfo::PartyAboard() const { return state_.Party && state_.Party->Aboard != 0; }
 void TWukgPartyInfo::RefreshPartySprite() {
   if (state_.Party) state_.Party->RefreshGraphic();
 }

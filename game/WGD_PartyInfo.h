@@ -175,7 +175,8 @@ class TWukgPartyInfo : public TCatalogBaseItem {
   // What the teleport list (110) and the party character (104) give the
   // item and skill rules (0 and false in a state without them): the
   // number of teleport list entries, the escape point included; the escape
-  // point's map; whether the party rides a vehicle.
+  // point's map; whether the party is aboard the airship (a boat or ship
+  // does not count).
   int32_t TeleportPointCount() const;
   int32_t EscapePointMapId() const;
   bool PartyAboard() const;

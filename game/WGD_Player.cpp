@@ -205,9 +205,8 @@ void TWukgPlayerItem::Clear() {
   stateCount_ = 0;
   stateBlock_.clear();
   classChanging_ = false;
-  CurrentHand = 0;
   LastBattleCommand = 0;
-  BattleAutomatic = false;
+  ClearBattleSprite();
   battleItems_.clear();
   LevelValue = 1;
   ExpValue = 0;
@@ -248,6 +247,27 @@ void TWukgPlayerItem::Clear() {
     for (int32_t s = 1; s <= DbStatus->Count(); ++s)
       if (item->StateFlag(s) != 0 && (DbStatus->ItemById(s).Persistence == 1 || InBattle())) AddState(s);
   }
+}
+
+// The battle sprite of an actor that has not been in a battle: the next
+// battle prepares it afresh.
+void TWukgPlayerItem::ClearBattleSprite() {
+  Cell = 0;
+  StrikesApplied = StrikesDone = PlannedStrikes = 0;
+  ProjectileFrames = 20;
+  ProjectilePositions.clear();
+  Trail.fill(TPoint{0, 0});
+  MovementKind = 0;
+  AfterImage = false;
+  ExtraStrikes = 0;
+  Ranged = Arc = false;
+  ProjectileTargetMode = ProjectileSpeed = 0;
+  CurrentHand = 0;
+  PoseAnimationId = PoseAnimationCounter = 0;
+  PoseAnimationPose = -1;
+  BattleAutomatic = false;
+  Prepared = false;
+  pictures_.reset();
 }
 
 // Names and graphics.

@@ -430,6 +430,9 @@ class TWukgPlayerItem : public TWukgUnitItem {
 
   // The pictures, made on first use.
   TWukgBattlePictures& Pictures();
+  // Every field of the battle sprite as before the first battle, the
+  // pictures released.
+  void ClearBattleSprite();
   // The pose machine of the movement kind.
   void RunPoseMachine();
   void StartStrike();

@@ -109,8 +109,9 @@ void TWukgPlayer::SetupBattle() {
     a->PrepareBattle();
     PlaceMember(*a, k, true);
     a->Facing = TWukgPlayerItem::InitialFacing(condition, k);
-    if (a->IsIncapacitated()) a->Gauge = 0;
-    else if (condition == 1 || condition == 3) a->Gauge = kAtbGaugeMax;
+    // An incapacitated member keeps the gauge it had.
+    if (a->IsIncapacitated()) continue;
+    if (condition == 1 || condition == 3) a->Gauge = kAtbGaugeMax;
     else if (condition == 2 || condition == 4) a->Gauge = 0;
     else a->Gauge = (battle && battle->FirstStrike) || a->FirstStrike() ? kAtbGaugeMax : kAtbGaugeMax / 2;
   }
@@ -200,7 +201,9 @@ void TWukgPlayer::Update() {
   }
   const int32_t f = c / 2;
   TWukAnimationFlash flash;
-  if (TScreenLink* screen = state_.ScreenLink; screen && AnimationTarget != -2) {
+  // A sounds-only animation has no flashes: it sets the screen's flash to
+  // nothing, as every other animation sets it to its frame's.
+  if (TScreenLink* screen = state_.ScreenLink) {
     Animation.ScreenFlashAt(f, flash);
     screen->StartFlash(flash.Red, flash.Green, flash.Blue, flash.Level, 0, 0);
     if (Animation.ShakeAt(f) == 2) screen->StartShake(3, 4, 30, 0);
@@ -270,7 +273,8 @@ void TWukgPlayerItem::LoadBattleGraphics() {
     const TWukItemItem* weapon = SlotItem(hand);
     if (!weapon || (hand == 1 && !weapon->IsWeapon())) continue;
     const TWukCBADataItem* data = BattleDataOf(weapon);
-    if (!data || data->WeaponPicture < 0) continue;
+    if (!data) continue;
+    // A ranged weapon fires its projectile whether or not it is drawn.
     const size_t base = static_cast<size_t>(hand) * 4;
     loadWeapon(data->WeaponPicture, base);
     if (data->Ranged != 0) loadWeapon(data->ProjectilePicture, base + 2);

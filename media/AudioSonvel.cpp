@@ -13,6 +13,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/path_resolver.h"
+#include "platform/midi/midi_out.h"
 
 namespace {
 
@@ -60,6 +61,12 @@ bool TAudioSonvel::InitMidi() {
   if (services_.midiOnAudioClock && services_.device)
     midi_ = std::make_unique<TMidiPlayer>(*services_.midi, services_.device->GetMixer());
   else midi_ = std::make_unique<TMidiPlayer>(*services_.midi, *clock_);
+  // An output that opened but can never sound (its soundfont did not load)
+  // is no MIDI device: a song on it would stay playing in silence.
+  if (!services_.midi->WaitReady()) {
+    midi_.reset();
+    return false;
+  }
   return true;
 }
 

@@ -243,7 +243,7 @@ void TMidiPlayer::LoadFromFile(const std::string& name) {
     song_ = TMidiSong();
     fileName_.clear();
   }
-  std::vector<uint8_t> bytes = ReadWholeFile(name);
+  std::vector<uint8_t> bytes = ReadWholeFile(name, kMaxMidiFileBytes);
   LoadFromMemory(bytes.data(), bytes.size());
   std::lock_guard<std::mutex> g(mu_);
   fileName_ = name;
@@ -257,7 +257,35 @@ void TMidiPlayer::LoadFromMemory(const uint8_t* data, size_t size) {
     fileName_.clear();
   }
   TMidiSong song = ParseMidiFile(data, size);  // parsed outside the lock
+  // The song's instruments are read here, before it plays, and outside the
+  // lock the tick takes.
+  if (song.events.Count() > 0) out_.PrepareInstruments(SongInstruments(song));
   Install(std::move(song));
+}
+
+std::vector<platform::MidiProgram> SongInstruments(const TMidiSong& song) {
+  std::vector<platform::MidiProgram> result;
+  auto add = [&](const platform::MidiProgram& p) {
+    if (std::find(result.begin(), result.end(), p) == result.end()) result.push_back(p);
+  };
+  int bank[16] = {};
+  bool chosen[16] = {};  // a program change came on the channel
+  for (int i = 0; i < song.events.Count(); ++i) {
+    const uint32_t m = song.events.Items(i)->shortMsg;
+    const int ch = m & 0x0F, d1 = (m >> 8) & 0x7F, d2 = (m >> 16) & 0x7F;
+    const bool drums = ch == kDrumChannel;
+    if ((m & 0xF0) == 0xB0 && d1 == 0) {
+      bank[ch] = d2;
+    } else if ((m & 0xF0) == 0xC0) {
+      chosen[ch] = true;
+      add({drums ? 0 : bank[ch], d1, drums});
+    } else if ((m & 0xF0) == 0x90 && d2 > 0 && !chosen[ch]) {
+      // A note before any program change plays what the reset chose.
+      chosen[ch] = true;
+      add({0, 0, drums});
+    }
+  }
+  return result;
 }
 
 void TMidiPlayer::Install(TMidiSong&& song) {

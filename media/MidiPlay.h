@@ -33,10 +33,10 @@
 
 #include "media/GameErrors.h"
 #include "platform/audio/mixer.h"
+#include "platform/midi/midi_out.h"
 
 namespace platform {
 class Clock;
-class MidiOut;
 }  // namespace platform
 
 // 24 bytes: a song holds up to 100000 of them. The bytes of a
@@ -91,6 +91,14 @@ struct TMidiSong {
 // error inside the track data (or more than 100000 events) gives a song
 // without events.
 TMidiSong ParseMidiFile(const uint8_t* data, size_t size);
+
+// The instruments a song chooses, each once, in the order it first does:
+// those of its program changes, in the bank its channel has selected when
+// they come (a bank select on the drum channel chooses no other kit), and
+// the first program (the standard kit on the drum channel) where a note
+// comes before any program change, as the reset at its start chose that.
+inline constexpr int kDrumChannel = 9;
+std::vector<platform::MidiProgram> SongInstruments(const TMidiSong& song);
 
 class TMidiPlayer {
  public:

@@ -180,7 +180,7 @@ void ReadPng(TBitmap& bitmap, const uint8_t* data, size_t size) {
 }
 
 void ReadPngFile(TBitmap& bitmap, const std::string& fileName) {
-  const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+  const std::vector<uint8_t> bytes = ReadWholeFile(fileName, kMaxPictureFileBytes);
   ReadPng(bitmap, bytes.data(), bytes.size());
 }
 

@@ -363,7 +363,7 @@ void TNimbalSheet::CopyRect(int32_t x, int32_t y, const TNimbalSheet& source, co
 // ---- picture files ---------------------------------------------------------
 
 void LoadImageFile(TBitmap& bitmap, const std::string& fileName) {
-  const std::vector<uint8_t> bytes = ReadWholeFile(platform::ResolvePath(fileName));
+  const std::vector<uint8_t> bytes = ReadWholeFile(platform::ResolvePath(fileName), kMaxPictureFileBytes);
   LoadImageBytes(bitmap, bytes.data(), bytes.size());
 }
 

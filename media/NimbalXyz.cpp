@@ -56,7 +56,7 @@ void ReadXyz(TBitmap& bitmap, const uint8_t* data, size_t size) {
 }
 
 void ReadXyzFile(TBitmap& bitmap, const std::string& fileName) {
-  const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+  const std::vector<uint8_t> bytes = ReadWholeFile(fileName, kMaxPictureFileBytes);
   ReadXyz(bitmap, bytes.data(), bytes.size());
 }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/audio/audio_device.h"
 #include "platform/host.h"
 #include "platform/log/log.h"
 
@@ -22,8 +23,11 @@ std::string gLastError;
 
 // The reason of an audio error the game plays on after, to the program's
 // log; the same reason again right after it (a missing sound played at every
-// step) is not written again.
+// step) is not written again. Without a sound device nothing is written: the
+// device has said once that the game plays without sound, and what fails for
+// the want of it (the MIDI and WAVE outputs) would only say it again.
 void LogAudioError(const std::exception& e) {
+  if (gServices.device && gServices.device->OpenFailed()) return;
   const std::string line = std::string("audio: ") + e.what();
   {
     std::lock_guard<std::mutex> lock(gLastErrorMu);

@@ -169,6 +169,15 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path);
 // The same for a file that may hold no more than maxBytes: a larger one is
 // EReadError before anything is allocated.
 std::vector<uint8_t> ReadWholeFile(const std::string& path, int64_t maxBytes);
+
+// The largest asset file of each kind the program reads whole, far above
+// what any game ships: a larger one is the read error at once, before it is
+// read or allocated. Pictures (PNG, BMP, XYZ) are a few megabytes at most;
+// MIDI songs are kilobytes; WAVE music can be long (50 minutes of CD-quality
+// sound fit).
+inline constexpr int64_t kMaxPictureFileBytes = int64_t{64} << 20;
+inline constexpr int64_t kMaxMidiFileBytes = int64_t{16} << 20;
+inline constexpr int64_t kMaxWaveFileBytes = int64_t{512} << 20;
 // Replaces a whole file, atomically (platform/fs/atomic_write.h): the old
 // file stays as it was unless every byte of the new one was written, flushed
 // and closed. Raises EFOpenError when no file can be written there (a missing

@@ -201,7 +201,7 @@ void TWaveBuffer::ForIndex(int index, F f) {
 
 void TWaveBuffer::LoadFromFile(const std::string& name) {
   Unload();
-  std::vector<uint8_t> bytes = ReadWholeFile(name);
+  std::vector<uint8_t> bytes = ReadWholeFile(name, kMaxWaveFileBytes);
   TWaveData w = DecodeWaveFile(bytes.data(), bytes.size());
   platform::Mixer& m = player_.GetMixer();
   voices_[0] = m.CreateVoice(w.pcm);

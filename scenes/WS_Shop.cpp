@@ -367,7 +367,6 @@ void TWukShopScene::DrawPreview(int32_t itemId) {
   TWukgSystem& system = *state.System;
   const int32_t counter = state.FrameCounter();
   const int32_t walk = (counter / 12) % 4;
-  sheets.Transparent = false;
   sheets.DepthLevel = 0;
   for (int32_t slot = 0; slot < PartySize(state); ++slot) {
     TWukgPlayerItem* actor = PartyMember(state, slot);

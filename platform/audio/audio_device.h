@@ -22,6 +22,9 @@ class AudioDevice {
   virtual bool Open() = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
+  // True when the last Open failed: there is no sound device, and the
+  // device has said so in the log.
+  virtual bool OpenFailed() const = 0;
 
   Mixer& GetMixer() { return mixer_; }
 

@@ -3,6 +3,7 @@
 namespace platform {
 
 bool HeadlessAudioDevice::Open() {
+  openFailed_ = failOpen_;
   if (failOpen_) return false;
   open_ = true;
   return true;

@@ -15,6 +15,7 @@ class HeadlessAudioDevice : public AudioDevice {
   bool Open() override;
   void Close() override { open_ = false; }
   bool IsOpen() const override { return open_; }
+  bool OpenFailed() const override { return openFailed_; }
 
   // A device that cannot be opened (a machine without sound).
   void SetFailOpen(bool fail) { failOpen_ = fail; }
@@ -25,6 +26,7 @@ class HeadlessAudioDevice : public AudioDevice {
  private:
   bool open_ = false;
   bool failOpen_ = false;
+  bool openFailed_ = false;
 };
 
 }  // namespace platform

@@ -15,6 +15,14 @@ inline float Fraction(uint64_t pos) {
   return static_cast<float>(static_cast<int32_t>((pos >> 8) & 0xFFFFFFu)) * (1.0f / 16777216.0f);
 }
 
+// A sample of full scale 1.0 as 16 bits (the limiter keeps it in range; the
+// clamp only guards the rounding).
+inline int16_t ToSample(float v) {
+  float x = v * 32768.0f;
+  x = x > 32767.0f ? 32767.0f : (x < -32768.0f ? -32768.0f : x);
+  return static_cast<int16_t>(std::lrint(x));
+}
+
 }  // namespace
 
 float GainOfHundredths(int32_t hundredthsDb) {
@@ -29,7 +37,12 @@ void MixerClock::SleepMs(int64_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-Mixer::Mixer(int outputRate) : outputRate_(outputRate > 0 ? outputRate : 44100) {
+float Mixer::ReleaseStep(int rate) {
+  return static_cast<float>(std::exp(-1.0 / (kLimiterReleaseSeconds * rate)));
+}
+
+Mixer::Mixer(int outputRate)
+    : outputRate_(outputRate > 0 ? outputRate : 44100), limiterRelease_(ReleaseStep(outputRate_)) {
   scratch_.assign(static_cast<size_t>(kMaxChunk) * 2, 0.0f);
   voices_.reserve(128);
   sources_.reserve(8);
@@ -39,6 +52,7 @@ Mixer::Mixer(int outputRate) : outputRate_(outputRate > 0 ? outputRate : 44100) 
 void Mixer::SetOutputRate(int rate) {
   std::lock_guard<std::mutex> g(mu_);
   outputRate_ = rate > 0 ? rate : 44100;
+  limiterRelease_ = ReleaseStep(outputRate_);
   for (auto& v : voices_)
     if (v.used) UpdateStep(v);
 }
@@ -340,11 +354,25 @@ void Mixer::RenderChunk(int16_t* out, int frames) {
     }
   }
   for (MixerSource* src : sources_) src->MixInto(acc, frames);
-  for (int i = 0; i < frames * 2; ++i) {
-    float x = acc[i] * 32768.0f;
-    x = x > 32767.0f ? 32767.0f : (x < -32768.0f ? -32768.0f : x);
-    out[i] = static_cast<int16_t>(std::lrint(x));
+  // The limiter: a sum that would pass the ceiling is turned down at once,
+  // both channels alike, just to the ceiling, and the level comes back
+  // smoothly afterwards. Sound that stays below the ceiling is untouched.
+  // The cut (1 - gain) is kept rather than the gain, so that it dies away
+  // exactly instead of stalling a rounding step below full level.
+  float cut = limiterCut_;
+  for (int i = 0; i < frames; ++i) {
+    float l = acc[i * 2], r = acc[i * 2 + 1];
+    const float peak = std::max(std::fabs(l), std::fabs(r));
+    if (peak * (1.0f - cut) > kCeiling) cut = 1.0f - kCeiling / peak;
+    if (cut != 0.0f) {
+      l *= 1.0f - cut;
+      r *= 1.0f - cut;
+      cut = cut < 1e-6f ? 0.0f : cut * limiterRelease_;
+    }
+    out[i * 2] = ToSample(l);
+    out[i * 2 + 1] = ToSample(r);
   }
+  limiterCut_ = cut;
 }
 
 }  // namespace platform

@@ -14,6 +14,12 @@
 // it, under the render lock, before the frames of that millisecond are
 // mixed: what a ticker sends to a source is heard from that very frame on.
 //
+// The sum goes through a limiter before it becomes 16-bit samples: where it
+// would pass kCeiling (a dense song at full velocity, sounds on top of loud
+// music) it is turned down just to the ceiling at once and comes back within
+// a few tenths of a second, instead of being clipped. Sound below the
+// ceiling passes unchanged.
+//
 // Render is the audio callback's work: it allocates nothing, does no I/O and
 // holds the voice lock only while it mixes one block of at most kMaxChunk
 // frames.
@@ -73,6 +79,10 @@ class Mixer {
  public:
   static constexpr int kMaxChunk = 2048;
   static constexpr int32_t kSilence = -10000;
+  // The limiter's ceiling (full scale 1.0: 32112 of 32767) and the time
+  // constant in which its level comes back.
+  static constexpr float kCeiling = 0.98f;
+  static constexpr double kLimiterReleaseSeconds = 0.15;
 
   explicit Mixer(int outputRate = 44100);
   Mixer(const Mixer&) = delete;
@@ -134,8 +144,11 @@ class Mixer {
   void UpdateGains(Voice& v);
   void UpdateStep(Voice& v);
   void RenderChunk(int16_t* out, int frames);
+  static float ReleaseStep(int rate);
 
   int outputRate_;
+  float limiterRelease_;     // what remains of the limiter's cut after a frame
+  float limiterCut_ = 0.0f;  // 1 - the limiter's gain; under the render lock
   mutable std::mutex mu_;
   std::vector<Voice> voices_;  // id = index + 1
   std::mutex sourcesMu_;       // the render lock

@@ -67,6 +67,7 @@ class SdlAudioDevice : public AudioDevice {
   }
 
   bool IsOpen() const override { return device_ != 0; }
+  bool OpenFailed() const override { return failed_; }
 
  private:
   bool Fail() {

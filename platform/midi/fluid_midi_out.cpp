@@ -13,6 +13,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/fs/path_resolver.h"
+#include "platform/log/log.h"
 #include "platform/midi/midi_out.h"
 
 namespace platform {
@@ -46,20 +47,27 @@ namespace {
   X(fluid_settings_setint)         \
   X(fluid_settings_setnum)         \
   X(fluid_synth_all_notes_off)     \
+  X(fluid_synth_all_sounds_off)    \
   X(fluid_synth_cc)                \
   X(fluid_synth_channel_pressure)  \
   X(fluid_synth_chorus_on)         \
+  X(fluid_synth_deactivate_tuning) \
+  X(fluid_synth_get_program)       \
   X(fluid_synth_key_pressure)      \
   X(fluid_synth_noteoff)           \
   X(fluid_synth_noteon)            \
   X(fluid_synth_pitch_bend)        \
+  X(fluid_synth_pitch_wheel_sens)  \
   X(fluid_synth_program_change)    \
+  X(fluid_synth_program_select)    \
   X(fluid_synth_reverb_on)         \
+  X(fluid_synth_set_channel_type)  \
   X(fluid_synth_set_interp_method) \
   X(fluid_synth_set_polyphony)     \
   X(fluid_synth_sfload)            \
   X(fluid_synth_sysex)             \
   X(fluid_synth_system_reset)      \
+  X(fluid_synth_unset_program)     \
   X(fluid_synth_write_float)       \
   X(new_fluid_settings)            \
   X(new_fluid_synth)
@@ -115,8 +123,12 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   ~SynthMidiOut() override { Close(); }
 
   void Open() override {
+    // A synthesizer that could not be made ready (its loader said why in the
+    // log) stays closed: it is not tried, and reported, again.
+    if (failed_.load(std::memory_order_acquire)) throw MidiOutError(failure_);
     if (started_) return;
     std::string sf = FindGeneralMidiSoundfont(soundfont_);
+    // Raised to the caller, who reports it.
     if (sf.empty()) throw MidiOutError("No General MIDI soundfont was found.");
     if (!device_.Open()) throw MidiOutError("No sound output device is available.");
     const int outRate = device_.GetMixer().OutputRate();
@@ -137,7 +149,7 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     started_ = false;
   }
 
-  bool IsOpen() const override { return started_; }
+  bool IsOpen() const override { return started_ && !failed_.load(std::memory_order_acquire); }
   bool Ready() const override { return ready_.load(std::memory_order_acquire); }
   bool WaitReady() override {
     std::unique_lock<std::mutex> g(readyMu_);
@@ -154,8 +166,12 @@ class SynthMidiOut : public MidiOut, public MixerSource {
         Fluid().fluid_synth_noteoff(synth_.get(), ch, d1);
         break;
       case 0x90:
-        if (d2 == 0) Fluid().fluid_synth_noteoff(synth_.get(), ch, d1);
-        else Fluid().fluid_synth_noteon(synth_.get(), ch, d1, d2);
+        if (d2 == 0) {
+          Fluid().fluid_synth_noteoff(synth_.get(), ch, d1);
+        } else {
+          if (unchosen_[ch].exchange(false, std::memory_order_relaxed)) ChooseFirstProgram(ch);
+          Fluid().fluid_synth_noteon(synth_.get(), ch, d1, d2);
+        }
         break;
       case 0xA0:
         Fluid().fluid_synth_key_pressure(synth_.get(), ch, d1, d2);
@@ -164,6 +180,7 @@ class SynthMidiOut : public MidiOut, public MixerSource {
         Fluid().fluid_synth_cc(synth_.get(), ch, d1, d2);
         break;
       case 0xC0:
+        unchosen_[ch].store(false, std::memory_order_relaxed);
         Fluid().fluid_synth_program_change(synth_.get(), ch, d1);
         break;
       case 0xD0:
@@ -182,6 +199,7 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   // whole (the mixer then renders it).
   void Load(const std::string& sf, int outRate) {
     if (!LoadFluid()) {
+      Fail("the FluidSynth library could not be loaded");
       std::lock_guard<std::mutex> g(readyMu_);
       finished_ = true;
       readyCv_.notify_all();
@@ -195,8 +213,18 @@ class SynthMidiOut : public MidiOut, public MixerSource {
       Configure(settings.get(), outRate);
       synth.reset(Fluid().new_fluid_synth(settings.get()));
     }
-    const bool ok = synth && Fluid().fluid_synth_sfload(synth.get(), sf.c_str(), 1) != FLUID_FAILED;
+    const int font = synth ? Fluid().fluid_synth_sfload(synth.get(), sf.c_str(), 1) : FLUID_FAILED;
+    const bool ok = font != FLUID_FAILED;
     if (ok) {
+      font_ = font;
+      std::fill(std::begin(held_), std::end(held_), -1);
+      if (quality_.samplesOnDemand) {
+        // No channel keeps an instrument it was given by default: the first
+        // program (and the drum kit) is read when a note first needs it.
+        for (int ch = 0; ch < kSongChannels + kHoldChannels; ++ch)
+          Fluid().fluid_synth_unset_program(synth.get(), ch);
+        for (auto& u : unchosen_) u.store(true, std::memory_order_relaxed);
+      }
       settings_ = std::move(settings);
       synth_ = std::move(synth);
       ApplyQuality();
@@ -209,10 +237,18 @@ class SynthMidiOut : public MidiOut, public MixerSource {
       device_.GetMixer().AddSource(this);
     } else {
       synth.reset();  // before its settings
+      Fail(settings ? "the soundfont " + sf + " could not be loaded" : "the synthesizer could not be made");
     }
     std::lock_guard<std::mutex> g(readyMu_);
     finished_ = true;
     readyCv_.notify_all();
+  }
+
+  // The output is closed for good; the reason goes to the log once.
+  void Fail(const std::string& why) {
+    failure_ = "MIDI music is off: " + why + ".";
+    failed_.store(true, std::memory_order_release);
+    Log(failure_);
   }
 
   void Configure(fluid_settings_t* settings, int outRate) {
@@ -225,6 +261,10 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     // The samples are not locked into memory: locking a soundfont of a
     // hundred megabytes costs its loading more than it gains.
     Fluid().fluid_settings_setint(settings, "synth.lock-memory", 0);
+    Fluid().fluid_settings_setint(settings, "synth.dynamic-sample-loading", quality_.samplesOnDemand ? 1 : 0);
+    // Beyond the song's 16 channels, those that hold prepared instruments.
+    if (quality_.samplesOnDemand)
+      Fluid().fluid_settings_setint(settings, "synth.midi-channels", kSongChannels + kHoldChannels);
   }
 
  public:
@@ -232,7 +272,8 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     if (!Ready() || size < 2 || data[0] != 0xF0) return;
     static const uint8_t kGmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
     if (size == sizeof kGmOn && std::memcmp(data, kGmOn, size) == 0) {
-      Fluid().fluid_synth_system_reset(synth_.get());
+      if (quality_.samplesOnDemand) ResetSongChannels();
+      else Fluid().fluid_synth_system_reset(synth_.get());
     } else {
       size_t n = size - 1;
       if (data[size - 1] == 0xF7) --n;
@@ -242,6 +283,44 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     // A reset (the one every song starts with, or one a song sends) puts the
     // synthesizer's own defaults back.
     ApplyQuality();
+  }
+
+  // On the caller's thread: each instrument not yet held is chosen on a
+  // channel beyond the song's, which reads its samples; those the new song
+  // does not use are let go (their samples are freed once no song channel
+  // has them either). The song's channels are never touched here, and the
+  // mixer's rendering goes on meanwhile.
+  void PrepareInstruments(const std::vector<MidiProgram>& programs) override {
+    if (!Ready() || !quality_.samplesOnDemand) return;
+    // A reset other than the songs' own (one a song sends) puts every
+    // channel back: those that lost their instrument are free again.
+    for (int i = 0; i < kHoldChannels; ++i) {
+      int font = 0, bank = 0, program = 0;
+      if (held_[i] >= 0 && (Fluid().fluid_synth_get_program(synth_.get(), kSongChannels + i, &font, &bank,
+                                                            &program) != FLUID_OK ||
+                            bank * 128 + program != got_[i]))
+        held_[i] = -1;
+    }
+    std::vector<int> wanted;
+    for (const MidiProgram& p : programs) {
+      const int key =
+          (p.drums ? kDrumBank : std::clamp(p.bank, 0, 127)) * 128 + std::clamp(p.program, 0, 127);
+      if (std::find(wanted.begin(), wanted.end(), key) == wanted.end()) wanted.push_back(key);
+    }
+    for (int i = 0; i < kHoldChannels; ++i) {
+      if (held_[i] >= 0 && std::find(wanted.begin(), wanted.end(), held_[i]) == wanted.end()) {
+        Fluid().fluid_synth_unset_program(synth_.get(), kSongChannels + i);
+        held_[i] = -1;
+      }
+    }
+    for (int key : wanted) {
+      if (std::find(std::begin(held_), std::end(held_), key) != std::end(held_)) continue;
+      int* free = std::find(std::begin(held_), std::end(held_), -1);
+      if (free == std::end(held_)) break;  // more than the channels hold: read when chosen
+      const int i = static_cast<int>(free - held_);
+      got_[i] = Hold(kSongChannels + i, key / 128, key % 128);
+      if (got_[i] >= 0) held_[i] = key;
+    }
   }
 
   void Reset() override {
@@ -296,6 +375,50 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   }
 
  private:
+  // Chooses on a holding channel the instrument the synthesizer would choose
+  // for a bank and program: a bank it lacks falls back to bank 0 (a drum kit
+  // to the standard kit). The one chosen, as bank * 128 + program; -1 none.
+  int Hold(int ch, int bank, int program) {
+    fluid_synth_t* s = synth_.get();
+    const int fallback[2][2] = {{bank, program},
+                                {bank == kDrumBank ? kDrumBank : 0, bank == kDrumBank ? 0 : program}};
+    for (const auto& f : fallback)
+      if (Fluid().fluid_synth_program_select(s, ch, font_, f[0], f[1]) == FLUID_OK) return f[0] * 128 + f[1];
+    return -1;
+  }
+
+  // General MIDI System On for the song's 16 channels, one by one as the
+  // synthesizer's own system reset puts a channel back (which would reset
+  // every channel, and let go of the prepared instruments).
+  void ResetSongChannels() {
+    fluid_synth_t* s = synth_.get();
+    Fluid().fluid_synth_all_sounds_off(s, -1);  // the holding channels sound nothing
+    for (int ch = 0; ch < kSongChannels; ++ch) {
+      // Controllers, pressures, pitch bend and generator offsets; then what
+      // that leaves as it was.
+      Fluid().fluid_synth_cc(s, ch, 121, 0);
+      for (int c : {0, 32, 39, 40, 42}) Fluid().fluid_synth_cc(s, ch, c, 0);
+      for (int c = 70; c <= 79; ++c) Fluid().fluid_synth_cc(s, ch, c, 0);
+      for (int c = 91; c <= 95; ++c) Fluid().fluid_synth_cc(s, ch, c, 0);
+      Fluid().fluid_synth_cc(s, ch, 7, 100);
+      Fluid().fluid_synth_cc(s, ch, 8, 64);
+      Fluid().fluid_synth_cc(s, ch, 10, 64);
+      Fluid().fluid_synth_pitch_wheel_sens(s, ch, 2);
+      Fluid().fluid_synth_deactivate_tuning(s, ch, 0);
+      Fluid().fluid_synth_set_channel_type(s, ch,
+                                           ch == kDrumChannel ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
+      // The first program (the standard kit) once a note needs it.
+      Fluid().fluid_synth_unset_program(s, ch);
+      unchosen_[ch].store(true, std::memory_order_relaxed);
+    }
+  }
+
+  // What a reset chooses on a channel: the first program of bank 0, the
+  // standard kit on the drum channel.
+  void ChooseFirstProgram(int ch) {
+    Fluid().fluid_synth_program_select(synth_.get(), ch, font_, ch == kDrumChannel ? kDrumBank : 0, 0);
+  }
+
   // Linear interpolation on every channel (cheaper than the default by a
   // third; the music of the games is General MIDI at modest polyphony),
   // the polyphony limit, and no reverb or chorus.
@@ -306,14 +429,30 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     Fluid().fluid_synth_chorus_on(synth_.get(), -1, 0);
   }
 
+  static constexpr int kSongChannels = 16;
+  static constexpr int kHoldChannels = 32;  // with them, a multiple of 16
+  static constexpr int kDrumBank = 128;
+  static constexpr int kDrumChannel = 9;
+
   AudioDevice& device_;
   std::string soundfont_;
   SettingsPtr settings_;  // declared first: freed after the synthesizer
   SynthPtr synth_;
+  int font_ = -1;  // the soundfont's id in the synthesizer
+  // With samples on demand: the channels a reset left without an instrument
+  // (they get the first program at their first note, unless a program
+  // change comes first).
+  std::atomic<bool> unchosen_[kSongChannels] = {};
+  // Main thread: the instrument asked for on each holding channel (bank *
+  // 128 + program; -1 none), and the one it got (a missing one falls back).
+  int held_[kHoldChannels] = {};
+  int got_[kHoldChannels] = {};
   SynthQuality quality_;
   bool halve_ = false;
-  bool started_ = false;            // Open ran (main thread)
-  std::atomic<bool> ready_{false};  // synth_ is whole and may be used
+  bool started_ = false;             // Open ran (main thread)
+  std::atomic<bool> ready_{false};   // synth_ is whole and may be used
+  std::atomic<bool> failed_{false};  // it can never get ready; failure_ says why
+  std::string failure_;              // written before failed_ is set
   std::thread loader_;
   std::mutex readyMu_;
   std::condition_variable readyCv_;

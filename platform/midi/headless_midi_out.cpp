@@ -46,4 +46,14 @@ int RecordingMidiOut::ResetCount() const {
   return resets_;
 }
 
+void RecordingMidiOut::PrepareInstruments(const std::vector<MidiProgram>& programs) {
+  std::lock_guard<std::mutex> g(mu_);
+  prepared_ = programs;
+}
+
+std::vector<MidiProgram> RecordingMidiOut::Prepared() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return prepared_;
+}
+
 }  // namespace platform

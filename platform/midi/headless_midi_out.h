@@ -29,6 +29,7 @@ class RecordingMidiOut : public MidiOut {
   void ShortMsg(uint32_t msg) override;
   void LongMsg(const uint8_t* data, size_t size) override;
   void Reset() override;
+  void PrepareInstruments(const std::vector<MidiProgram>& programs) override;
 
   void SetFailOpen(bool fail) { failOpen_ = fail; }
   // An output that opens at once and gets ready later, like a synthesizer
@@ -37,6 +38,8 @@ class RecordingMidiOut : public MidiOut {
   std::vector<Message> Messages() const;
   void ClearMessages();
   int ResetCount() const;
+  // The instruments of the last PrepareInstruments.
+  std::vector<MidiProgram> Prepared() const;
 
  private:
   Clock& clock_;
@@ -46,6 +49,7 @@ class RecordingMidiOut : public MidiOut {
   mutable std::mutex mu_;
   std::vector<Message> messages_;
   int resets_ = 0;
+  std::vector<MidiProgram> prepared_;
 };
 
 }  // namespace platform

@@ -22,6 +22,17 @@ class MidiOutError : public std::runtime_error {
   explicit MidiOutError(const std::string& text) : std::runtime_error(text) {}
 };
 
+// An instrument a song chooses: a program in a bank (controller 0), or a
+// drum kit (on the drum channel, channel 10).
+struct MidiProgram {
+  int bank = 0;
+  int program = 0;
+  bool drums = false;
+  bool operator==(const MidiProgram& o) const {
+    return bank == o.bank && program == o.program && drums == o.drums;
+  }
+};
+
 class MidiOut {
  public:
   virtual ~MidiOut() = default;
@@ -39,6 +50,11 @@ class MidiOut {
   virtual void LongMsg(const uint8_t* data, size_t size) = 0;
   // Silences every channel at once (notes off, sustain released).
   virtual void Reset() = 0;
+  // The instruments the next song chooses (the first song's, then each new
+  // one's). An output that reads its instruments on demand reads these now,
+  // on the caller's thread, so that no program change in the song waits for
+  // the disk; those of the song before may be let go.
+  virtual void PrepareInstruments(const std::vector<MidiProgram>& programs) { (void)programs; }
 };
 
 // What the synthesizer spends on its sound.
@@ -48,18 +64,24 @@ class MidiOut {
 //              then land on 128-frame steps of the output instead of 64.
 //   polyphony: voices sounding at once; the quietest give way beyond it, so
 //              a dense song cannot cost more than that many voices.
+//   samplesOnDemand: the soundfont's samples are read when an instrument is
+//              first chosen (a song's instruments when the song is prepared,
+//              see PrepareInstruments), not all at once: the General MIDI
+//              soundfont then holds megabytes instead of its 148. Off, the
+//              whole soundfont is read when the synthesizer opens.
 // Every voice uses linear interpolation; reverb and chorus are off.
 struct SynthQuality {
   bool halfRate = true;
   int polyphony = 64;
+  bool samplesOnDemand = true;
 };
 
 // The software synthesizer, rendering into the device's mixer. An empty
 // soundfont name takes the system's General MIDI soundfont. Open checks the
-// soundfont and the device and returns; the soundfont is loaded on a thread
-// of its own (it takes a fifth of a second), and the output is Ready when it
-// is. A soundfont that cannot be loaded leaves the output open, silent and
-// never ready.
+// soundfont and the device and returns; the library and the soundfont are
+// loaded on a thread of its own, and the output is Ready when they are. When
+// either cannot be loaded the output closes again (IsOpen false, WaitReady
+// false, every later Open raises) and says why in the log, once.
 std::unique_ptr<MidiOut> CreateSynthMidiOut(AudioDevice& device, const std::string& soundfont = "",
                                             SynthQuality quality = SynthQuality());
 

@@ -85,9 +85,13 @@ void TWukBattleScene::DrawBattlers(const std::vector<TOrder>& order) {
 }
 
 void TWukBattleScene::DrawAnimations(const std::vector<TOrder>& order) {
-  TGameState& state = State();
-  TWukgMonster& troop = *state.Troop;
+  // The enemy side first, then the party side over it.
+  DrawTroopAnimation(order);
   DrawPartyAnimation(order);
+}
+
+void TWukBattleScene::DrawTroopAnimation(const std::vector<TOrder>& order) {
+  TWukgMonster& troop = *State().Troop;
   if (!troop.AnimationRunning || troop.AnimationId <= 0 || troop.AnimationTarget < -1) return;
   const TWukAnimationItem* animation = DbAnimation ? DbAnimation->Find(troop.AnimationId) : nullptr;
   if (!animation) return;

@@ -163,9 +163,10 @@ void TWukBattleScene::UpdatePartyCommandPhase() {
   TGameState& state = State();
   TWukgSystem& system = *state.System;
   const uint32_t pressed = state.Input ? state.Input->Triggered : 0;
+  // The party command stays active while the gauges run: its cursor follows
+  // the keys, and a cancel back finds it where they left it.
   auto toGauges = [this] {
     ActingMember = -1;
-    PartyCommandWindow.SetActive(false);
     SlideToGauges();
     CloseActorCommand();
   };

@@ -262,6 +262,8 @@ class TWukBattleScene : public TWukScene, public TBattleSceneLink {
   void DrawBackground();
   void DrawBattlers(const std::vector<TOrder>& order);
   void DrawAnimations(const std::vector<TOrder>& order);
+  // The enemy-side battle animation, on its targets in drawing order.
+  void DrawTroopAnimation(const std::vector<TOrder>& order);
   void DrawTimers();
   void DrawWindows();
   std::vector<TOrder> BuildOrder() const;

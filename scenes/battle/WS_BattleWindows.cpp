@@ -54,9 +54,11 @@ void TWukBattleStatusWindow::Setup() {
   TWukWindow::Setup(layout0 ? 104 : 76, small ? 172 : 160, layout0 ? 216 : 244, small ? 68 : 80);
   TextTop = small ? 2 : 8;
   LineHeight = small ? 15 : 16;
+  // The rows are drawn in the window's own row count; a row beyond it shows
+  // with the next redraw.
+  DrawRows();
   VisibleRows = scene_.PartyCount();
   ItemCount = VisibleRows;
-  DrawRows();
 }
 
 void TWukBattleStatusWindow::DrawRows() {

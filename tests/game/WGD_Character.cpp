@@ -561,3 +561,97 @@ TEST_F(CharacterTest, DrawingTransparencyAndCopiesOnSmallLoopingMaps) {
   EXPECT_EQ(drawn.ScanLine(4 * 16 - 10)[5 * 16 + 8], expected.ScanLine(4 * 16 - 10)[5 * 16 + 8]);
   EXPECT_NE(drawn.ScanLine(4 * 16 - 10)[5 * 16 + 8], 0);
 }
+
+namespace {
+
+// Ends a frame whose move route never stops: past a thousand sounds in one
+// go the test is over.
+class TEndlessRouteGuard : public TRecordingAudio {
+ public:
+  struct TEndless {};
+  int32_t PlaySound(const char* file, int32_t volume, int32_t tempo, int32_t balance) override {
+    if (++played > 1000) throw TEndless{};
+    return TRecordingAudio::PlaySound(file, volume, tempo, balance);
+  }
+  int32_t played = 0;
+};
+
+TFakeEventScripter& ScripterOf(TWukgEventItem& e) { return static_cast<TFakeEventScripter&>(*e.Scripter); }
+
+}  // namespace
+
+TEST_F(CharacterTest, ARouteReplacedInsideAStepEndsThatCall) {
+  // Event 1 waits three times and then walks into event 2, a parallel event whose
+  // step (run first, by the walker's passability test) gives the walker a
+  // new route: its page changes, or a route is forced on it. The new route
+  // repeats a sound and a turn at frequency 8, so nothing in it moves or
+  // waits, and its indices never meet the one the walker's call began at.
+  TWukMoveRoute ticking;
+  ticking.Commands = {TWukMoveRouteItem{.Code = kMovePlaySound, .SoundName = "Tick", .SoundVolume = 100},
+                      TWukMoveRouteItem{.Code = 16}};
+  ticking.Repeat = 1;
+  ticking.EncodeCommands();
+  for (bool forced : {false, true}) {
+    SCOPED_TRACE(forced ? "a route forced on the walker" : "the walker's page changed");
+    f.State.System->SetSwitch(3, 0);
+    Open([&](TWukMap& m) {
+      TWukEventPageItem& walk = TLiveMapFixture::AddEvent(m, 1, 5, 5);
+      walk.MoveFrequency = 8;
+      walk.Priority = 1;
+      if (!forced) {
+        walk.MoveType = kMoveCustom;
+        walk.MoveRoute.Commands = {TWukMoveRouteItem{.Code = 23}, TWukMoveRouteItem{.Code = 23},
+                                   TWukMoveRouteItem{.Code = 23}, TWukMoveRouteItem{.Code = kDirRight}};
+      }
+      TWukEventPageItem& tick = *m.Events.ItemById(1).Pages.GetOrCreate(2);
+      tick.Condition.Flags = kCondSwitchA;
+      tick.Condition.SwitchAId = 3;
+      tick.MoveType = kMoveCustom;
+      tick.MoveFrequency = 8;
+      tick.Priority = 1;
+      tick.MoveRoute.Commands = ticking.Commands;
+      TWukEventPageItem& wall = TLiveMapFixture::AddEvent(m, 2, 6, 5);
+      wall.Trigger = kTriggerParallel;
+      wall.Priority = 1;
+      TLiveMapFixture::GiveScript(wall);
+    });
+    TEndlessRouteGuard guard;
+    f.State.Audio = &guard;
+    TWukgEventItem& walker = f.Event(1);
+    if (forced) Force(walker, {23, 23, 23, kDirRight}, 8, false, false);
+    bool replaced = false;
+    ScripterOf(f.Event(2)).OnUpdate = [&] {
+      if (replaced) return;
+      replaced = true;
+      if (forced) {
+        walker.ForceMoveRoute(ticking.Data.data(), static_cast<int32_t>(ticking.Data.size()), 8, true, false);
+      } else {
+        f.State.System->SetSwitch(3, 1);
+        f.Map().Events.RefreshAllPages();
+      }
+    };
+    // Only the walker is updated: event 2 steps only inside the walker's
+    // passability test.
+    auto walkerFrame = [&] {
+      for (int32_t i = 0; i < f.Map().CharacterCount(); ++i) f.Map().CharacterAt(i)->UpdatedThisFrame = 0;
+      walker.Update();
+    };
+    walker.Facing = kDirUp;
+    int32_t frames = 0;
+    while (!replaced && frames < 100) {
+      walkerFrame();
+      ++frames;
+    }
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(guard.played, 0);  // the call ended with the route it walked
+    EXPECT_EQ(walker.PageId(), forced ? 1 : 2);
+    EXPECT_EQ(walker.X, 5);
+    // From the next frame on the new route runs one pass a frame.
+    const uint8_t facing = walker.Facing;
+    walkerFrame();
+    EXPECT_EQ(guard.played, 1);
+    EXPECT_EQ(walker.Facing, (facing + 1) % 4);
+    walkerFrame();
+    EXPECT_EQ(guard.played, 2);
+  }
+}

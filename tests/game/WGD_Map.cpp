@@ -324,3 +324,19 @@ TEST_F(LiveMapTest, ALoadedTileSetOverrideIsBoundAgain) {
     EXPECT_STREQ(e.what(), "指定了无效的元件。");
   }
 }
+
+TEST_F(LiveMapTest, ASaveWhoseTileSetOverrideTheDatabaseDroppedLoadsWithTheMapsOwn) {
+  DbChipSet->GetOrCreate(2)->UpperPassability[0] = 0;  // nothing passes on tile set 2
+  Open(20, 15, 0, {}, 4, 6);
+  f.Map().SetChipSet(2);
+  const std::vector<uint8_t> saved = f.Root->SaveToBytes();
+  DbChipSet->Delete(2);  // the game's database was edited since
+  f.Root->Clear();
+  ASSERT_NO_THROW(f.Root->LoadFromBytes(saved.data(), saved.size()));
+  EXPECT_EQ(f.Party().X, 4);
+  EXPECT_EQ(f.Party().Y, 6);
+  EXPECT_EQ(f.Map().ChipSetId(), 1);
+  EXPECT_EQ(f.Map().ChipSet(), &f.ChipSet());
+  EXPECT_EQ(f.MapFile.ChipSetGraphic().ChipSet(), &f.ChipSet());
+  EXPECT_TRUE(f.Map().IsPassable(3, 3, kBitDown, 0));
+}

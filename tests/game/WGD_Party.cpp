@@ -230,6 +230,42 @@ TEST_F(PartyTest, ThePanMovesTheViewAndStopsAtTheEdge) {
   EXPECT_EQ(party.PanSpeed, 128);
 }
 
+TEST_F(PartyTest, ThePanStepsOnEveryUpdateOfTheParty) {
+  // An event that keeps walking into the party updates it a second time in
+  // every frame. The character's own update runs once a frame; the pan
+  // steps on each call: 3 cells at 32 a call take 24 calls, 12 frames.
+  Open(
+      60, 30,
+      [](TWukMap& m) {
+        TWukEventPageItem& pusher = TLiveMapFixture::AddEvent(m, 1, 21, 15);
+        pusher.MoveType = kMoveCustom;
+        pusher.MoveFrequency = 8;
+        pusher.Priority = 1;
+        pusher.MoveRoute.Commands = {TWukMoveRouteItem{.Code = kDirLeft}};
+      },
+      20, 15);
+  TWukgParty& party = f.Party();
+  TWukgMap& map = f.Map();
+  const int32_t scroll = map.ScrollX;
+  party.StartPan(1, 3, 4);
+  int32_t frames = 0;
+  while (party.CameraOffsetX != party.PanTargetX && frames < 100) {
+    f.Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 12);
+  EXPECT_EQ(map.ScrollX, scroll + 3 * 256);
+  EXPECT_EQ(f.Event(1).X, 21);  // it kept bumping into the party
+  // A step of the party is still one a frame: 8 frames a cell at speed 4.
+  party.ResetPan(4);
+  f.Input.Direction = 8;
+  f.Frame();
+  f.Input.Direction = 0;
+  EXPECT_EQ(party.SubStep, 256 - 32);
+  f.Frames(7);
+  EXPECT_EQ(party.SubStep, 0);
+}
+
 TEST_F(PartyTest, TheMenuKeyOpensTheMenuOnlyWhenNothingElseRuns) {
   Open(20, 15, {}, 5, 5);
   f.State.SetSceneIndex(sceneField);

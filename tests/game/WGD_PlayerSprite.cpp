@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/WGD_Screen.h"
 #include "media/NimbalBoard.h"
 #include "tests/support/ActorBattleFixture.h"
 
@@ -97,12 +98,54 @@ TEST_F(ActorSpriteTest, WithNobodyFitInFrontEveryoneGoesToTheFrontRow) {
   f.f.Party().AddMember(1);
   f.f.Party().AddMember(2);
   f.Hero(1).SetStateTurns(2, 1);
+  f.Hero(1).Gauge = 12345;
   f.Hero(2).Row = 1;
   f.f.Fight(1);
   f.f.Game().Actors->SetupBattle();
   EXPECT_EQ(f.Hero(2).Row, 0);
   EXPECT_EQ(f.Hero(2).HomeX, 216);
-  EXPECT_EQ(f.Hero(1).Gauge, 0);
+  // The incapacitated member gets no gauge: it keeps the one it had.
+  EXPECT_EQ(f.Hero(1).Gauge, 12345);
+  EXPECT_EQ(f.Hero(2).Gauge, kAtbGaugeMax / 2);
+}
+
+// A loaded game starts with nobody prepared: a member who joins a later
+// battle by event is prepared then, by that battle, in the row it was saved
+// in.
+TEST_F(ActorSpriteTest, AMemberJoiningAfterALoadIsPreparedForThatBattle) {
+  f.f.Start();
+  f.f.Party().AddMember(1);
+  f.f.Party().AddMember(2);
+  f.Battle().AutoBattle = true;
+  f.f.Fight(1);
+  f.f.Game().Actors->SetupBattle();
+  TWukgPlayer& actors = *f.f.Game().Actors;
+  ASSERT_TRUE(f.Hero(2).Prepared);
+  f.Hero(2).MovementKind = 3;
+  f.Hero(2).Ranged = true;
+
+  // Saved standing in the back row, loaded, and in a battle without Auto.
+  f.Hero(2).Row = 1;
+  const std::vector<uint8_t> saved = actors.SaveToBytes();
+  actors.LoadFromBytes(saved);
+  f.f.Party().RemoveMember(2);
+  f.Battle().AutoBattle = false;
+  f.f.Fight(1);
+  actors.SetupBattle();
+  EXPECT_FALSE(f.Hero(2).Prepared);
+  EXPECT_EQ(f.Hero(2).BattlePictures(), nullptr);
+  EXPECT_EQ(f.Hero(2).MovementKind, 0);
+  EXPECT_FALSE(f.Hero(2).Ranged);
+
+  f.f.Party().AddMember(2);
+  actors.ArrangeBattlePositions();
+  f.Frame();
+  EXPECT_TRUE(f.Hero(2).Prepared);
+  EXPECT_FALSE(f.Hero(2).BattleAutomatic);
+  EXPECT_EQ(f.Hero(2).Row, 1);
+  EXPECT_EQ(f.Hero(2).HomeX, 240);  // placed in the back row, and not moved
+  EXPECT_EQ(f.Hero(2).X, 240);
+  EXPECT_EQ(actors.SaveToBytes(), saved) << "the saved row stays";
 }
 
 TEST_F(ActorSpriteTest, ANewMemberInBattleIsPreparedAndEveryoneIsPlacedAgain) {
@@ -136,6 +179,15 @@ TEST_F(ActorSpriteTest, ThePartySideAnimationRunsTwoStepsAFrameOfIt) {
   party.StartAnimation(2, 0, -2);
   f.Frame();
   EXPECT_FALSE(party.AnimationRunning);
+  // While it runs it sets the screen's flash to its own, which is none: a
+  // running flash ends.
+  DbAnimation->ItemById(2).Timings.Append()->Frame = 1;
+  TWukgScreen& screen = *f.f.Game().Screen;
+  screen.StartFlash(31, 0, 0, 20, 60, 0);
+  party.StartAnimation(2, 0, -2);
+  f.Frame();
+  EXPECT_TRUE(party.AnimationRunning);
+  EXPECT_EQ(screen.FlashLevel(), 0);
 }
 
 TEST_F(ActorSpriteTest, ARowChangeMovesTheSprite24PixelsAtTheNextFrame) {
@@ -308,11 +360,19 @@ TEST_F(ActorSpriteTest, SheetsAreStripsOfTheirFilesWithEachCellMirroredInPlace) 
   TWukItemItem& bow = f.f.Item(2);
   bow.Kind = kItemWeapon;
   bow.BattleAnimationData.ItemById(1).WeaponPicture = 99;  // past the set's list
+  // A ranged weapon that is not drawn still fires its projectile.
+  TWukItemItem& sling = f.f.Item(3);
+  sling.Kind = kItemWeapon;
+  TWukCBADataItem& slingData = TBattleFixture::Row(sling.BattleAnimationData, 2);
+  slingData.WeaponPicture = -1;
+  slingData.Ranged = 1;
+  slingData.ProjectilePicture = 2;
   f.f.DbActor(1).TwoWeapons = 1;
   f.f.Start();
   for (int32_t id = 1; id <= 4; ++id) f.f.Party().AddMember(id);
   f.Hero(1).SetEquipment(0, 1);
   f.Hero(1).SetEquipment(1, 2);
+  f.Hero(2).SetEquipment(0, 3);
   f.f.Fight(1);
   f.f.Game().Actors->SetupBattle();
 
@@ -335,6 +395,11 @@ TEST_F(ActorSpriteTest, SheetsAreStripsOfTheirFilesWithEachCellMirroredInPlace) 
   EXPECT_EQ(p->Weapons[1].ScanLine(5)[64 + 63 - 6], weapon.ScanLine(5)[64 + 6]);
   // The second hand's picture index lies past the list: nothing loaded.
   EXPECT_EQ(p->Weapons[4].ScanLine(5)[70], 0);
+  const TWukgBattlePictures* slinger = f.Hero(2).BattlePictures();
+  ASSERT_NE(slinger, nullptr);
+  EXPECT_EQ(slinger->Weapons[0].ScanLine(5)[70], 0);
+  EXPECT_EQ(slinger->Weapons[2].ScanLine(5)[70], weapon.ScanLine(5)[70]);
+  EXPECT_EQ(slinger->Weapons[3].ScanLine(5)[64 + 63 - 6], weapon.ScanLine(5)[64 + 6]);
 }
 
 TEST_F(ActorSpriteTest, TheWeaponIsDrawnBehindOrInFrontAndAfterimagesWhereBothCoordinatesMoved) {

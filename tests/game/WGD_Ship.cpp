@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "game/WGD_Player.h"
+#include "game/WGD_Teleport.h"
 #include "media/NimbalBoard.h"
 #include "tests/support/LiveMapFixture.h"
 
@@ -242,4 +244,50 @@ TEST_F(VehicleTest, TheRidingAirshipClimbsSixteenPixels) {
   EXPECT_GE(ground, 0);
   EXPECT_EQ(top(128), ground - 8);
   EXPECT_EQ(top(0), ground - 16);
+}
+
+TEST_F(VehicleTest, TeleportAndEscapeAreRefusedOnlyInTheAirship) {
+  DbPlayer->SetCount(2);
+  f.State.Actors->Reset();
+  DbSkill->SetCount(2);
+  DbSkill->ItemById(1).Kind = 1;  // teleport
+  DbSkill->ItemById(2).Kind = 2;  // escape
+  DbItem->SetCount(2);
+  for (int32_t id : {1, 2}) {
+    DbItem->ItemById(id).Kind = kItemSpecial;
+    DbItem->ItemById(id).SkillId = id;
+  }
+  struct Case {
+    const char* name;
+    int32_t kind;  // boarded from (9, 5); 0 on foot
+    bool usable;
+  };
+  for (const Case& c : {Case{"on foot", kVehicleNone, true}, Case{"boat", kVehicleBoat, true},
+                        Case{"ship", kVehicleShip, true}, Case{"airship", kVehicleAirship, false}}) {
+    SCOPED_TRACE(c.name);
+    f.Party().ForceLeaveVehicle();
+    Open(9, 5);
+    f.State.Teleport->SetTarget(4, 1, 1, false, 0);
+    f.State.Teleport->EscapePoint().MapId = 3;
+    for (TWukgShip* v : {f.State.Boat.get(), f.State.Ship.get(), f.State.Airship.get()})
+      v->SetPosition(2, 0, 0);
+    TWukgParty& party = f.Party();
+    party.MoveDirection = kDirRight;
+    party.Facing = kDirRight;
+    if (c.kind == kVehicleAirship) Airship().SetPosition(1, 9, 5);
+    else if (c.kind == kVehicleBoat) Boat().SetPosition(1, 10, 5);
+    else if (c.kind == kVehicleShip) f.State.Ship->SetPosition(1, 10, 5);
+    if (c.kind != kVehicleNone) {
+      f.Press(TMultiInput::btnDecision);
+      for (int i = 0; i < 40; ++i) f.Frame();
+      ASSERT_TRUE(party.Riding);
+      ASSERT_EQ(party.VehicleKind, c.kind);
+    }
+    f.State.SetSceneIndex(sceneMenu);
+    EXPECT_EQ(f.State.PartyInfo->CanUseItem(1), c.usable);
+    EXPECT_EQ(f.State.PartyInfo->CanUseItem(2), c.usable);
+    EXPECT_EQ(f.State.Actors->Actor(1).CanUseSkill(1), c.usable);
+    EXPECT_EQ(f.State.Actors->Actor(1).CanUseSkill(2), c.usable);
+    f.State.SetSceneIndex(sceneField);
+  }
 }

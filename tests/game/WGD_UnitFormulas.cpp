@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/WGD_Party.h"
+#include "game/WGD_Ship.h"
 #include "game/WGD_Teleport.h"
 #include "game/WGD_Unit.h"
 #include "tests/support/BattleFixture.h"
@@ -330,7 +331,12 @@ TEST_F(FormulaTest, WhoMayUseASkillWhere) {
   EXPECT_FALSE(A().CanUseSkill(1));
   f.Game().Teleport->EscapePoint().MapId = 3;
   EXPECT_TRUE(A().CanUseSkill(1));
+  // On a boat the party may still escape; in the airship it may not.
   f.Game().Party->Riding = 1;
+  f.Game().Party->VehicleKind = kVehicleBoat;
+  EXPECT_TRUE(A().CanUseSkill(1));
+  f.Game().Party->VehicleKind = kVehicleAirship;
+  f.Game().Party->Aboard = 1;
   EXPECT_FALSE(A().CanUseSkill(1));
 }
 

@@ -287,6 +287,30 @@ TEST(MidiPlayback, TheSongWaitsForTheOutputToGetReady) {
   EXPECT_EQ(r.Notes().at(0).timeMs, 1641);
 }
 
+// The instruments are handed to the output when the song loads, before it
+// plays: each program change's in the bank its channel had selected then
+// (the drum channel's bank select chooses no other kit), and the reset's
+// where a note comes first, each once, across tracks in the order they play.
+TEST(MidiPlayback, LoadingASongPreparesTheInstrumentsItChooses) {
+  Rig r;
+  Trk a, b;
+  a.D(0).B({0xC0, 48}).D(10).B({0xB0, 0, 8}).D(0).B({0xC0, 48}).D(10).B({0xC1, 48}).D(10).B({0xC0, 0});
+  a.D(0).B({0x95, 60, 0}).D(0).B({0x95, 60, 90}).D(0).B({0x96, 60, 90}).D(0).End();
+  b.D(5).B({0xB9, 0, 5}).D(0).B({0xC9, 25}).D(0).B({0x99, 38, 90}).D(20).B({0xC9, 25}).D(0).B({0xC3, 73});
+  b.D(0).End();
+  r.Load(Smf(480, {a, b}));
+  using P = platform::MidiProgram;
+  EXPECT_EQ(
+      r.out.Prepared(),
+      (std::vector<P>{
+          {0, 48, false}, {0, 25, true}, {8, 48, false}, {0, 73, false}, {8, 0, false}, {0, 0, false}}));
+  // A song whose drums come without a program change needs the standard kit.
+  Trk d;
+  d.D(0).B({0x99, 36, 100}).D(0).B({0xC9, 40}).D(0).End();
+  r.Load(Smf(480, {d}));
+  EXPECT_EQ(r.out.Prepared(), (std::vector<P>{{0, 0, true}, {0, 40, true}}));
+}
+
 TEST(MidiPlayback, StartTickIsHalfABeatBeforeTheFirstNote) {
   for (auto [first, start] : {std::pair{960, 720}, {100, 0}}) {
     Rig r;

@@ -11,6 +11,7 @@
 
 #include "media/NimbalBoard.h"
 #include "media/NimbalPng.h"
+#include "media/Streams.h"
 
 namespace {
 
@@ -242,6 +243,19 @@ TEST_F(SheetFiles, LoadFromFileAtAndErrors) {
   EXPECT_THROW(s.LoadFromFile(Path("missing.png"), true), EFOpenError);
   s.LoadFromFile(Path("missing.png"), false);
   s.LoadFromFile("", true);  // an empty name only clears
+}
+
+// A picture file beyond the largest a game ships is the read error before it
+// is read, whatever sound picture it starts with.
+TEST_F(SheetFiles, APictureFileBeyondItsCapIsTheReadErrorUnread) {
+  TBitmap pic = IndexedPicture(6, 4);
+  WritePngFile(pic, Path("huge.png"));
+  std::filesystem::resize_file(Path("huge.png"), kMaxPictureFileBytes + 1);  // sparse
+  TNimbalSheet s;
+  EXPECT_THROW(s.LoadFromFile(Path("huge.png"), true), EReadError);
+  TBitmap bitmap;
+  EXPECT_THROW(LoadImageFile(bitmap, Path("huge.png")), EReadError);
+  EXPECT_THROW(ReadPngFile(bitmap, Path("huge.png")), EReadError);
 }
 
 TEST(NimbalSheet, LogoResourceIsA320x240Picture) {

@@ -7,6 +7,7 @@
 
 #include "media/MP3Player.h"
 #include "media/MidiPlay.h"
+#include "media/Streams.h"
 #include "media/WavePlayer.h"
 #include "platform/audio/headless_audio_device.h"
 #include "platform/clock/clock.h"
@@ -146,6 +147,21 @@ TEST_F(SonvelTest, DevicesThatCannotOpenReportFailureAndTheRestGoesOn) {
   EXPECT_EQ(AudioInitWave(), -1);
 }
 
+// A synthesizer that opened but can never sound (its soundfont did not load)
+// is no MIDI device: MIDI music then fails at once instead of playing in
+// silence, so nothing waits for it to end.
+TEST_F(SonvelTest, AMidiOutputThatNeverGetsReadyLeavesNoMidiPlayer) {
+  midi.SetReady(false);
+  ASSERT_EQ(AudioCreate(), -1);
+  EXPECT_EQ(AudioInitMidi(), 0);
+  EXPECT_EQ(A().Midi(), nullptr);
+  EXPECT_FALSE(midi.IsOpen());
+  EXPECT_EQ(AudioPlayMusic(Write("a.mid", Midi()).c_str()), 0);
+  EXPECT_EQ(AudioIsMusicPlaying(), 0);
+  EXPECT_EQ(AudioInitWave(), -1);  // the rest goes on
+  EXPECT_EQ(AudioPlayMusic(Write("w.wav", Wave(100)).c_str()), -1);
+}
+
 TEST_F(SonvelTest, AudioErrorsTheGameGoesOnAfterAreLoggedOnceInARow) {
   platform::ScopedLogCapture log;
   midi.SetFailOpen(true);
@@ -160,6 +176,39 @@ TEST_F(SonvelTest, AudioErrorsTheGameGoesOnAfterAreLoggedOnceInARow) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("audio: ", 0), 0u) << lines[0];
   EXPECT_NE(lines[1].find(missing), std::string::npos) << lines[1];
+}
+
+// WAVE and MIDI files beyond the largest a game ships are the read error
+// before they are read (sparse files here, sound at their start): nothing
+// plays, and the log says why.
+TEST_F(SonvelTest, SoundFilesBeyondTheirCapsAreTheReadErrorUnread) {
+  StartAll();
+  const std::string wave = Write("huge.wav", Wave(100));
+  std::filesystem::resize_file(wave, kMaxWaveFileBytes + 1);
+  const std::string midi = Write("huge.mid", Midi());
+  std::filesystem::resize_file(midi, kMaxMidiFileBytes + 1);
+  platform::ScopedLogCapture log;
+  EXPECT_EQ(AudioPlaySound(wave.c_str(), 100, 100, 50), 0);
+  EXPECT_EQ(AudioPlayMusic(wave.c_str()), 0);
+  EXPECT_EQ(AudioPlayMusic(midi.c_str()), 0);
+  EXPECT_EQ(AudioIsMusicPlaying(), 0);
+  ASSERT_FALSE(log.Lines().empty());
+  for (const std::string& line : log.Lines())
+    EXPECT_NE(line.find(kStreamReadErrorText), std::string::npos) << line;
+}
+
+// Without a sound device the device says so once (its own line); the outputs
+// that fail for the want of it and the sounds that cannot play add nothing.
+TEST_F(SonvelTest, WithoutASoundDeviceNothingMoreIsLogged) {
+  platform::ScopedLogCapture log;
+  device.SetFailOpen(true);
+  midi.SetFailOpen(true);
+  ASSERT_EQ(AudioCreate(), -1);
+  EXPECT_EQ(AudioInitWave(), 0);
+  EXPECT_EQ(AudioInitMidi(), 0);
+  const std::string missing = (dir / "missing.wav").string();
+  EXPECT_EQ(AudioPlaySound(missing.c_str(), 100, 100, 50), 0);
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{});
 }
 
 TEST_F(SonvelTest, TheMusicKindIsToldByTheFirstBytesThenByTheExtension) {

@@ -175,19 +175,65 @@ struct HalfSource : platform::MixerSource {
   }
 };
 
-TEST(AudioMixer, SourcesAreAddedAndTheSumIsClipped) {
+// A sum past full scale is turned down to the limiter's ceiling instead of
+// being clipped, both channels alike, and comes back to its level after;
+// sound below the ceiling is untouched.
+TEST(AudioMixer, SourcesAreAddedAndALoudSumIsLimitedNotClipped) {
   platform::HeadlessAudioDevice dev;
   auto& m = dev.GetMixer();
   HalfSource src;
   m.AddSource(&src);
   EXPECT_EQ(dev.Render(4)[0], 16384);
+  const int ceiling = int(std::lrint(platform::Mixer::kCeiling * 32768.0));
+  // 30000 + 16384 in the left channel, 16384 alone in the right (panned
+  // hard left), then the loud voice ends.
   int v = m.CreateVoice(Constant(100, 30000));
+  m.SetPan(v, -10000);
   m.Play(v, false);
   auto out = dev.Render(5000);  // longer than one block
-  EXPECT_EQ(out[0], 32767);
-  EXPECT_EQ(out.back(), 16384);
+  EXPECT_EQ(out[0], ceiling);
+  const double gain = ceiling / (30000.0 + 16384.0);
+  EXPECT_NEAR(out[1], 16384 * gain, 1.0);  // the right channel is turned down alike
+  for (int16_t x : out) ASSERT_LE(std::abs(int(x)), ceiling);
+  EXPECT_GT(out.back(), out[201]);  // coming back
+  auto later = dev.Render(44100);   // a second later it is nearly back, and then exactly
+  EXPECT_NEAR(later.back(), 16384, 16);
+  EXPECT_EQ(dev.Render(44100).back(), 16384);
   m.RemoveSource(&src);
   EXPECT_EQ(dev.Render(4)[0], 0);
+}
+
+// A loud sine (2.5 times full scale) keeps its shape: it never reaches full
+// scale, and once the level has settled its peaks sit at the ceiling.
+TEST(AudioMixer, ALoudToneIsLimitedToTheCeiling) {
+  struct Loud : platform::MixerSource {
+    int n = 0;
+    void MixInto(float* stereo, int frames) override {
+      for (int i = 0; i < frames; ++i, ++n) {
+        const float x = 2.5f * float(std::sin(2 * M_PI * 220.0 * n / 44100.0));
+        stereo[i * 2] += x;
+        stereo[i * 2 + 1] -= x;
+      }
+    }
+  } src;
+  platform::HeadlessAudioDevice dev;
+  dev.GetMixer().AddSource(&src);
+  auto out = dev.Render(44100);
+  int clipped = 0, peak = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    clipped += out[i] >= 32767 || out[i] <= -32767;
+    if (i > out.size() / 2) peak = std::max(peak, std::abs(int(out[i])));
+  }
+  EXPECT_EQ(clipped, 0);
+  EXPECT_NEAR(peak, platform::Mixer::kCeiling * 32768.0, 200);
+  // The whole waveform is scaled, not just its tips flattened.
+  double worst = 0;
+  for (int i = 44100 / 2; i < 44100; ++i) {
+    const double want = platform::Mixer::kCeiling * 32768.0 * std::sin(2 * M_PI * 220.0 * i / 44100.0);
+    worst = std::max(worst, std::fabs(out[i * 2] - want));
+  }
+  EXPECT_LT(worst, 0.03 * 32768);
+  dev.GetMixer().RemoveSource(&src);
 }
 
 }  // namespace

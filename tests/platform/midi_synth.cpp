@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/headless_audio_device.h"
+#include "platform/log/log.h"
 #include "platform/midi/midi_out.h"
 
 namespace {
@@ -106,6 +107,97 @@ TEST(MidiSynth, QualityHoldsAfterEveryReset) {
   }
 }
 
+// The process's resident memory in kilobytes.
+long ResidentKb() {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// With samples on demand the synthesizer holds only the instruments chosen
+// (the General MIDI soundfont is 148 MB), and the prepared ones sound just
+// as on a synthesizer that read the whole soundfont.
+TEST(MidiSynth, InstrumentsAreReadOnDemandAndSoundAsWhenAllAreRead) {
+  if (platform::FindGeneralMidiSoundfont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  std::vector<int16_t> sound[2];
+  long grown[2] = {};
+  for (bool onDemand : {true, false}) {
+    const long before = ResidentKb();
+    platform::HeadlessAudioDevice dev;
+    platform::SynthQuality q;
+    q.samplesOnDemand = onDemand;
+    auto out = platform::CreateSynthMidiOut(dev, "", q);
+    out->Open();
+    ASSERT_TRUE(out->WaitReady());
+    out->PrepareInstruments({{0, 0, false}, {0, 48, false}, {0, 73, false}, {0, 0, true}});
+    grown[onDemand] = ResidentKb() - before;
+    out->ShortMsg(0xC0 | 48 << 8);              // strings
+    out->ShortMsg(0xC1 | 73 << 8);              // flute
+    out->ShortMsg(0x90 | 60 << 8 | 110 << 16);  // strings
+    out->ShortMsg(0x91 | 72 << 8 | 110 << 16);  // flute
+    out->ShortMsg(0x99 | 38 << 8 | 110 << 16);  // snare
+    out->ShortMsg(0x92 | 67 << 8 | 110 << 16);  // piano
+    sound[onDemand] = dev.Render(8820);
+  }
+  EXPECT_EQ(sound[1], sound[0]);
+  EXPECT_LT(grown[1], 80 * 1024) << "kB with samples on demand";
+  EXPECT_GT(grown[0], 120 * 1024) << "kB with the whole soundfont";
+}
+
+// A synthesizer reading its samples on demand resets the song's channels one
+// by one on General MIDI System On (so that the instruments prepared beyond
+// them stay): whatever a song left on them (a sounding note included), what
+// follows sounds exactly as on a synthesizer never played.
+TEST(MidiSynth, TheSongResetPutsEveryChannelBackAsOnASynthesizerNeverPlayed) {
+  if (platform::FindGeneralMidiSoundfont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  const size_t kSounding = 5;  // the cases that leave a note sounding
+  const std::vector<std::vector<uint32_t>> leftOvers = {
+      {0xB0 | 0 << 8 | 8 << 16, 0xC0 | 48 << 8},                // bank 8, strings
+      {0xB0 | 7 << 8 | 40 << 16, 0xB0 | 10 << 8 | 10 << 16},    // volume, pan
+      {0xB0 | 11 << 8 | 60 << 16, 0xB0 | 1 << 8 | 100 << 16},   // expression, modulation
+      {0xB0 | 91 << 8 | 100 << 16, 0xB0 | 74 << 8 | 20 << 16},  // reverb send, brightness
+      {0xB0 | 101 << 8, 0xB0 | 100 << 8, 0xB0 | 6 << 8 | 12 << 16, 0xE0 | 100 << 16},  // bend range, bend
+      {0xB0 | 64 << 8 | 127 << 16, 0x90 | 64 << 8 | 100 << 16},                        // sustain, a note held
+      {0x93 | 64 << 8 | 100 << 16},                                                    // a note sounding
+      {0xB0 | 99 << 8 | 120 << 16, 0xB0 | 98 << 8 | 8 << 16, 0xB0 | 6 << 8 | 30 << 16},  // filter offset
+      {0xC9 | 25 << 8, 0xC3 | 73 << 8, 0xB3 | 8 << 8},  // kit, flute, balance
+  };
+  const uint32_t after[] = {0x90 | 60 << 8 | 110 << 16, 0x99 | 38 << 8 | 110 << 16,
+                            0x93 | 67 << 8 | 110 << 16, 0xE0 | 80 << 16};
+  const uint8_t gmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+  for (size_t k = 0; k < leftOvers.size(); ++k) {
+    std::vector<int16_t> sound[2];
+    for (bool played : {false, true}) {
+      platform::HeadlessAudioDevice dev;
+      platform::SynthQuality q;
+      q.samplesOnDemand = true;
+      auto out = platform::CreateSynthMidiOut(dev, "", q);
+      out->Open();
+      ASSERT_TRUE(out->WaitReady());
+      if (played)
+        for (uint32_t m : leftOvers[k]) out->ShortMsg(m);
+      dev.Render(2205);
+      out->LongMsg(gmOn, sizeof gmOn);
+      dev.Render(2205);
+      for (uint32_t m : after) out->ShortMsg(m);
+      sound[played] = dev.Render(8820);
+    }
+    if (k == kSounding || k == kSounding + 1) {
+      // The voices cut off leave a trace at the start of the next notes,
+      // under one per cent of full scale.
+      ASSERT_EQ(sound[1].size(), sound[0].size());
+      int worst = 0;
+      for (size_t i = 0; i < sound[0].size(); ++i)
+        worst = std::max(worst, std::abs(sound[1][i] - sound[0][i]));
+      EXPECT_LT(worst, 328) << "left over: case " << k;
+    } else {
+      EXPECT_EQ(sound[1], sound[0]) << "left over: case " << k;
+    }
+  }
+}
+
 TEST(MidiSynth, NoSoundfontOrNoDeviceFailsToOpen) {
   platform::HeadlessAudioDevice dev;
   dev.SetFailOpen(true);
@@ -120,22 +212,28 @@ TEST(MidiSynth, NoSoundfontOrNoDeviceFailsToOpen) {
 }
 
 // The soundfont loads on a thread of its own: one that cannot be loaded
-// leaves the output open but never ready, and silent.
-TEST(MidiSynth, ASoundfontThatCannotBeLoadedLeavesTheOutputSilent) {
+// closes the output again, silent, and the log says so once.
+TEST(MidiSynth, ASoundfontThatCannotBeLoadedClosesTheOutput) {
   const std::string bogus =
       (std::filesystem::temp_directory_path() / ("bogus_" + std::to_string(::getpid()) + ".sf2")).string();
   std::ofstream(bogus, std::ios::binary) << "RIFF\x04\0\0\0sfbk";
+  platform::ScopedLogCapture log;
   platform::HeadlessAudioDevice dev;
   auto out = platform::CreateSynthMidiOut(dev, bogus);
   ASSERT_NO_THROW(out->Open());
-  EXPECT_TRUE(out->IsOpen());
   EXPECT_FALSE(out->WaitReady());
+  EXPECT_FALSE(out->IsOpen());
   const uint8_t gmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
   out->LongMsg(gmOn, sizeof gmOn);
   out->ShortMsg(0x90 | 60 << 8 | 110 << 16);
   for (int16_t s : dev.Render(4410)) ASSERT_EQ(s, 0);
+  EXPECT_THROW(out->Open(), platform::MidiOutError);  // not tried again
+  EXPECT_FALSE(out->WaitReady());
   out->Close();
   EXPECT_FALSE(out->IsOpen());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(log.Contains("MIDI music is off")) << log.Lines()[0];
+  EXPECT_TRUE(log.Contains(bogus));
   std::filesystem::remove(bogus);
 }
 

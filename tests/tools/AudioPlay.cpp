@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "platform/midi/midi_out.h"
+#include "platform/movie/movie_decoder.h"
 
 namespace fs = std::filesystem;
 
@@ -28,9 +29,9 @@ std::vector<uint8_t> Tune() {
   return f;
 }
 
-// A quarter second of a 16-bit mono square wave at 22050 Hz.
-std::vector<uint8_t> Beep() {
-  const int frames = 22050 / 4;
+// `frames` frames of a 16-bit mono square wave at 22050 Hz (a quarter
+// second by default).
+std::vector<uint8_t> Beep(int frames = 22050 / 4) {
   std::vector<uint8_t> f = {'R', 'I', 'F', 'F'};
   auto put = [&](uint32_t x, int n) {
     for (int i = 0; i < n; ++i) f.push_back(uint8_t(x >> (8 * i)));
@@ -109,6 +110,28 @@ TEST_F(AudioPlayRender, ASoundEffectPlaysOnceAtItsVolumeAndAMissingFileIsReporte
   EXPECT_LE(w.samples.size(), quarter + 2 * 441);  // it stops when the sound has ended
   EXPECT_NE(RenderToWave((dir / "missing.wav").string(), out, o), "");
   EXPECT_NE(RenderToWave((dir / "missing.mid").string(), out, AudioPlayOptions()), "");
+}
+
+// Music plays as the game starts it, with a fade-in (the MP3 player is
+// silent without one), and stops where it ends: an MP3 and a WAVE, both
+// looping music, are rendered once through.
+TEST_F(AudioPlayRender, MusicOtherThanMidiIsHeardOnceThrough) {
+  const std::string mp3 = (dir / "tone.mp3").string();
+  if (!platform::WriteTestMp3(mp3, 44100, 2, 44100)) GTEST_SKIP() << "no MP3 encoder";
+  struct Case {
+    std::string file;
+    double seconds, rms;  // length of the music, level of its tone
+  } cases[] = {{mp3, 1.0, 9000 / std::sqrt(2.0)}, {Write("music.wav", Beep(22050 / 2)), 0.5, 8000}};
+  for (const Case& c : cases) {
+    const std::string out = (dir / "out.wav").string();
+    ASSERT_EQ(RenderToWave(c.file, out, AudioPlayOptions()), "") << c.file;
+    Wave w = ReadWave(out);
+    const double seconds = w.samples.size() / 2 / 44100.0;
+    EXPECT_GE(seconds, c.seconds) << c.file;
+    EXPECT_LT(seconds, c.seconds + 0.1) << c.file;
+    const size_t mid = size_t(c.seconds / 2 * 44100) * 2;
+    EXPECT_NEAR(Rms(w.samples, mid - 4410, mid + 4410), c.rms, 0.15 * c.rms) << c.file;
+  }
 }
 
 }  // namespace

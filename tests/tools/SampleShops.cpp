@@ -2,7 +2,7 @@
 // the virtual clock: the priest's book renames the leader on both pages of
 // the table, the guest book shows the new name, and the merchant sells a
 // potion and a sword (with the preview's marks for equipment) and buys a
-// potion back.
+// potion back, and the room after the shop is drawn as it was before it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +43,11 @@ TWukMessageWindow& Window() { return *FormWukGameMain->MessageWindow(); }
 TWukShopScene& Shop() { return *FormWukGameMain->ShopScene(); }
 TWukNameScene& Name() { return *FormWukGameMain->NameScene(); }
 bool Lit() { return FormWukGameMain->Draw().ScreenBoard().Brightness == 100; }
+// A frame at the same point of every tile animation's cycle (24, 72 and 96
+// frames), so that two frames of a still room can be compared.
+bool FieldInStep() {
+  return GameState().SceneIndex() == sceneField && Lit() && GameState().FrameCounter() % 288 == 0;
+}
 
 // The sample game played by keys.
 class Play : public KeyPlay {
@@ -179,6 +184,13 @@ TEST(SampleShops, TheMerchantSellsAPotionAndASwordAndBuysAPotionBack) {
   play.Then("inside", [] { return GameState().Party->Y == 10 && Lit(); });
   play.Then("to the counter", play.WalkTo(7, 5));
   play.Then("before the merchant", play.WalkTo(10, 5));
+  play.Then("facing him", play.FaceUp());
+  std::vector<uint16_t> fieldBefore;
+  play.Then("the room before the shop", [&] {
+    if (!FieldInStep()) return false;
+    fieldBefore = BoardPixels(FormWukGameMain->Draw().ScreenBoard());
+    return true;
+  });
   play.Then("talk to the merchant", play.TalkUp());
   play.Then("his greeting", play.Dismiss());
   play.Then("the shop", [] { return GameState().SceneIndex() == sceneShop && Shop().Entered && Lit(); });
@@ -300,6 +312,19 @@ TEST(SampleShops, TheMerchantSellsAPotionAndASwordAndBuysAPotionBack) {
     return true;
   });
   play.Then("the merchant done", [] { return !Window().IsVisible(); });
+  // Every character of the room is drawn as before the shop.
+  play.Then("the room after the shop", [&] {
+    if (!FieldInStep()) return false;
+    const TNimbalBoard& screen = FormWukGameMain->Draw().ScreenBoard();
+    const std::vector<uint16_t> fieldAfter = BoardPixels(screen);
+    const bool same = fieldAfter == fieldBefore;
+    EXPECT_TRUE(same) << "the room after the shop differs from the room before it";
+    if (!same) {
+      WriteFramePng("shop_room_before", fieldBefore, screen.Width(), screen.Height());
+      WriteFramePng("shop_room_after", fieldAfter, screen.Width(), screen.Height());
+    }
+    return true;
+  });
   EXPECT_EQ(play.Run(20000), 0);
   EXPECT_EQ(play.Unfinished(), "");
 }

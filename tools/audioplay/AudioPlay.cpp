@@ -24,6 +24,16 @@ bool AnySoundPlaying() {
   return false;
 }
 
+// WAVE music loops for ever: it is done once it has wrapped to its start.
+bool WaveMusicLooped() {
+  TAudioSonvel* a = AudioObject();
+  if (!a || !a->Wave()) return false;
+  TWaveBuffer& m = a->Wave()->Music();
+  for (int i = 0; i < 4; ++i)
+    if (m.Voice(i) != 0 && a->Wave()->GetMixer().LoopCount(m.Voice(i)) > 0) return true;
+  return false;
+}
+
 bool EndsWithMp3(const std::string& s) {
   if (s.size() < 4) return false;
   std::string e = s.substr(s.size() - 4);
@@ -80,6 +90,9 @@ std::string RunThroughFlatInterface(const std::string& file, const AudioPlayOpti
   } else if (AudioPlayMusic(file.c_str()) != -1) {
     error = "cannot play the music " + file + (midi ? "" : " (no MIDI synthesizer)");
   } else {
+    // As the game starts its music: a fade-in (none here), then the
+    // settings. The MP3 player is silent until a fade-in has run.
+    AudioFadeInMusic(0);
     AudioSetMusicVolume(options.volume);
     AudioSetMusicTempo(options.tempo);
     AudioSetMusicBalance(options.balance);
@@ -90,7 +103,8 @@ std::string RunThroughFlatInterface(const std::string& file, const AudioPlayOpti
     for (int ms = 0; ms < limit; ms += 10) {
       step(10);
       if (options.seconds > 0) continue;
-      if (options.sound ? !AnySoundPlaying() : (AudioIsMusicPlaying() != -1 || AudioHasMusicLooped() == -1))
+      if (options.sound ? !AnySoundPlaying()
+                        : (AudioIsMusicPlaying() != -1 || AudioHasMusicLooped() == -1 || WaveMusicLooped()))
         break;
     }
   }

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "game/WGD_Screen.h"
 #include "game/interpreter/BattleScripter.h"
 #include "game/interpreter/WGD_Scripter.h"
+#include "media/NimbalBitmap.h"
+#include "media/NimbalPng.h"
 #include "tests/support/BattleSceneFixture.h"
 
 namespace {
@@ -178,6 +181,43 @@ TEST(BattleDrawOrder, KeysAscendingThenTheHigherIndex) {
   std::vector<int32_t> indices;
   for (const TOrder& o : order) indices.push_back(o.Index);
   EXPECT_EQ(indices, (std::vector<int32_t>{3, 2, 1, 0}));
+}
+
+// Both sides' animations on the whole screen at once: the party side's is
+// drawn over the enemy side's.
+TEST(BattleDrawOrder, ThePartySidesAnimationIsDrawnOverTheEnemySides) {
+  TBattleSceneFixture f;
+  f.Members({50});
+  f.Foes({{1, 100}});
+  // Two 96-pixel cells: the first of colour index 1, the second of 2.
+  std::filesystem::create_directories(f.folder.Path / "Battle");
+  TBitmap picture;
+  picture.SetPixelFormat(TPixelFormat::pf8bit);
+  picture.SetSize(2 * 96, 96);
+  picture.Palette[1] = TPaletteEntry{255, 0, 0, 0};
+  picture.Palette[2] = TPaletteEntry{0, 255, 0, 0};
+  for (int32_t y = 0; y < 96; ++y)
+    for (int32_t x = 0; x < 2 * 96; ++x) picture.ScanLine(y)[x] = static_cast<uint8_t>(x < 96 ? 1 : 2);
+  WritePngFile(picture, f.folder / "Battle/cells.png");
+  for (int32_t id = 1; id <= 2; ++id) {
+    TWukAnimationItem& a = TBattleFixture::Row(*DbAnimation, id);
+    a.SheetName = "cells";
+    a.Scope = 1;
+    a.Frames.SetCount(1);
+    TWukAnimationCellItem* c = a.Frames.ItemAt(0)->Cells.Append();
+    c->Visible = 1;
+    c->CellIndex = id - 1;
+  }
+  f.Begin();
+  TWukgMonster& troop = *f.Game().Troop;
+  TWukgPlayer& party = *f.Game().Actors;
+  troop.StartAnimation(1, 0, -1);
+  party.StartAnimation(2, 0, -1);
+  f.scene->Draw();
+  const uint16_t enemySide = troop.Animation.Sheet().ColorTable()[1];
+  const uint16_t partySide = party.Animation.Sheet().ColorTable()[2];
+  ASSERT_NE(enemySide, partySide);
+  EXPECT_EQ(f.draw.ScreenBoard().ScanLine(80)[160], partySide);
 }
 
 // The five conditions: who starts with a full gauge, which way the actors

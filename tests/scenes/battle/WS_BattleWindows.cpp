@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "media/GameErrors.h"
+#include "platform/font/glyph_source.h"
 #include "tests/support/BattleSceneFixture.h"
+#include "tests/support/TextProbe.h"
 
 namespace {
 
@@ -197,6 +201,76 @@ TEST(BattleWindows, CancelBackThroughTheCommandChain) {
     EXPECT_FALSE(f.scene->StatusWindow.CancelRequest);
     EXPECT_EQ(f.scene->ReadyEntry(0), 0);
   }
+}
+
+// Fight and Auto leave the party command active: while the party waits for
+// its gauges, up and down move its cursor with the cursor sound, and a
+// cancel back opens it where the keys left it, so the next decision runs
+// the command under it.
+TEST(BattleWindows, ThePartyCommandFollowsTheKeysWhileTheGaugesRun) {
+  TInputFixture f;
+  DbBattle->Layout = 1;
+  DbSystem->CursorSound.Name = "Cursor";
+  f.Members({50});
+  f.Foes({{1, 100}});
+  Commands(1);
+  f.Begin();
+  f.scene->MonstersMayAct = false;
+  // Nobody gets ready while the keys are pressed.
+  f.OnFrame = [&] { f.Actor(1).Gauge = 0; };
+  TWukWindow& party = f.scene->PartyCommandWindow;
+  f.Keys({VK_DOWN, VK_RETURN});  // Auto
+  ASSERT_TRUE(
+      f.FramesUntil([&] { return f.KeysDone() && f.scene->BattlePhase == TWukBattleScene::phaseGauges; }));
+  EXPECT_TRUE(f.scene->AutoBattle);
+  EXPECT_TRUE(party.Active);
+  f.audio.Clear();
+  f.Keys({platform::VK_UP});
+  ASSERT_TRUE(f.FramesUntil([&] { return f.KeysDone() && party.Cursor == 0; }));
+  EXPECT_EQ(f.audio.PlayedSounds(), (std::vector<std::string>{"Cursor"}));
+  f.Keys({VK_ESCAPE});
+  ASSERT_TRUE(f.FramesUntil(
+      [&] { return f.KeysDone() && f.scene->BattlePhase == TWukBattleScene::phasePartyCommand; }));
+  EXPECT_EQ(party.Cursor, 0);
+  f.Keys({VK_RETURN});  // Fight
+  ASSERT_TRUE(
+      f.FramesUntil([&] { return f.KeysDone() && f.scene->BattlePhase == TWukBattleScene::phaseGauges; }));
+  EXPECT_FALSE(f.scene->AutoBattle);
+  EXPECT_FALSE(f.Actor(1).BattleAutomatic);
+}
+
+// The status window's set-up draws the rows in the window's own row count
+// (three with small windows) before it takes the party's; the fourth
+// member's row shows with the next redraw.
+TEST(BattleWindows, TheStatusRowsBeyondTheWindowsOwnCountWaitForTheRedraw) {
+  TInputFixture f;
+  DbBattle->Layout = 1;
+  DbBattle->SmallWindows = 1;
+  f.Members({50, 50, 50, 50});
+  f.Foes({{1, 100}});
+  Commands(4);
+  platform::UseGlyphSource(std::make_unique<text_probe::ByteGlyphs>());
+  f.Make();
+  text_probe::PaintProbeSkin(f.Game().System->Skin.SystemSheet());
+  f.scene->StartBattle();
+  TWukBattleStatusWindow& w = f.scene->StatusWindow;
+  // A row's text starts 2 pixels into its 15.
+  auto rowDrawn = [&](int32_t row) {
+    const TNimbalSheet& c = w.ContentsSheet;
+    const int32_t top = 2 + 15 * row;
+    for (int32_t y = top; y < top + 15; ++y)
+      for (int32_t x = 0; x < c.Width(); ++x)
+        if (c.ScanLine(y)[x] != 0) return true;
+    return false;
+  };
+  w.Setup();
+  EXPECT_EQ(w.VisibleRows, 4);
+  EXPECT_EQ(w.ItemCount, 4);
+  EXPECT_TRUE(rowDrawn(0));
+  EXPECT_TRUE(rowDrawn(2));
+  EXPECT_FALSE(rowDrawn(3));
+  w.Draw();  // the window's frame counter is 0: a redraw
+  EXPECT_TRUE(rowDrawn(3));
 }
 
 // The status cursor moves only between ready members, and the command
