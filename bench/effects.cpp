@@ -7,10 +7,10 @@
 // plain loop that writes every screen pixel once through a colour table.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
 #include "bench/Anchored.h"
+#include "bench/NoiseSheet.h"
 #include "game/WGD_Picture.h"
 #include "game/WGD_Screen.h"
 #include "media/GameRandom.h"
@@ -20,16 +20,7 @@
 
 namespace {
 
-void FillSheet(TNimbalSheet& s, int w, int h, unsigned seed) {
-  std::mt19937 rng(seed);
-  s.SetSize(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) s.ScanLine(y)[x] = static_cast<uint8_t>(rng() % 5 == 0 ? 0 : rng());
-  for (int i = 0; i < 256; ++i)
-    s.SetPaletteEntry(i, static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
-                      static_cast<uint8_t>(rng()));
-  s.UpdateColorTable();
-}
+using bench::FillSheet;
 
 // Weather kind as the argument; strength 2, tinted, after a second of
 // updates so that the particles are spread out.

@@ -14,22 +14,14 @@
 #include <vector>
 
 #include "bench/Anchored.h"
+#include "bench/NoiseSheet.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalPng.h"
 #include "media/NimbalSheet.h"
 
 namespace {
 
-void FillSheet(TNimbalSheet& s, int w, int h, unsigned seed) {
-  std::mt19937 rng(seed);
-  s.SetSize(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) s.ScanLine(y)[x] = static_cast<uint8_t>(rng() % 5 == 0 ? 0 : rng());
-  for (int i = 0; i < 256; ++i)
-    s.SetPaletteEntry(i, static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
-                      static_cast<uint8_t>(rng()));
-  s.UpdateColorTable();
-}
+using bench::FillSheet;
 
 // The anchors, each compiled once on its own so that it runs the same code
 // wherever it is measured from: a memcpy of one 320x240 RGB565 board, and the

@@ -6,24 +6,30 @@ namespace {
 
 constexpr size_t kMaxHexBytes = 64;
 
-std::string Hex(const uint8_t* bytes, size_t count) {
+}  // namespace
+
+std::string DumpHex(const uint8_t* Bytes, size_t Count) {
   std::string s;
   char buf[4];
-  for (size_t i = 0; i < count && i < kMaxHexBytes; ++i) {
-    std::snprintf(buf, sizeof buf, i ? " %02X" : "%02X", bytes[i]);
+  for (size_t i = 0; i < Count && i < kMaxHexBytes; ++i) {
+    std::snprintf(buf, sizeof buf, i ? " %02X" : "%02X", Bytes[i]);
     s += buf;
   }
-  if (count > kMaxHexBytes) s += " ...";
+  if (Count > kMaxHexBytes) s += " ...";
   return s;
 }
 
-const char* KindName(uint8_t kind) {
+const char* DumpKindName(uint8_t Kind) {
   static const char* const names[] = {"Integer", "Fixed",  "Block",   "String",
                                       "List",    "Record", "Boolean", "Double"};
-  return kind < 8 ? names[kind] : "None";
+  return Kind < 8 ? names[Kind] : "?";
 }
 
-}  // namespace
+std::string DumpDouble(double Value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.17g", Value);
+  return buf;
+}
 
 std::string DumpRecord(TCatalogBaseItem& Record, int Indent) {
   std::string out;
@@ -33,19 +39,19 @@ std::string DumpRecord(TCatalogBaseItem& Record, int Indent) {
     desc.Kind = fkNone;
     Record.DescribeField(id, desc, true);
     if (desc.Kind == fkNone) continue;
-    out += pad + std::to_string(id) + " " + KindName(desc.Kind) + " ";
+    out += pad + std::to_string(id) + " " + DumpKindName(desc.Kind) + " ";
     switch (desc.Kind) {
       case fkInteger:
         out += std::to_string(*static_cast<const int32_t*>(desc.Data)) + "\n";
         break;
       case fkFixed:
-        out +=
-            Hex(static_cast<const uint8_t*>(desc.Data), desc.Size < 0 ? 0 : static_cast<size_t>(desc.Size)) +
-            "\n";
+        out += DumpHex(static_cast<const uint8_t*>(desc.Data),
+                       desc.Size < 0 ? 0 : static_cast<size_t>(desc.Size)) +
+               "\n";
         break;
       case fkBlock: {
         const auto& block = *static_cast<const std::vector<uint8_t>*>(desc.Data);
-        out += "(" + std::to_string(block.size()) + ") " + Hex(block.data(), block.size()) + "\n";
+        out += "(" + std::to_string(block.size()) + ") " + DumpHex(block.data(), block.size()) + "\n";
         break;
       }
       case fkString:
@@ -62,12 +68,9 @@ std::string DumpRecord(TCatalogBaseItem& Record, int Indent) {
       case fkBoolean:
         out += std::to_string(*static_cast<const uint8_t*>(desc.Data)) + "\n";
         break;
-      case fkDouble: {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.17g", *static_cast<const double*>(desc.Data));
-        out += std::string(buf) + "\n";
+      case fkDouble:
+        out += DumpDouble(*static_cast<const double*>(desc.Data)) + "\n";
         break;
-      }
     }
   }
   return out;

@@ -268,6 +268,22 @@ bool TWukgCharacter::CollidesWith(TWukgCharacter& other, bool tileBlocksSameLeve
   return Layer == other.Layer || (tileBlocksSameLevel && other.Layer == 1);
 }
 
+bool TWukgCharacter::CellTaken(int32_t x, int32_t y, bool tileBlocksSameLevel) {
+  TWukgMap& map = Map();
+  const uint32_t generation = map.Generation();
+  for (int32_t i = 0; i < map.CharacterCount(); ++i) {
+    TWukgCharacter* other = map.CharacterAt(i);
+    if (other == nullptr || other->X != x || other->Y != y) continue;
+    // It may step away first.
+    other->Update();
+    if (map.Generation() != generation) return true;
+    other = map.CharacterAt(i);
+    if (other != nullptr && other->X == x && other->Y == y && CollidesWith(*other, tileBlocksSameLevel))
+      return true;
+  }
+  return false;
+}
+
 bool TWukgCharacter::CanMove(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
   TWukgMap& map = Map();
   if (!map.IsValidCell(toX, toY)) return false;
@@ -287,16 +303,7 @@ bool TWukgCharacter::CanMove(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
   }
   toX = map.RoundX(toX);
   toY = map.RoundY(toY);
-  const uint32_t generation = map.Generation();
-  for (int32_t i = 0; i < map.CharacterCount(); ++i) {
-    TWukgCharacter* other = map.CharacterAt(i);
-    if (other == nullptr || other->X != toX || other->Y != toY) continue;
-    // It may step away first.
-    other->Update();
-    if (map.Generation() != generation) return false;
-    other = map.CharacterAt(i);
-    if (other != nullptr && other->X == toX && other->Y == toY && CollidesWith(*other, blocks)) return false;
-  }
+  if (CellTaken(toX, toY, blocks)) return false;
   const int32_t enterBit = hasSource ? DirectionBit(toX, toY, fromX, fromY) : kBitNone;
   return map.IsPassable(toX, toY, enterBit, ID);
 }

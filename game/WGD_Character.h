@@ -204,6 +204,10 @@ class TWukgCharacter : public TCatalogItem {
   bool MainScriptRunning() const;
   // The tables' ranges restored after a load.
   void KeepInRange();
+  // Whether a character on the cell (x, y) bars the way: each one there
+  // updates first, as it may step away, and bars it when it is still there
+  // and CollidesWith says so. A map that changed under an update bars it too.
+  bool CellTaken(int32_t x, int32_t y, bool tileBlocksSameLevel);
 
   TGameState& state_;
 

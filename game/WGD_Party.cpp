@@ -344,8 +344,7 @@ void TWukgParty::UpdateMovement() {
     TriggerEventsInFront(kTriggerPartyTouch, false);
     TriggerEventsInFront(kTriggerEventTouch, false);
   }
-  const bool decision =
-      state_.Input && (state_.Input->Triggered & TMultiInput::Bit(TMultiInput::btnDecision)) != 0;
+  const bool decision = ButtonTriggered(state_.Input, TMultiInput::btnDecision);
   if (decision && !BoardOrLeaveVehicle()) {
     if (gone()) return;
     TriggerEventsInFront(kTriggerPartyTouch, true);
@@ -391,8 +390,7 @@ void TWukgParty::Update() {
     if (map.ScrollUp(change)) CameraOffsetY = next;
   }
 
-  const bool cancel =
-      state_.Input && (state_.Input->Triggered & TMultiInput::Bit(TMultiInput::btnCancel)) != 0;
+  const bool cancel = ButtonTriggered(state_.Input, TMultiInput::btnCancel);
   if (cancel && state_.System && state_.System->MenuAllowed && !MessageWindowVisible() &&
       !MainScriptRunning())
     MenuRequested = 1;

@@ -156,17 +156,7 @@ bool TWukgShip::CanMove(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) 
   if (EffectiveWalkThrough) return true;
   toX = map.RoundX(toX);
   toY = map.RoundY(toY);
-  if (Kind != kVehicleAirship) {
-    const uint32_t generation = map.Generation();
-    for (int32_t i = 0; i < map.CharacterCount(); ++i) {
-      TWukgCharacter* other = map.CharacterAt(i);
-      if (other == nullptr || other->X != toX || other->Y != toY) continue;
-      other->Update();
-      if (map.Generation() != generation) return false;
-      other = map.CharacterAt(i);
-      if (other != nullptr && other->X == toX && other->Y == toY && CollidesWith(*other, false)) return false;
-    }
-  }
+  if (Kind != kVehicleAirship && CellTaken(toX, toY, false)) return false;
   const TWukChipSetItem* chipSet = map.ChipSet();
   const int32_t terrainId = chipSet ? chipSet->TerrainOfTile(map.LowerTile(toX, toY)) : 0;
   if (DbGround == nullptr) return false;

@@ -131,6 +131,18 @@ void TWukScene::FadeOut(double step) {
   FlushInput();
 }
 
+void TWukScene::FadeToBlack(double step) {
+  FadeOut(step);
+  Screen().Clear();
+  PresentScreen();
+}
+
+void TWukScene::ReturnToField(double step) {
+  FadeToBlack(step);
+  Reset();
+  state_.SetSceneIndex(sceneField);
+}
+
 void TWukScene::Flash() {
   TNimbalBoard& screen = Screen();
   for (int pass = 0; pass < 2; ++pass) {

@@ -75,6 +75,10 @@ class TWukScene : public TSceneBaseLink {
   // more Draw and present, and the input flushed.
   void FadeIn(double step) override;
   void FadeOut(double step) override;
+  // FadeOut, then the screen cleared and presented black.
+  void FadeToBlack(double step);
+  // FadeToBlack, then the scene resets and the field follows.
+  void ReturnToField(double step);
   // A white flash of 20 frames: brightness 200 down to 110, twice.
   void Flash();
   // Shows the picture the scene's Draw makes. Any type but 0 first sets the

@@ -20,9 +20,7 @@ void TWukDebugScene::Reset() {
   RightWindow.Hide();
 }
 
-bool TWukDebugScene::Pressed(int button) const {
-  return State().Input && (State().Input->Triggered & TMultiInput::Bit(button));
-}
+bool TWukDebugScene::Pressed(int button) const { return ButtonTriggered(State().Input, button); }
 
 bool TWukDebugScene::Repeated(int button) const {
   return State().Input && (State().Input->Repeated & TMultiInput::Bit(button));

@@ -60,9 +60,7 @@ void TWukMenuScene::PlayDecision() { State().System->PlaySound(State().System->D
 void TWukMenuScene::PlayCancel() { State().System->PlaySound(State().System->CancelSound()); }
 void TWukMenuScene::PlayBuzzer() { State().System->PlaySound(State().System->BuzzerSound()); }
 
-bool TWukMenuScene::Pressed(int button) const {
-  return State().Input && (State().Input->Triggered & TMultiInput::Bit(button));
-}
+bool TWukMenuScene::Pressed(int button) const { return ButtonTriggered(State().Input, button); }
 
 // ---- opening, closing, drawing -------------------------------------------------
 
@@ -152,21 +150,9 @@ void TWukMenuScene::DrawCommands() {
   CommandWindow.SetActive(true);
 }
 
-void TWukMenuScene::Close() {
-  FadeOut(20);
-  Screen().Clear();
-  DrawComponent().Present();
-  Reset();
-  State().SetSceneIndex(sceneField);
-}
+void TWukMenuScene::Close() { ReturnToField(20); }
 
-void TWukMenuScene::CloseSlow() {
-  FadeOut(4);
-  Screen().Clear();
-  DrawComponent().Present();
-  Reset();
-  State().SetSceneIndex(sceneField);
-}
+void TWukMenuScene::CloseSlow() { ReturnToField(4); }
 
 void TWukMenuScene::Draw() {
   if (!Opened) return;

@@ -9,14 +9,6 @@
 #include "media/NimbalBoard.h"
 #include "media/NimbalDraw.h"
 
-namespace {
-
-bool Pressed(TGameState& state, int button) {
-  return state.Input && (state.Input->Triggered & TMultiInput::Bit(button));
-}
-
-}  // namespace
-
 TWukNameScene::TWukNameScene(TGameState& state)
     : TWukScene(state), FaceWindow(state), NameView(state), NameInput(state) {
   FaceSheet.SetSize(48, 48);
@@ -56,13 +48,7 @@ void TWukNameScene::Enter() {
   FadeIn(20);
 }
 
-void TWukNameScene::Leave() {
-  FadeOut(20);
-  Screen().Clear();
-  DrawComponent().Present();
-  Reset();
-  State().SetSceneIndex(sceneField);
-}
+void TWukNameScene::Leave() { ReturnToField(20); }
 
 void TWukNameScene::Update() {
   TGameState& state = State();
@@ -72,7 +58,7 @@ void TWukNameScene::Update() {
   NameInput.Update();
   TWukgSystem& system = *state.System;
   const std::string& name = NameView.Name;
-  if (Pressed(state, TMultiInput::btnDecision)) {
+  if (ButtonTriggered(state.Input, TMultiInput::btnDecision)) {
     const int32_t x = NameInput.CursorX, y = NameInput.CursorY;
     if (y == TWukNameInputWindow::kCommandRow && x == TWukNameInputWindow::kConfirmColumn) {
       system.PlaySound(system.DecisionSound());
@@ -98,7 +84,7 @@ void TWukNameScene::Update() {
         NameInput.SetCell(TWukNameInputWindow::kConfirmColumn, TWukNameInputWindow::kCommandRow);
     }
   }
-  if (Pressed(state, TMultiInput::btnCancel)) {
+  if (ButtonTriggered(state.Input, TMultiInput::btnCancel)) {
     system.PlaySound(system.CancelSound());
     // The last whole cell goes, with a lone byte after it, so no character
     // is split.

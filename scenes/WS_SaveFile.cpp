@@ -86,9 +86,7 @@ void TWukSaveFileScene::Enter() {
 }
 
 void TWukSaveFileScene::Leave() {
-  FadeOut(20);
-  Screen().Clear();
-  DrawComponent().Present();
+  FadeToBlack(20);
   Entered = false;
   HelpWindow.Hide();
   BlinkCounter = 0;

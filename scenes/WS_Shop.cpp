@@ -23,10 +23,6 @@ namespace {
 constexpr int32_t kLabelColor = 1;
 enum { soundCursor, soundDecision, soundCancel, soundBuzzer };
 
-bool Pressed(TGameState& state, int button) {
-  return state.Input && (state.Input->Triggered & TMultiInput::Bit(button));
-}
-
 // The text cut to at most max bytes. A double-byte character that would
 // straddle the cut is left out whole, so no lone lead byte is drawn.
 std::string Cut(const std::string& text, int32_t max) {
@@ -133,13 +129,7 @@ void TWukShopScene::Enter() {
   FadeIn(20);
 }
 
-void TWukShopScene::Leave() {
-  FadeOut(20);
-  Screen().Clear();
-  DrawComponent().Present();
-  Reset();
-  State().SetSceneIndex(sceneField);
-}
+void TWukShopScene::Leave() { ReturnToField(20); }
 
 void TWukShopScene::Message(const std::string& text) {
   ShopMessageWindow.ShowCursor(false);
@@ -252,8 +242,8 @@ void TWukShopScene::Sold() {
 void TWukShopScene::Update() {
   TGameState& state = State();
   if (!Entered) Enter();
-  const bool decision = Pressed(state, TMultiInput::btnDecision);
-  const bool cancel = Pressed(state, TMultiInput::btnCancel);
+  const bool decision = ButtonTriggered(state.Input, TMultiInput::btnDecision);
+  const bool cancel = ButtonTriggered(state.Input, TMultiInput::btnCancel);
   const TWukgPartyInfo& party = *state.PartyInfo;
   switch (ShopState) {
     case stMenu:

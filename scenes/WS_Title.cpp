@@ -20,9 +20,6 @@ constexpr int32_t kSaveSlots = 15;
 constexpr int32_t kNormalColor = 0;
 constexpr int32_t kDisabledColor = 3;
 
-bool Pressed(TGameState& state, int button) {
-  return state.Input && (state.Input->Triggered & TMultiInput::Bit(button));
-}
 bool Held(TGameState& state, int button) {
   return state.Input && (state.Input->Held & TMultiInput::Bit(button));
 }
@@ -100,7 +97,7 @@ void TWukTitleScene::Enter() {
 void TWukTitleScene::Update() {
   if (!Entered) Enter();
   CommandWindow.Update();
-  if (!CommandWindow.IsOpen() || !Pressed(State(), TMultiInput::btnDecision)) return;
+  if (!CommandWindow.IsOpen() || !ButtonTriggered(State().Input, TMultiInput::btnDecision)) return;
   switch (CommandWindow.Cursor) {
     case 0:
       NewGame();
@@ -117,9 +114,7 @@ void TWukTitleScene::Update() {
 }
 
 void TWukTitleScene::Leave() {
-  FadeOut(20);
-  Screen().Clear();
-  DrawComponent().Present();
+  FadeToBlack(20);
   Reset();
   FirstEntry = false;
 }

@@ -433,8 +433,7 @@ bool TWukgBaseScripter::ExecuteCommand() {
   // 5. Key press.
   if (WaitKeyPress) {
     if (windowVisible) return false;
-    const bool decision =
-        state_.Input && (state_.Input->Triggered & TMultiInput::Bit(TMultiInput::btnDecision));
+    const bool decision = ButtonTriggered(state_.Input, TMultiInput::btnDecision);
     if (!decision && ReadKeyCode(true) == 0) return false;
     WaitKeyPress = 0;
   }

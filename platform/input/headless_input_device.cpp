@@ -6,23 +6,6 @@ namespace {
 
 bool InRange(int vk) { return vk > 0 && vk < kVirtualKeyCount; }
 
-// The generic code that a left or right modifier also presses.
-int Generic(int vk) {
-  switch (vk) {
-    case VK_LSHIFT:
-    case VK_RSHIFT:
-      return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL:
-      return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU:
-      return VK_MENU;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 HeadlessInputDevice::HeadlessInputDevice() = default;
@@ -30,13 +13,13 @@ HeadlessInputDevice::HeadlessInputDevice() = default;
 void HeadlessInputDevice::Press(int vk) {
   if (!InRange(vk) || keys_[vk].Down()) return;  // a held key does not press again
   keys_[vk].Press();
-  if (int g = Generic(vk)) keys_[g].Press();
+  if (int g = GenericKeyOf(vk)) keys_[g].Press();
 }
 
 void HeadlessInputDevice::Release(int vk) {
   if (!InRange(vk) || !keys_[vk].Down()) return;
   keys_[vk].Release();
-  if (int g = Generic(vk)) keys_[g].Release();
+  if (int g = GenericKeyOf(vk)) keys_[g].Release();
 }
 
 void HeadlessInputDevice::ReleaseAll() {

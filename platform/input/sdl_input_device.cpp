@@ -19,22 +19,6 @@ namespace platform {
 
 namespace {
 
-int GenericOf(int vk) {
-  switch (vk) {
-    case VK_LSHIFT:
-    case VK_RSHIFT:
-      return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL:
-      return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU:
-      return VK_MENU;
-    default:
-      return 0;
-  }
-}
-
 // Keypad keys name digits with NumLock on, and the cursor block without.
 int KeypadKey(SDL_Scancode sc, bool numLock) {
   switch (sc) {
@@ -257,13 +241,13 @@ class SdlInputDevice : public InputDevice {
       if (vk == 0) return;
       pressed_by_[sc] = static_cast<uint8_t>(vk);
       Down(vk);
-      Down(GenericOf(vk));
+      Down(GenericKeyOf(vk));
     } else {
       int vk = pressed_by_[sc];
       if (vk == 0) return;
       pressed_by_[sc] = 0;
       Up(vk);
-      Up(GenericOf(vk));
+      Up(GenericKeyOf(vk));
     }
   }
 

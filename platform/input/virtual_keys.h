@@ -93,4 +93,22 @@ constexpr int VK_OEM_7 = 0xDE;       // '"
 // Codes run 0..255.
 constexpr int kVirtualKeyCount = 256;
 
+// The generic code that a left or right modifier also presses (VK_SHIFT for
+// VK_LSHIFT and VK_RSHIFT, and so on); 0 for any other key.
+constexpr int GenericKeyOf(int vk) {
+  switch (vk) {
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+      return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+      return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU:
+      return VK_MENU;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace platform

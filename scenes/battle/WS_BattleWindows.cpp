@@ -287,16 +287,6 @@ void TWukBattleStatusWindow::ChooseActor() {
   if (PartyMember(state, Cursor) && (RepeatedKeys() & (kUp | kDown))) scene_.OpenCommandForCursor();
 }
 
-TRect TWukBattleStatusWindow::ScreenRect() const {
-  long double f;
-  if (ClosePhase >= 1 && ClosePhase <= 7) f = static_cast<long double>(ClosePhase) / 7 * 0.5L;
-  else if (ClosePhase == 8) f = 0.5L;
-  else if (OpenPhase >= 1) f = (1 - static_cast<long double>(OpenPhase - 1) / 7) * 0.5L;
-  else f = 0.5L;
-  const auto t = static_cast<int32_t>(static_cast<long double>(Height) * f);
-  return Rect(X, Y + t, X + Width, Y + Height - t);
-}
-
 void TWukBattleStatusWindow::Draw() {
   if (!IsVisible()) return;
   TGameState& state = State();

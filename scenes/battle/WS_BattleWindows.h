@@ -55,8 +55,6 @@ class TWukBattleStatusWindow : public TWukWindow {
   void MaintainReadyQueue();
   void ChooseActor();
   void DrawPanels();
-  // The window's rectangle on the screen while it opens and closes.
-  TRect ScreenRect() const;
 
   TWukBattleScene& scene_;
 };

@@ -246,9 +246,7 @@ void TWukWindow::Update() {
   }
 }
 
-void TWukWindow::Draw() {
-  if (!IsVisible()) return;
-  if (ScrollOffset != 0) Compose();
+TRect TWukWindow::ScreenRect() const {
   // Computed in extended precision, as the opening and closing heights of
   // stored games were.
   long double f;
@@ -257,7 +255,13 @@ void TWukWindow::Draw() {
   else if (OpenPhase >= 1) f = (1 - static_cast<long double>(OpenPhase - 1) / 7) * 0.5L;
   else f = 0.5L;
   const auto t = static_cast<int32_t>(static_cast<long double>(Height) * f);
-  const TRect dest = Rect(X, Y + t, X + Width, Y + Height - t);
+  return Rect(X, Y + t, X + Width, Y + Height - t);
+}
+
+void TWukWindow::Draw() {
+  if (!IsVisible()) return;
+  if (ScrollOffset != 0) Compose();
+  const TRect dest = ScreenRect();
   TNimbalBoard& screen = state_.Draw->ScreenBoard();
   if (NoBack == 0) screen.StretchDraw(dest, BackSheet, BackSheet.BoundsRect());
   screen.StretchDraw(dest, ComposedSheet, ComposedSheet.BoundsRect());

@@ -148,6 +148,8 @@ class TWukWindow {
   // The input's repeat and pressed sets (0 without an input object).
   uint32_t RepeatedKeys() const;
   uint32_t TriggeredKeys() const;
+  // The window's rectangle on the screen while it opens and closes.
+  TRect ScreenRect() const;
 
  private:
   TGameState& state_;
@@ -311,6 +313,9 @@ class TWukMessageWindow : public TWukWindow, public TMessageWindowLink {
   bool PartyScreenY(int32_t& y);
   bool FaceShown() const;
   bool FaceAtLeft() const;
+  // No lines, nothing typed, no answer pending; set up after the window's
+  // place and size (the item width follows the width).
+  void ResetText(int32_t typeSpeed);
   // One frame of typing; false when everything was typed already.
   bool Type(bool& instant);
   void Answer();

@@ -82,6 +82,28 @@ bool TWukMessageWindow::FaceShown() const { return State().System->FaceVisible()
 
 bool TWukMessageWindow::FaceAtLeft() const { return FaceShown() && State().System->FaceRight == 0; }
 
+void TWukMessageWindow::ResetText(int32_t typeSpeed) {
+  Lines.clear();
+  Columns = 1;
+  ItemCount = 0;
+  LeftMargin = 14;
+  ItemWidth = Width - 28;
+  LineIndex = 0;
+  CharPos = 0;
+  TextX = 0;
+  TextColor = 0;
+  TypeSpeed = typeSpeed;
+  TypeWait = 0;
+  KeyWaitPending = false;
+  CloseWithoutKey = false;
+  ChoiceCancelCase = 0;
+  ChoiceResult = TBranchRef();
+  NumberValue = 0;
+  NumberDigits = 0;
+  NumberVariable = 0;
+  InnPending = false;
+}
+
 void TWukMessageWindow::Open() {
   TWukgSystem& system = *State().System;
   if (State().SceneIndex() != sceneField) {
@@ -105,49 +127,13 @@ void TWukMessageWindow::Open() {
       FrameSheet.FillRect(FrameSheet.BoundsRect(), 0);
     }
   }
-  Lines.clear();
-  Columns = 1;
-  ItemCount = 0;
-  LeftMargin = 14;
-  ItemWidth = Width - 28;
-  LineIndex = 0;
-  CharPos = 0;
-  TextX = 0;
-  TextColor = 0;
-  TypeSpeed = 1;
-  TypeWait = 0;
-  KeyWaitPending = false;
-  CloseWithoutKey = false;
-  ChoiceCancelCase = 0;
-  ChoiceResult = TBranchRef();
-  NumberValue = 0;
-  NumberDigits = 0;
-  NumberVariable = 0;
-  InnPending = false;
+  ResetText(1);
 }
 
 void TWukMessageWindow::OpenSingleLine() {
   Position = 0;
   Setup(0, 0, 320, 32, false);
-  Lines.clear();
-  Columns = 1;
-  ItemCount = 0;
-  LeftMargin = 14;
-  ItemWidth = Width - 28;
-  LineIndex = 0;
-  CharPos = 0;
-  TextX = 0;
-  TextColor = 0;
-  TypeSpeed = 0;
-  TypeWait = 0;
-  KeyWaitPending = false;
-  CloseWithoutKey = false;
-  ChoiceCancelCase = 0;
-  ChoiceResult = TBranchRef();
-  NumberValue = 0;
-  NumberDigits = 0;
-  NumberVariable = 0;
-  InnPending = false;
+  ResetText(0);
 }
 
 std::string TWukMessageWindow::SubstituteValues(const std::string& text) const {

@@ -1,14 +1,13 @@
 #include "tools/dbdump/DbDump.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 #include "data/CatalogDump.h"
 #include "data/DataBaseObj.h"
 #include "media/GameErrors.h"
-#include "platform/codepage/code_page.h"
 #include "platform/fs/path_resolver.h"
+#include "tools/dumptext/DumpText.h"
 
 namespace {
 
@@ -35,23 +34,13 @@ const char* const kUsage =
     "parts: actor class skill item enemy troop terrain attribute state animation tileset\n"
     "       terms system switch variable commonevent battleranim battle (or the part ID)\n";
 
-// A whole decimal number that fits in 32 bits, nothing else.
-bool ParseInt(const std::string& text, int32_t& value) {
-  if (text.empty() || text.size() > 11) return false;
-  char* end = nullptr;
-  const long long v = std::strtoll(text.c_str(), &end, 10);
-  if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
-  value = static_cast<int32_t>(v);
-  return true;
-}
-
 // Terms, system and battle settings are single records, the rest tables.
 bool IsRecordPart(int32_t id) { return id == 21 || id == 22 || id == 29; }
 
 // The part ID a word or number names, 0 for none.
 int32_t PartId(const std::string& name) {
   int32_t id = 0;
-  if (!ParseInt(name, id)) id = 0;
+  if (!dumptext::ParseInt(name, id)) id = 0;
   for (const PartName& p : kPartNames)
     if (name == p.Word || id == p.ID) return p.ID;
   return 0;
@@ -83,35 +72,12 @@ std::string Overview(const std::string& path, const TWukDataBase& db) {
   return out;
 }
 
-// Game text in UTF-8 for the terminal. The listing is ASCII besides the
-// game's own strings, so the whole of it converts at once; text that does
-// not convert is left as stored.
-std::string ToUtf8(const std::string& text) {
-  platform::IconvConverter conv("UTF-8", platform::CodePageCharset(platform::CodePage()));
-  std::string utf8;
-  if (conv.Valid() && conv.Convert(text.data(), text.size(), utf8)) return utf8;
-  return text;
-}
-
 }  // namespace
 
 int RunDbDump(const std::vector<std::string>& args, std::string& out, std::string& err) {
   bool raw = false;
   std::vector<std::string> rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--raw") {
-      raw = true;
-    } else if (args[i] == "--cp" && i + 1 < args.size()) {
-      const int cp = platform::ParseCodePageSetting(args[++i]);
-      if (cp == 0) {
-        err += "dbdump: unknown code page " + args[i] + "\n" + kUsage;
-        return 2;
-      }
-      platform::SetCodePage(cp);
-    } else {
-      rest.push_back(args[i]);
-    }
-  }
+  if (!dumptext::TakeTextOptions(args, "dbdump", kUsage, raw, rest, err)) return 2;
   if (rest.empty() || rest.size() > 3) {
     err += kUsage;
     return 2;
@@ -125,7 +91,7 @@ int RunDbDump(const std::vector<std::string>& args, std::string& out, std::strin
       return 2;
     }
     const bool table = !IsRecordPart(partId);
-    if (table != (rest.size() == 3) || (rest.size() == 3 && !ParseInt(rest[2], id))) {
+    if (table != (rest.size() == 3) || (rest.size() == 3 && !dumptext::ParseInt(rest[2], id))) {
       err += std::string("dbdump: ") + WordOf(partId) +
              (table ? " needs a row id\n" : " is a single record and takes no id\n");
       return 2;
@@ -159,6 +125,6 @@ int RunDbDump(const std::vector<std::string>& args, std::string& out, std::strin
     err += "dbdump: " + path + ": " + e.what() + "\n";
     return 1;
   }
-  out += raw ? text : ToUtf8(text);
+  out += raw ? text : dumptext::ToUtf8(text);
   return 0;
 }

@@ -4,11 +4,6 @@
 // the autotiler, which must stay inside the grid whatever the file says.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "data/WD_Map.h"
@@ -81,32 +76,13 @@ std::vector<std::vector<uint8_t>> Seeds() { return {Seed(false), Seed(true), See
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::vector<uint8_t>> seeds = Seeds();
-  if (int rc = 0; fuzzdriver::WriteSeeds(argc, argv, seeds, rc)) return rc;
-  if (argc == 3 && std::strcmp(argv[1], "--random") == 0) {
-    const long rounds = std::atol(argv[2]);
-    // Every seed once as it is, then mutated.
-    for (const std::vector<uint8_t>& seed : seeds) LLVMFuzzerTestOneInput(seed.data(), seed.size());
-    uint32_t state = 12345;
-    auto next = [&](uint32_t n) {
-      state = state * 1103515245u + 12345u;
-      return n == 0 ? 0u : (state >> 8) % n;
-    };
-    for (long r = 0; r < rounds; ++r) {
-      std::vector<uint8_t> input = seeds[static_cast<size_t>(r) % seeds.size()];
-      for (uint32_t k = next(6) + 1; k > 0; --k)
-        input[1 + next(static_cast<uint32_t>(input.size() - 1))] = static_cast<uint8_t>(next(256));
-      if (next(5) == 0) input.resize(1 + next(static_cast<uint32_t>(input.size())));
-      LLVMFuzzerTestOneInput(input.data(), input.size());
-    }
-    std::printf("%ld inputs\n", rounds);
-    return 0;
-  }
-  for (int i = 1; i < argc; ++i) {
-    std::ifstream in(argv[i], std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-  }
-  return 0;
+  // The first byte (map or map tree) stays; every seed runs as it is first.
+  return fuzzdriver::RunWith(argc, argv, Seeds(), LLVMFuzzerTestOneInput, true,
+                             [](std::vector<uint8_t>& input, fuzzdriver::Lcg& next) {
+                               for (uint32_t k = next(6) + 1; k > 0; --k)
+                                 input[1 + next(static_cast<uint32_t>(input.size() - 1))] =
+                                     static_cast<uint8_t>(next(256));
+                               if (next(5) == 0) input.resize(1 + next(static_cast<uint32_t>(input.size())));
+                             });
 }
 #endif

@@ -2,11 +2,6 @@
 // also played for a simulated second and a half, so the start-up, the
 // tempo changes and the loop jumps run on whatever the file holds.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "media/GameErrors.h"
@@ -73,30 +68,6 @@ std::vector<uint8_t> Seed() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (int rc = 0; fuzzdriver::WriteSeeds(argc, argv, {Seed()}, rc)) return rc;
-  if (argc == 3 && std::strcmp(argv[1], "--random") == 0) {
-    const long rounds = std::atol(argv[2]);
-    const std::vector<uint8_t> seed = Seed();
-    uint32_t state = 12345;
-    auto next = [&](uint32_t n) {
-      state = state * 1103515245u + 12345u;
-      return n == 0 ? 0u : (state >> 8) % n;
-    };
-    for (long r = 0; r < rounds; ++r) {
-      std::vector<uint8_t> input = seed;
-      for (uint32_t k = next(6) + 1; k > 0; --k)
-        input[next(static_cast<uint32_t>(input.size()))] = static_cast<uint8_t>(next(256));
-      if (next(5) == 0) input.resize(next(static_cast<uint32_t>(input.size())));
-      LLVMFuzzerTestOneInput(input.data(), input.size());
-    }
-    std::printf("%ld inputs\n", rounds);
-    return 0;
-  }
-  for (int i = 1; i < argc; ++i) {
-    std::ifstream in(argv[i], std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-  }
-  return 0;
+  return fuzzdriver::RunWholeInput(argc, argv, {Seed()}, LLVMFuzzerTestOneInput);
 }
 #endif

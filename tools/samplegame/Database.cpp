@@ -539,7 +539,7 @@ void CommonEvents() {
       .Sound(kSeHeal)
       .Add(kFlashScreen, {20, 31, 28, 16, 6, 1})
       .Add(kFullRecovery, {0, 0})
-      .Say({"The crystal's light restores you."})
+      .Say({"A gentle light restores you."})
       .Into(*heal);
 }
 

@@ -58,18 +58,17 @@ void TownEvents(TWukMap& map) {
       .Face(kVillagerFaces, 0)
       .Say({"Elder: Ah, \\N[1]. A wraith haunts", "the Dawn Shrine across the sea."})
       .Say({"Will you drive it away?"})
-      .Choices(
-          {"I will.", "Not yet."}, 2,
-          {[](Script& s) {
-             s.Face(kVillagerFaces, 1)
-                 .Say({"Take this old key, and 150 G for the", "road. The ship waits east of Greenvale."})
-                 .Sound(kSeChest)
-                 .Add(kItems, {0, 0, ids::kOldKey, 0, 1})
-                 .Add(kGold, {0, 0, 150})
-                 .Switch(ids::kSwElder, true)
-                 .Switch(ids::kSwNightfall, true);
-           },
-           [](Script& s) { s.Say({"Come back when you are ready."}); }})
+      .Choices({"I will.", "Not yet."}, 2,
+               {[](Script& s) {
+                  s.Face(kVillagerFaces, 1)
+                      .Say({"Take this old key, and 150 G for the", "road. The ship waits to the east."})
+                      .Sound(kSeChest)
+                      .Add(kItems, {0, 0, ids::kOldKey, 0, 1})
+                      .Add(kGold, {0, 0, 150})
+                      .Switch(ids::kSwElder, true)
+                      .Switch(ids::kSwNightfall, true);
+                },
+                [](Script& s) { s.Say({"Come back when you are ready."}); }})
       .NoFace()
       .Into(elder);
   TWukEventPageItem& elder2 = AddPage(map, 2);

@@ -13,7 +13,8 @@ void WriteTerms(TWukVocabulary& t) {
   t.GoldGainedPrefix = "Found ";
   t.GoldGainedSuffix = ".";
   t.ItemFound = " found!";
-  t.LevelUp = " is now level ";
+  // The line reads: name, 为 (becomes), the Level term, the level, this.
+  t.LevelUp = "now!";
   t.SkillLearned = " learned!";
   t.BattleStartMessage = "Monsters draw near!";
   t.Miss = "Miss!";

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
+#include "data/CatalogDump.h"
 #include "game/GameFlags.h"
 #include "game/GameState.h"
 #include "game/SaveData.h"
@@ -20,7 +20,7 @@
 #include "media/GameErrors.h"
 #include "media/Streams.h"
 #include "platform/clock/local_time.h"
-#include "platform/codepage/code_page.h"
+#include "tools/dumptext/DumpText.h"
 
 namespace {
 
@@ -28,40 +28,6 @@ const char* const kUsage =
     "usage: savedump [--raw] [--cp 936|932] <save file> [<chunk>]\n"
     "  without a chunk: the header and every chunk's id and length\n"
     "  with a chunk (100 to 114): its fields, one a line\n";
-
-constexpr size_t kMaxHexBytes = 64;
-
-bool ParseInt(const std::string& text, int32_t& value) {
-  if (text.empty() || text.size() > 11) return false;
-  char* end = nullptr;
-  const long long v = std::strtoll(text.c_str(), &end, 10);
-  if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
-  value = static_cast<int32_t>(v);
-  return true;
-}
-
-std::string Hex(const uint8_t* bytes, size_t count) {
-  std::string s;
-  char buf[4];
-  for (size_t i = 0; i < count && i < kMaxHexBytes; ++i) {
-    std::snprintf(buf, sizeof buf, i ? " %02X" : "%02X", bytes[i]);
-    s += buf;
-  }
-  if (count > kMaxHexBytes) s += " ...";
-  return s;
-}
-
-const char* KindName(uint8_t kind) {
-  static const char* const names[] = {"Integer", "Fixed",  "Block",   "String",
-                                      "List",    "Record", "Boolean", "Double"};
-  return kind < 8 ? names[kind] : "?";
-}
-
-std::string Number(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
-}
 
 // "2025-01-21 06:00:00" for a stored day count.
 std::string DateTimeText(double days) {
@@ -89,7 +55,7 @@ void DumpStoredRecord(TCatalogBaseItem& shape, TStream& s, int indent, std::stri
     const uint8_t* bytes = s.Memory() + start;
     desc.Kind = fkNone;
     shape.DescribeField(id, desc, true);
-    out += pad + std::to_string(id) + " " + KindName(desc.Kind) + " ";
+    out += pad + std::to_string(id) + " " + DumpKindName(desc.Kind) + " ";
     TMemoryView payload(bytes, length);
     switch (desc.Kind) {
       case fkInteger:
@@ -102,7 +68,7 @@ void DumpStoredRecord(TCatalogBaseItem& shape, TStream& s, int indent, std::stri
         out += length == 1 ? std::to_string(bytes[0]) + "\n" : "(" + std::to_string(length) + ") skipped\n";
         break;
       case fkDouble:
-        out += length == 8 ? Number(payload.ReadDoubleLE()) + "\n"
+        out += length == 8 ? DumpDouble(payload.ReadDoubleLE()) + "\n"
                            : "(" + std::to_string(length) + ") skipped\n";
         break;
       case fkRecord:
@@ -113,7 +79,7 @@ void DumpStoredRecord(TCatalogBaseItem& shape, TStream& s, int indent, std::stri
         DumpStoredList(*static_cast<TCatalog*>(desc.Data), payload, indent + 1, out);
         break;
       default:
-        out += "(" + std::to_string(length) + ") " + Hex(bytes, static_cast<size_t>(length)) + "\n";
+        out += "(" + std::to_string(length) + ") " + DumpHex(bytes, static_cast<size_t>(length)) + "\n";
         break;
     }
     s.SetPosition(start + length);
@@ -138,15 +104,6 @@ class TUnknownRecord : public TCatalogBaseItem {
   void DescribeField(int32_t, TCatalogVarData&, bool) override {}
 };
 
-// Game text in UTF-8 for the terminal (the listing is ASCII besides the
-// game's own strings, so it converts at once; what does not convert stays).
-std::string ToUtf8(const std::string& text) {
-  platform::IconvConverter conv("UTF-8", platform::CodePageCharset(platform::CodePage()));
-  std::string utf8;
-  if (conv.Valid() && conv.Convert(text.data(), text.size(), utf8)) return utf8;
-  return text;
-}
-
 // A game state with no scenes, no database and no sound, for reading.
 struct TScratchState {
   TGameFlags flags;
@@ -163,7 +120,7 @@ std::string Overview(const std::vector<uint8_t>& file, TScratchState& s, std::st
     if (h.SaveTime == 0.0) {
       out += "time none (an empty slot)\n";
     } else {
-      out += "time " + DateTimeText(h.SaveTime) + " (" + Number(h.SaveTime) + ")\n";
+      out += "time " + DateTimeText(h.SaveTime) + " (" + DumpDouble(h.SaveTime) + ")\n";
     }
     out += "leader \"" + h.LeaderName + "\" level " + std::to_string(h.LeaderLevel) + " hp " +
            std::to_string(h.LeaderHp) + "\n";
@@ -243,22 +200,9 @@ std::string OneChunk(const std::vector<uint8_t>& file, int32_t id, TScratchState
 int RunSaveDump(const std::vector<std::string>& args, std::string& out, std::string& err) {
   bool raw = false;
   std::vector<std::string> rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--raw") {
-      raw = true;
-    } else if (args[i] == "--cp" && i + 1 < args.size()) {
-      const int cp = platform::ParseCodePageSetting(args[++i]);
-      if (cp == 0) {
-        err += "savedump: unknown code page " + args[i] + "\n" + kUsage;
-        return 2;
-      }
-      platform::SetCodePage(cp);
-    } else {
-      rest.push_back(args[i]);
-    }
-  }
+  if (!dumptext::TakeTextOptions(args, "savedump", kUsage, raw, rest, err)) return 2;
   int32_t id = 0;
-  if (rest.empty() || rest.size() > 2 || (rest.size() == 2 && !ParseInt(rest[1], id))) {
+  if (rest.empty() || rest.size() > 2 || (rest.size() == 2 && !dumptext::ParseInt(rest[1], id))) {
     err += kUsage;
     return 2;
   }
@@ -284,7 +228,7 @@ int RunSaveDump(const std::vector<std::string>& args, std::string& out, std::str
       status = 1;
     }
   }
-  out += raw ? text : ToUtf8(text);
+  out += raw ? text : dumptext::ToUtf8(text);
   if (!damage.empty()) {
     // The program's own messages are UTF-8 already.
     out += "damaged: " + damage + "\n";
