@@ -360,7 +360,7 @@ void Mixer::RenderChunk(int16_t* out, int frames) {
   // The cut (1 - gain) is kept rather than the gain, so that it dies away
   // exactly instead of stalling a rounding step below full level.
   float cut = limiterCut_;
-  for (int i = 0; i < frames; ++i) {
+  for (ptrdiff_t i = 0; i < frames; ++i) {
     float l = acc[i * 2], r = acc[i * 2 + 1];
     const float peak = std::max(std::fabs(l), std::fabs(r));
     if (peak * (1.0f - cut) > kCeiling) cut = 1.0f - kCeiling / peak;
