@@ -86,6 +86,14 @@ class KeyPlay {
       return false;
     };
   }
+  // Holds vk until the party stands on map `map` (through a door or a gate).
+  Step HoldUntilOnMap(int vk, int32_t map) {
+    return [this, vk, map] {
+      if (State().Party->MapId == map) return true;
+      Hold(vk);
+      return false;
+    };
+  }
   Step FaceUp() {
     return [this] {
       if (State().Party->Facing == 0) return true;

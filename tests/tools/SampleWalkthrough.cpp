@@ -182,11 +182,7 @@ TEST(SampleWalkthrough, TheGameIsWonFromTheLogoToTheEnding) {
   play.Then("back up", play.WalkTo(10, 12));
   play.Then("along the square", play.WalkTo(6, 12));
   play.Then("before the inn", play.WalkTo(6, 7));
-  play.Then("through the door", [&] {
-    if (Party().MapId == ids::kMapHouse) return true;
-    play.Hold(platform::VK_UP);
-    return false;
-  });
+  play.Then("through the door", play.HoldUntilOnMap(platform::VK_UP, ids::kMapHouse));
   play.Then("inside", [] { return Party().Y == 10 && Lit(); });
   play.Then("to the counter", play.WalkTo(7, 5));
   play.Then("before the merchant", play.WalkTo(10, 5));
@@ -252,19 +248,11 @@ TEST(SampleWalkthrough, TheGameIsWonFromTheLogoToTheEnding) {
 
   // Out to Greenvale: battles until every hero stands at level 6.
   play.Then("to the door", play.WalkTo(6, 10));
-  play.Then("out", [&] {
-    if (Party().MapId == ids::kMapTown) return true;
-    play.Hold(platform::VK_DOWN);
-    return false;
-  });
+  play.Then("out", play.HoldUntilOnMap(platform::VK_DOWN, ids::kMapTown));
   play.Then("the village again", [] { return Party().X == 6 && Party().Y == 7 && Lit(); });
   play.Then("to the gate", play.WalkTo(6, 12));
   play.Then("along the square", play.WalkTo(14, 12));
-  play.Then("through the gate", [&] {
-    if (Party().MapId == ids::kMapField) return true;
-    play.Hold(platform::VK_DOWN);
-    return false;
-  });
+  play.Then("through the gate", play.HoldUntilOnMap(platform::VK_DOWN, ids::kMapField));
   play.Then("Greenvale", [] { return Party().X == 15 && Party().Y == 27 && Lit(); });
   play.Then("off the road", play.Walk(18, 27));
   play.Then("north", play.Walk(18, 22));
@@ -302,11 +290,7 @@ TEST(SampleWalkthrough, TheGameIsWonFromTheLogoToTheEnding) {
   play.Then("land", play.Press(0));
   play.Then("ashore",
             [] { return !Party().Riding && Party().X == 41 && Party().Y == 10 && Party().SubStep == 0; });
-  play.Then("the shrine's gate", [&] {
-    if (Party().MapId == ids::kMapShrine) return true;
-    play.Hold(platform::VK_UP);
-    return false;
-  });
+  play.Then("the shrine's gate", play.HoldUntilOnMap(platform::VK_UP, ids::kMapShrine));
   play.Then("inside the shrine", [] { return Party().X == 10 && Party().Y == 13 && Lit(); });
 
   // The spring, then the wraith.
