@@ -48,6 +48,7 @@ namespace {
   X(fluid_settings_setnum)         \
   X(fluid_synth_all_notes_off)     \
   X(fluid_synth_all_sounds_off)    \
+  X(fluid_synth_bank_select)       \
   X(fluid_synth_cc)                \
   X(fluid_synth_channel_pressure)  \
   X(fluid_synth_chorus_on)         \
@@ -416,9 +417,15 @@ class SynthMidiOut : public MidiOut, public MixerSource {
   }
 
   // What a reset chooses on a channel: the first program of bank 0, the
-  // standard kit on the drum channel.
+  // standard kit on the drum channel. Choosing it leaves the channel's bank
+  // as it was: a bank select that came before the first note holds for the
+  // next program change, as it does where the reset chose the program.
   void ChooseFirstProgram(int ch) {
-    Fluid().fluid_synth_program_select(synth_.get(), ch, font_, ch == kDrumChannel ? kDrumBank : 0, 0);
+    fluid_synth_t* s = synth_.get();
+    int font = 0, bank = 0, program = 0;
+    const bool known = Fluid().fluid_synth_get_program(s, ch, &font, &bank, &program) == FLUID_OK;
+    Fluid().fluid_synth_program_select(s, ch, font_, ch == kDrumChannel ? kDrumBank : 0, 0);
+    if (known) Fluid().fluid_synth_bank_select(s, ch, bank);
   }
 
   // Linear interpolation on every channel (cheaper than the default by a

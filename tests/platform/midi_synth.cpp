@@ -198,6 +198,166 @@ TEST(MidiSynth, TheSongResetPutsEveryChannelBackAsOnASynthesizerNeverPlayed) {
   }
 }
 
+// A song as the sequencer sends it: each message after a pause of so many
+// frames (kGmOn for the General MIDI reset), the steps from loopFrom on
+// played `passes` times over without a reset between, as a song's loop plays
+// them. `instruments` is what the player prepares when it loads the song.
+constexpr uint32_t kGmOn = 0xFFFFFFFF;
+struct SentSong {
+  std::vector<platform::MidiProgram> instruments;
+  std::vector<std::pair<int, uint32_t>> steps;
+  size_t loopFrom = 0;
+  int passes = 1;
+};
+
+// The songs played one after the other as the player plays them: stopped
+// (sustain and notes off), their controllers reset when loaded, their
+// instruments prepared, the General MIDI reset first.
+std::vector<int16_t> PlaySongs(const std::vector<SentSong>& songs, bool onDemand, bool prepared) {
+  platform::HeadlessAudioDevice dev;
+  platform::SynthQuality q;
+  q.samplesOnDemand = onDemand;
+  auto out = platform::CreateSynthMidiOut(dev, "", q);
+  out->Open();
+  if (!out->WaitReady()) return {};
+  const uint8_t gmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+  std::vector<int16_t> sound;
+  auto render = [&](int frames) {
+    if (frames <= 0) return;
+    auto b = dev.Render(frames);
+    sound.insert(sound.end(), b.begin(), b.end());
+  };
+  for (size_t s = 0; s < songs.size(); ++s) {
+    const SentSong& song = songs[s];
+    for (uint32_t ch = 0; s > 0 && ch < 16; ++ch) {
+      out->ShortMsg(0xB0 | ch | 64 << 8);
+      out->ShortMsg(0xB0 | ch | 123 << 8);
+    }
+    for (uint32_t ch = 0; ch < 16; ++ch) out->ShortMsg(0xB0 | ch | 121 << 8);
+    if (prepared) out->PrepareInstruments(song.instruments);
+    render(2205);
+    out->LongMsg(gmOn, sizeof gmOn);
+    for (int pass = 0; pass < song.passes; ++pass) {
+      for (size_t i = pass == 0 ? 0 : song.loopFrom; i < song.steps.size(); ++i) {
+        render(song.steps[i].first);
+        if (song.steps[i].second == kGmOn) out->LongMsg(gmOn, sizeof gmOn);
+        else out->ShortMsg(song.steps[i].second);
+      }
+    }
+    render(4410);
+  }
+  return sound;
+}
+
+// A song sounds, sample for sample, as on a synthesizer that read the whole
+// soundfont, whether its instruments were prepared or are read as the song
+// chooses them: a bank select before a channel's first note holds for its
+// next program change, the drum channel keeps its kits, and a loop or a reset
+// leaves each channel as the whole synthesizer does.
+TEST(MidiSynth, SongsSoundAsWithTheWholeSoundfont) {
+  if (platform::FindGeneralMidiSoundfont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  auto cc = [](uint32_t ch, uint32_t c, uint32_t v) { return 0xB0 | ch | c << 8 | v << 16; };
+  auto pc = [](uint32_t ch, uint32_t p) { return 0xC0 | ch | p << 8; };
+  auto on = [](uint32_t ch, uint32_t key) { return 0x90 | ch | key << 8 | 110 << 16; };
+  auto off = [](uint32_t ch, uint32_t key) { return 0x80 | ch | key << 8; };
+  struct Case {
+    const char* name;
+    std::vector<SentSong> songs;
+    std::vector<std::pair<int, int>> silent;  // frames silent in every render, from and to
+  };
+  const Case cases[] = {
+      {"bank select, a note, then a program change in that bank",
+       {{{{0, 0, false}, {8, 48, false}},
+         {{0, cc(0, 0, 8)}, {100, on(0, 60)}, {2205, off(0, 60)}, {100, pc(0, 48)}, {0, on(0, 64)}}}}},
+      {"bank select and a note on several channels, bank LSB too",
+       {{{{0, 0, false}, {8, 80, false}, {16, 25, false}, {8, 4, false}},
+         {{0, cc(1, 0, 8)},
+          {0, cc(2, 0, 16)},
+          {0, cc(2, 32, 3)},
+          {0, cc(3, 0, 8)},
+          {50, on(1, 67)},
+          {0, on(2, 55)},
+          {441, on(3, 48)},
+          {2205, pc(1, 80)},
+          {0, pc(2, 25)},
+          {0, pc(3, 4)},
+          {0, on(1, 72)},
+          {0, on(2, 59)},
+          {0, on(3, 60)}}}}},
+      {"a bank the soundfont lacks falls back to bank 0",
+       {{{{0, 0, false}, {3, 48, false}, {8, 0, false}},
+         {{0, cc(4, 0, 3)},
+          {0, on(4, 60)},
+          {2205, pc(4, 48)},
+          {0, on(4, 62)},
+          {2205, cc(4, 0, 8)},
+          {0, pc(4, 0)},
+          {0, on(4, 64)}}}}},
+      {"the drum channel ignores bank selects and keeps its kits",
+       {{{{0, 0, true}, {0, 25, true}},
+         {{0, cc(9, 0, 8)},
+          {0, on(9, 38)},
+          {2205, pc(9, 25)},
+          {0, on(9, 38)},
+          {2205, cc(9, 0, 0)},
+          {0, on(9, 36)}}}}},
+      {"a loop plays its bank selects and notes again without a reset",
+       {{{{0, 0, false}, {8, 48, false}, {16, 25, false}, {0, 0, true}},
+         {{0, cc(5, 0, 8)},
+          {0, on(5, 60)},
+          {0, on(9, 42)},
+          {2205, off(5, 60)},
+          {0, pc(5, 48)},
+          {0, on(5, 60)},
+          {2205, off(5, 60)},
+          {0, cc(5, 0, 16)},
+          {0, on(5, 67)},
+          {0, on(9, 42)},
+          {2205, off(5, 67)},
+          {0, pc(5, 25)},
+          {0, cc(5, 0, 8)},
+          {0, on(5, 67)}},
+         4,
+         3}}},
+      {"bank selects after a reset in mid-song and in the song after",
+       {{{{8, 48, false}, {0, 0, false}, {8, 80, false}},
+         {{0, cc(6, 0, 8)},
+          {0, pc(6, 48)},
+          {0, on(6, 60)},
+          {2205, cc(6, 120, 0)},
+          {2205, kGmOn},
+          {100, cc(6, 0, 8)},
+          {0, on(6, 64)},
+          {2205, pc(6, 80)},
+          {0, on(6, 67)},
+          {2205, cc(6, 120, 0)}}},
+        {{{0, 0, false}, {8, 4, false}},
+         {{0, cc(6, 0, 8)}, {0, on(6, 60)}, {2205, pc(6, 4)}, {0, on(6, 62)}}}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int16_t> whole = PlaySongs(c.songs, false, true);
+    int peak = 0;
+    for (int16_t x : whole) peak = std::max(peak, std::abs(int(x)));
+    EXPECT_GT(peak, 1000) << c.name;
+    for (auto [from, to] : c.silent)
+      for (int f = from; f < to; ++f)
+        ASSERT_EQ(whole[f * 2] | whole[f * 2 + 1], 0) << c.name << ": still sounding at frame " << f;
+    for (bool prepared : {true, false}) {
+      const std::vector<int16_t> sound = PlaySongs(c.songs, true, prepared);
+      ASSERT_EQ(sound.size(), whole.size()) << c.name;
+      size_t first = sound.size();
+      int worst = 0;
+      for (size_t i = 0; i < sound.size(); ++i) {
+        const int d = std::abs(sound[i] - whole[i]);
+        if (d > 0 && first == sound.size()) first = i;
+        worst = std::max(worst, d);
+      }
+      EXPECT_EQ(worst, 0) << c.name << (prepared ? ", prepared" : ", unprepared") << ": from frame "
+                          << first / 2;
+    }
+  }
+}
+
 TEST(MidiSynth, NoSoundfontOrNoDeviceFailsToOpen) {
   platform::HeadlessAudioDevice dev;
   dev.SetFailOpen(true);
