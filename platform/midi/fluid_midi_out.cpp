@@ -275,8 +275,16 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     if (!Ready() || size < 2 || data[0] != 0xF0) return;
     static const uint8_t kGmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
     if (size == sizeof kGmOn && std::memcmp(data, kGmOn, size) == 0) {
-      if (quality_.samplesOnDemand) ResetSongChannels();
-      else Fluid().fluid_synth_system_reset(synth_.get());
+      if (quality_.samplesOnDemand) {
+        ResetSongChannels();
+      } else {
+        Fluid().fluid_synth_system_reset(synth_.get());
+        // The reset silences what still sounds (a note held over it, the
+        // release of the song before), as the songs' reset does above; the
+        // synthesizer's own system reset leaves it sounding, and undoes a
+        // cut sent before it.
+        Fluid().fluid_synth_all_sounds_off(synth_.get(), -1);
+      }
     } else {
       size_t n = size - 1;
       if (data[size - 1] == 0xF7) --n;

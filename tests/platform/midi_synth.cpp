@@ -333,6 +333,20 @@ TEST(MidiSynth, SongsSoundAsWithTheWholeSoundfont) {
           {2205, cc(6, 120, 0)}}},
         {{{0, 0, false}, {8, 4, false}},
          {{0, cc(6, 0, 8)}, {0, on(6, 60)}, {2205, pc(6, 4)}, {0, on(6, 62)}}}}},
+      {"a reset cuts off what sounds: a note held over it, the song before's release",
+       {{{{8, 48, false}, {0, 0, false}},
+         {{0, cc(7, 0, 8)},
+          {0, pc(7, 48)},
+          {0, cc(7, 10, 20)},
+          {0, on(7, 60)},
+          {0, on(11, 72)},
+          {2205, kGmOn},
+          {100, on(7, 64)},
+          {2205, off(7, 60)}}},
+        {{{0, 0, false}}, {{2205, on(7, 60)}}}},
+       // From the block after each reset (frames 4410 and 13330), its first
+       // frames owed to the half-rate doubling, to the next note's block.
+       {{4488, 4608}, {13448, 15616}}},
   };
   for (const Case& c : cases) {
     const std::vector<int16_t> whole = PlaySongs(c.songs, false, true);
