@@ -586,6 +586,47 @@ TEST_F(EventTest, SavedEventsApplyOnlyToTheSameVersionOfTheMapFile) {
   EXPECT_FALSE(f.Event(1).Started);
 }
 
+TEST_F(EventTest, ALoadedEventHasItsOwnLookNotItsPages) {
+  // The page sets a sheet, a translucent look, frequency 5, a fixed pattern
+  // and facing, and forbids overlap. The event then comes to the values a
+  // record leaves out; loaded, it has them again, not the page's.
+  f.WriteSheet("Hero");
+  Open([](TWukMap& m) {
+    TWukEventPageItem& p = TLiveMapFixture::AddEvent(m, 1, 2, 2);
+    p.CharSetName = "Hero";
+    p.CharSetIndex = 3;
+    p.Translucent = 1;
+    p.MoveFrequency = 5;
+    p.AnimationType = kAnimNone;
+    p.Pattern = 2;
+    p.ForbidOverlap = 1;
+  });
+  TWukgEventItem& e = f.Event(1);
+  ASSERT_EQ(e.SpriteFile, "Hero");
+  ASSERT_EQ(e.Transparency, 3);
+  e.SpriteFile.clear();
+  e.SpriteIndex = 0;
+  e.Transparency = 0;
+  e.Frequency = 2;
+  e.RestLimit = 0;
+  e.Pattern = 1;
+  e.FacingLocked = 0;
+  e.OverlapForbidden = 0;
+  const std::vector<uint8_t> saved = f.Root->SaveToBytes();
+  f.Root->LoadFromBytes(saved.data(), saved.size());
+  const TWukgEventItem& l = f.Event(1);
+  EXPECT_EQ(l.PageId(), 1);
+  EXPECT_EQ(l.SpriteFile, "");
+  EXPECT_EQ(l.SpriteIndex, 0);
+  EXPECT_EQ(l.Transparency, 0);
+  EXPECT_EQ(l.Frequency, 2);
+  EXPECT_EQ(l.RestLimit, 0);
+  EXPECT_EQ(l.Pattern, 1);
+  EXPECT_EQ(l.FacingLocked, 0);
+  EXPECT_EQ(l.OverlapForbidden, 0);
+  EXPECT_EQ(f.Root->SaveToBytes(), saved);
+}
+
 TEST_F(EventTest, AMapChangeInsideANestedUpdateStopsTheMover) {
   // Event 2's parallel script sends the party to map 2 while event 1's step
   // asks it to move aside.
