@@ -513,6 +513,41 @@ TEST_F(EventTest, RouteSwitchOnAPageItChangesEndsTheRoute) {
   EXPECT_EQ(e.Facing, kDirUp);  // the old page's turn right did not run
 }
 
+TEST_F(EventTest, RouteSwitchToAPageOfTheSameCodesGoesOnWithThePass) {
+  // Both pages walk "switch 2 on, play a sound"; only the sounds differ.
+  auto route = [](const char* sound) {
+    return std::vector<TWukMoveRouteItem>{TWukMoveRouteItem{.Code = kMoveSwitchOn, .SwitchId = 2},
+                                          TWukMoveRouteItem{.Code = kMovePlaySound,
+                                                            .SoundName = sound,
+                                                            .SoundVolume = 100,
+                                                            .SoundTempo = 100,
+                                                            .SoundBalance = 50}};
+  };
+  Open([&](TWukMap& m) {
+    TWukEventPageItem& p = TLiveMapFixture::AddEvent(m, 1, 5, 5);
+    p.MoveType = kMoveCustom;
+    p.MoveFrequency = 8;
+    p.MoveRoute.Commands = route("Old");
+    TWukEventPageItem& p2 = *m.Events.Find(1)->Pages.GetOrCreate(2);
+    p2.Condition.Flags = kCondSwitchA;
+    p2.Condition.SwitchAId = 2;
+    p2.MoveType = kMoveCustom;
+    p2.MoveFrequency = 8;
+    p2.MoveRoute.Commands = route("New");
+  });
+  TWukgEventItem& e = f.Event(1);
+  e.RestCounter = 1000;
+  // The switch changes the page but keeps the index: the pass goes on with
+  // the route it walks, to its end.
+  f.Frame();
+  EXPECT_EQ(e.PageId(), 2);
+  EXPECT_EQ(e.RouteIndex, 0);
+  EXPECT_EQ(f.Audio.PlayedSounds(), (std::vector<std::string>{"Old"}));
+  // The next pass walks the new page's route.
+  f.Frame();
+  EXPECT_EQ(f.Audio.PlayedSounds(), (std::vector<std::string>{"Old", "New"}));
+}
+
 TEST_F(EventTest, RandomMoverRestsByItsFrequency) {
   Open([](TWukMap& m) {
     TWukEventPageItem& p = TLiveMapFixture::AddEvent(m, 1, 5, 5);
