@@ -201,6 +201,29 @@ void CheckListStream(TCatalog& List, TStream& Stream) {
   }
 }
 
+void SetChunkDefaults(TCatalogBaseItem& Record, std::initializer_list<int32_t> Ids) {
+  for (const int32_t id : Ids) {
+    TCatalogVarData desc;
+    Record.DescribeField(id, desc, true);
+    switch (desc.Kind) {
+      case fkInteger:
+        *static_cast<int32_t*>(desc.Data) = desc.IntDefault;
+        break;
+      case fkBoolean:
+        *static_cast<uint8_t*>(desc.Data) = desc.BoolDefault;
+        break;
+      case fkDouble:
+        *static_cast<double*>(desc.Data) = desc.DoubleDefault;
+        break;
+      case fkString:
+        if (desc.SkipEmpty) static_cast<std::string*>(desc.Data)->clear();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 std::vector<TSaveFileChunk> SplitSaveFile(const uint8_t* Data, size_t Size) {
   TMemoryView s(Data, static_cast<int64_t>(Size));
   if (ReadVarString(s) != kSaveSignature) throw EReadError(kInvalidSignatureText);

@@ -64,6 +64,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,13 @@ const std::array<TSaveChunk, kSaveChunkCount>& SaveChunks();
 void CheckRecordStream(TCatalogBaseItem& Shape, TStream& Stream);
 // The same for a list stream of List's item class; List is not changed.
 void CheckListStream(TCatalog& List, TStream& Stream);
+
+// Sets the fields of Record's chunks Ids to the defaults its DescribeField
+// gives (an Integer, Boolean or Double to its default, a String left out when
+// empty to empty; other kinds stay): what the writer means by leaving such a
+// chunk out. For the Clear a load runs first, in a record whose Clear takes
+// some of these fields from elsewhere (the database, a map page).
+void SetChunkDefaults(TCatalogBaseItem& Record, std::initializer_list<int32_t> Ids);
 
 // Where a chunk lies in a save file.
 struct TSaveFileChunk {

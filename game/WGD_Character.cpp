@@ -694,7 +694,6 @@ void TWukgCharacter::ExecuteMoveRoute(bool forced) {
   if (walked == nullptr || walked->CommandCount() == 0 || RouteIndexOf(forced) == nullptr) return;
   TWukgMap& map = Map();
   const uint32_t generation = map.Generation();
-  const uint32_t routes = routeChanges_;
   const int32_t start = *RouteIndexOf(forced);
   // One pass at most: every command of the route once.
   const int32_t passLength = walked->CommandCount();
@@ -718,13 +717,20 @@ void TWukgCharacter::ExecuteMoveRoute(bool forced) {
     const uint8_t oldFacing = Facing;
     const int32_t thisIndex = index;
     const TWukMoveRouteItem command = walked->CommandAt(index);
+    const TWukMoveRoute* const routeBefore = RouteOf(forced);
+    const uint32_t routes = routeChanges_;
     if (!ExecuteRouteCommand(command, index, walked->Skippable != 0, oldDirection, oldFacing, *walked))
       return;
     if (map.Generation() != generation) return;
     // A step updates the character in the way first, and that update may
     // have changed this character's page or forced or ended a route on it:
-    // the route this call walked is then over for this frame.
-    if (RouteOf(forced) != walked || routeChanges_ != routes) return;
+    // the route this call walked is then over for this frame. The route's
+    // own switch may change the page and go on: it ends the call itself
+    // when the new page's route starts over (its index back at 0); a page
+    // whose route has the same codes keeps the index, and this pass goes on
+    // with the route it walks.
+    const bool ownSwitch = command.Code == kMoveSwitchOn || command.Code == kMoveSwitchOff;
+    if (routeChanges_ != routes || (!ownSwitch && RouteOf(forced) != routeBefore)) return;
     indexPtr = RouteIndexOf(forced);
     if (indexPtr == nullptr) return;
     // A blocked step that is retried, or back where this call began.

@@ -8,6 +8,7 @@
 #include "data/WD_Map.h"
 #include "game/GameFlags.h"
 #include "game/GameState.h"
+#include "game/SaveData.h"
 #include "game/SceneLink.h"
 #include "game/WGD_Map.h"
 #include "game/WGD_Party.h"
@@ -156,10 +157,23 @@ void TWukgEventItem::Clear() {
   RouteIndex = 0;
   StartedByKey = 0;
   RefreshPage();
+  // A saved event's look and movement are its own: the chunks its record
+  // left out are at their defaults, whatever the page gives (pattern,
+  // transparency, frequency, overlap, facing lock, effective walk-through,
+  // rest limit, sprite file and index).
+  if (loading_) SetChunkDefaults(*this, {23, 24, 32, 34, 36, 51, 54, 73, 74});
 }
 
 void TWukgEventItem::LoadFromStream(TStream& Stream) {
+  // The reader clears first; that Clear chooses the page but leaves what the
+  // page would set to the record.
+  struct Loading {
+    bool& flag;
+    ~Loading() { flag = false; }
+  } loading{loading_};
+  loading_ = true;
   TWukgCharacter::LoadFromStream(Stream);
+  loading_ = false;
   if (RouteIndex < 0) RouteIndex = 0;
   BindMapEvent();
   RefreshPage();

@@ -13,6 +13,9 @@
 //   103 Boolean StartedByKey 0  it was started with the action key
 //   108 Record  the parallel interpreter (game/ScriptLink.h)
 //
+// A new event takes its page's look and movement; a saved one reads the
+// character's chunks it left out as their defaults, not as the page's.
+//
 // The list of the live events is the live map's chunk 11. A saved list is
 // read only when the party's stored map save counter equals the save counter
 // of the map file now loaded; otherwise the events stay as the map's set-up
@@ -161,6 +164,9 @@ class TWukgEventItem : public TWukgCharacter {
   // the page was chosen outside the list's refresh (on binding, on load), so
   // that the next refresh makes its table anew and every event chooses.
   uint32_t indexStamp_ = 0;
+  // While a saved record is read: its Clear leaves the page's look to the
+  // record.
+  bool loading_ = false;
 };
 
 // The list's item class makes record shapes (a saved list is checked with

@@ -220,10 +220,14 @@ void TWukgPlayerItem::Clear() {
   ExpValue = ExpForLevel(LevelValue);
   Hp = db->Parameter(0, LevelValue);
   Sp = db->Parameter(1, LevelValue);
-  TwoWeapons = db->TwoWeapons;
-  EquipmentFixed = db->EquipmentLocked;
-  AutoBattle = db->AutoBattle;
-  StrongDefenseFlag = db->StrongDefense;
+  // A saved actor's flags are its own: its record leaves out those that are
+  // off, whatever the database says.
+  if (!loading_) {
+    TwoWeapons = db->TwoWeapons;
+    EquipmentFixed = db->EquipmentLocked;
+    AutoBattle = db->AutoBattle;
+    StrongDefenseFlag = db->StrongDefense;
+  }
   for (int32_t i = 0; i < db->Learnings.Count(); ++i) {
     const TWukPlayerLearningItem* l = db->Learnings.ItemAt(i);
     if (l->Level <= LevelValue) LearnSkill(l->SkillId);

@@ -42,7 +42,8 @@
 //   90 Integer -1         class override (-1 the database actor's, 0 none)
 //   91 Integer 0          row, 0 front, 1 back
 //   92..95 Boolean 0      two weapons, equipment fixed, automatic battle,
-//                         strong defence
+//                         strong defence (a new-game actor takes them from
+//                         the database; a saved one reads a missing chunk as 0)
 //   96 Integer 0          battle graphic set override (0: the database's)
 //
 // A loaded actor is brought to what the game relies on: learnt skills
@@ -421,6 +422,9 @@ class TWukgPlayerItem : public TWukgUnitItem {
   std::vector<uint8_t> stateBlock_;
   bool classChanging_ = false;
   bool handCleanup_ = false;
+  // While a saved record is read: its Clear takes no flags from the
+  // database.
+  bool loading_ = false;
   struct TBattleItem {
     int32_t Id;
     int32_t Count;

@@ -184,7 +184,14 @@ void TWukgPlayerItem::Normalise() {
 }
 
 void TWukgPlayerItem::LoadFromStream(TStream& Stream) {
+  // The reader clears first; that Clear leaves the four flags off.
+  struct Loading {
+    bool& flag;
+    ~Loading() { flag = false; }
+  } loading{loading_};
+  loading_ = true;
   TCatalogBaseItem::LoadFromStream(Stream);
+  loading_ = false;
   UnpackBlocks();
   Normalise();
 }

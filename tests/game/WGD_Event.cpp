@@ -513,6 +513,41 @@ TEST_F(EventTest, RouteSwitchOnAPageItChangesEndsTheRoute) {
   EXPECT_EQ(e.Facing, kDirUp);  // the old page's turn right did not run
 }
 
+TEST_F(EventTest, RouteSwitchToAPageOfTheSameCodesGoesOnWithThePass) {
+  // Both pages walk "switch 2 on, play a sound"; only the sounds differ.
+  auto route = [](const char* sound) {
+    return std::vector<TWukMoveRouteItem>{TWukMoveRouteItem{.Code = kMoveSwitchOn, .SwitchId = 2},
+                                          TWukMoveRouteItem{.Code = kMovePlaySound,
+                                                            .SoundName = sound,
+                                                            .SoundVolume = 100,
+                                                            .SoundTempo = 100,
+                                                            .SoundBalance = 50}};
+  };
+  Open([&](TWukMap& m) {
+    TWukEventPageItem& p = TLiveMapFixture::AddEvent(m, 1, 5, 5);
+    p.MoveType = kMoveCustom;
+    p.MoveFrequency = 8;
+    p.MoveRoute.Commands = route("Old");
+    TWukEventPageItem& p2 = *m.Events.Find(1)->Pages.GetOrCreate(2);
+    p2.Condition.Flags = kCondSwitchA;
+    p2.Condition.SwitchAId = 2;
+    p2.MoveType = kMoveCustom;
+    p2.MoveFrequency = 8;
+    p2.MoveRoute.Commands = route("New");
+  });
+  TWukgEventItem& e = f.Event(1);
+  e.RestCounter = 1000;
+  // The switch changes the page but keeps the index: the pass goes on with
+  // the route it walks, to its end.
+  f.Frame();
+  EXPECT_EQ(e.PageId(), 2);
+  EXPECT_EQ(e.RouteIndex, 0);
+  EXPECT_EQ(f.Audio.PlayedSounds(), (std::vector<std::string>{"Old"}));
+  // The next pass walks the new page's route.
+  f.Frame();
+  EXPECT_EQ(f.Audio.PlayedSounds(), (std::vector<std::string>{"Old", "New"}));
+}
+
 TEST_F(EventTest, RandomMoverRestsByItsFrequency) {
   Open([](TWukMap& m) {
     TWukEventPageItem& p = TLiveMapFixture::AddEvent(m, 1, 5, 5);
@@ -584,6 +619,47 @@ TEST_F(EventTest, SavedEventsApplyOnlyToTheSameVersionOfTheMapFile) {
   f.Root->LoadFromBytes(saved.data(), saved.size());
   EXPECT_EQ(f.Event(1).X, 2);
   EXPECT_FALSE(f.Event(1).Started);
+}
+
+TEST_F(EventTest, ALoadedEventHasItsOwnLookNotItsPages) {
+  // The page sets a sheet, a translucent look, frequency 5, a fixed pattern
+  // and facing, and forbids overlap. The event then comes to the values a
+  // record leaves out; loaded, it has them again, not the page's.
+  f.WriteSheet("Hero");
+  Open([](TWukMap& m) {
+    TWukEventPageItem& p = TLiveMapFixture::AddEvent(m, 1, 2, 2);
+    p.CharSetName = "Hero";
+    p.CharSetIndex = 3;
+    p.Translucent = 1;
+    p.MoveFrequency = 5;
+    p.AnimationType = kAnimNone;
+    p.Pattern = 2;
+    p.ForbidOverlap = 1;
+  });
+  TWukgEventItem& e = f.Event(1);
+  ASSERT_EQ(e.SpriteFile, "Hero");
+  ASSERT_EQ(e.Transparency, 3);
+  e.SpriteFile.clear();
+  e.SpriteIndex = 0;
+  e.Transparency = 0;
+  e.Frequency = 2;
+  e.RestLimit = 0;
+  e.Pattern = 1;
+  e.FacingLocked = 0;
+  e.OverlapForbidden = 0;
+  const std::vector<uint8_t> saved = f.Root->SaveToBytes();
+  f.Root->LoadFromBytes(saved.data(), saved.size());
+  const TWukgEventItem& l = f.Event(1);
+  EXPECT_EQ(l.PageId(), 1);
+  EXPECT_EQ(l.SpriteFile, "");
+  EXPECT_EQ(l.SpriteIndex, 0);
+  EXPECT_EQ(l.Transparency, 0);
+  EXPECT_EQ(l.Frequency, 2);
+  EXPECT_EQ(l.RestLimit, 0);
+  EXPECT_EQ(l.Pattern, 1);
+  EXPECT_EQ(l.FacingLocked, 0);
+  EXPECT_EQ(l.OverlapForbidden, 0);
+  EXPECT_EQ(f.Root->SaveToBytes(), saved);
 }
 
 TEST_F(EventTest, AMapChangeInsideANestedUpdateStopsTheMover) {

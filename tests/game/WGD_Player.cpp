@@ -527,6 +527,35 @@ TEST_F(ActorTest, ADamagedRecordIsBroughtToWhatTheGameReliesOn) {
   EXPECT_EQ(f.g.State.Actors->SaveToBytes(), once);
 }
 
+TEST_F(ActorTest, FlagsLeftOutOfTheRecordReadAsOff) {
+  // Both database actors set all four flags; class 2 sets none. Actor 1's
+  // class change clears them, so its record leaves their chunks out.
+  for (int32_t id : {1, 2}) {
+    TWukPlayerItem& db = f.DbActor(id);
+    db.TwoWeapons = db.EquipmentLocked = db.AutoBattle = db.StrongDefense = 1;
+  }
+  f.Class(2).Name = "Squire";
+  f.Start();
+  A().ChangeClass(2, false, 0, 0, false);
+  const Bytes record = A().SaveToBytes();
+  f.Start();
+  f.g.State.Actors->LoadFromBytes(ListOfOne(1, record, {}));
+  auto flags = [](const TWukgPlayerItem& a) {
+    return std::vector<int32_t>{a.TwoWeapons, a.EquipmentFixed, a.AutoBattle, a.StrongDefenseFlag};
+  };
+  EXPECT_EQ(flags(A()), (std::vector<int32_t>{0, 0, 0, 0}));
+  EXPECT_FALSE(A().StrongDefense());
+  // An actor the save lacks is a new-game actor: the database's flags.
+  EXPECT_EQ(flags(f.Actor(2)), (std::vector<int32_t>{1, 1, 1, 1}));
+  // Flags that are on are written and read back; one turned off reads off.
+  f.Actor(2).TwoWeapons = 0;
+  const Bytes roster = f.g.State.Actors->SaveToBytes();
+  f.Start();
+  f.g.State.Actors->LoadFromBytes(roster);
+  EXPECT_EQ(flags(f.Actor(2)), (std::vector<int32_t>{0, 1, 1, 1}));
+  EXPECT_EQ(flags(A()), (std::vector<int32_t>{0, 0, 0, 0}));
+}
+
 TEST_F(ActorTest, TheRosterHoldsExactlyTheDatabasesActors) {
   f.DbActor(2).Name = "Mira";
   f.Start();
