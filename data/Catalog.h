@@ -241,8 +241,10 @@ class TCatalogOf : public TCatalog {
     if (!item) throw EGameError(invalidMessage_);
     return *item;
   }
+  // A negative index is the list's index error (ItemAt), one past the end
+  // the table's message.
   T& ItemByIndex(int32_t Index) const {
-    T* item = Index < 0 ? nullptr : ItemAt(Index);
+    T* item = ItemAt(Index);
     if (!item) throw EGameError(invalidMessage_);
     return *item;
   }

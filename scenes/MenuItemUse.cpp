@@ -206,7 +206,8 @@ bool TWukMenuScene::ApplySkill(TWukgPlayerItem& user, TWukgPlayerItem& target) {
         const int64_t rest = skill.AffectsHp ? int64_t{a} - 1 : int64_t{target.MaxHp()} * a / 100 - 1;
         target.Heal(static_cast<int32_t>(std::clamp<int64_t>(rest, 0, INT32_MAX)));
       }
-      worked = true;
+      // Armour that inflicts the state keeps it: nothing was cured.
+      if (!target.HasState(id)) worked = true;
     } else if (skill.ReverseStateEffect == 1 && !target.HasState(id)) {
       target.AddState(id);
       worked = true;

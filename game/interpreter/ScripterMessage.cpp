@@ -130,8 +130,9 @@ void MessageOptions(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   if (!system) return;
   system->MessageTransparent = line.Arg(0);
   system->MessagePosition = line.Arg(1);
-  system->MessageAutoAvoid = line.Arg(2) != 0 ? 1 : 0;
-  system->KeepEventsMoving = line.Arg(3) != 0 ? 1 : 0;
+  // On/off bytes, stored as given (readers test for non-zero).
+  system->MessageAutoAvoid = static_cast<uint8_t>(line.Arg(2));
+  system->KeepEventsMoving = static_cast<uint8_t>(line.Arg(3));
 }
 
 // 10130
@@ -141,7 +142,7 @@ void SetFace(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   system->FaceName = line.Text;
   system->FaceIndex = line.Arg(0);
   system->FaceRight = line.Arg(1);
-  system->FaceMirrored = line.Arg(2) != 0 ? 1 : 0;
+  system->FaceMirrored = static_cast<uint8_t>(line.Arg(2));
   system->LoadFace();
 }
 

@@ -294,16 +294,19 @@ void BattleAnimation(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   const int32_t animationId = line.Arg(0), wait = line.Arg(2);
   int32_t target = line.Arg(1);
   const bool partySide = ArgCount(line) >= 5 && line.Arg(3) != 0;
-  // Animation 0 is the troop's sound-only animation.
+  // An actor outside the party: nothing, and no wait; the animation is not
+  // even looked up.
+  if (partySide && target >= 0) {
+    int32_t slot = -1;
+    for (int32_t i = 0; state.PartyInfo && i < state.PartyInfo->MemberCount(); ++i)
+      if (state.PartyInfo->MemberId(i) == target) slot = i;
+    if (slot < 0) return;
+    target = slot;
+  }
+  // Animation 0 is the troop's sound-only animation: nothing to look up or
+  // wait for.
   const TWukAnimationItem* animation = animationId > 0 ? &DbAnimation->ItemById(animationId) : nullptr;
   if (partySide) {
-    if (target >= 0) {
-      int32_t slot = -1;
-      for (int32_t i = 0; state.PartyInfo && i < state.PartyInfo->MemberCount(); ++i)
-        if (state.PartyInfo->MemberId(i) == target) slot = i;
-      if (slot < 0) return;
-      target = slot;
-    }
     if (state.Actors) state.Actors->StartAnimation(animationId, 0, target);
   } else if (TWukgMonster* troop = Troop(s)) {
     troop->StartAnimation(animationId, 0, target);

@@ -119,7 +119,7 @@ void EscapePoint(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   point.MapId = line.Arg(0);
   point.X = line.Arg(1);
   point.Y = line.Arg(2);
-  point.SwitchOnArrival = line.Arg(3) != 0 ? 1 : 0;
+  point.SwitchOnArrival = static_cast<uint8_t>(line.Arg(3));  // a byte, as given
   point.SwitchId = line.Arg(4);
 }
 

@@ -98,7 +98,8 @@ class TWukgScriptData : public TCatalogItem {
 class TWukgScriptDataList : public TCatalogOf<TWukgScriptData> {
  public:
   TWukgScriptDataList() : TCatalogOf(kInvalidScriptFrameText) {}
-  // The frame at a 0-based index; "指定了无效的命令。" when there is none.
+  // The frame at a 0-based index; "指定了无效的命令。" past the top, the list's
+  // index error below 0.
   TWukgScriptData& Frame(int32_t Index) const { return ItemByIndex(Index); }
   // Removes the top frame (nothing when none is held).
   void PopTop() {

@@ -441,14 +441,20 @@ TEST(List, TypedLookupsRaiseTheTablesMessage) {
   l.SetCount(1);
   EXPECT_EQ(l.ItemById(1).ID, 1);
   EXPECT_EQ(&l.ItemByIndex(0), l.ItemAt(0));
-  for (auto lookup : {+[](TSubList& t) { t.ItemById(2); }, +[](TSubList& t) { t.ItemByIndex(1); },
-                      +[](TSubList& t) { t.ItemByIndex(-1); }}) {
+  for (auto lookup : {+[](TSubList& t) { t.ItemById(2); }, +[](TSubList& t) { t.ItemByIndex(1); }}) {
     try {
       lookup(l);
       ADD_FAILURE() << "no error";
     } catch (const EGameError& e) {
       EXPECT_STREQ(e.what(), "指定了无效的测试项。");
     }
+  }
+  // A negative index is the list's own index error, before the table's.
+  try {
+    l.ItemByIndex(-1);
+    ADD_FAILURE() << "no error";
+  } catch (const EListError& e) {
+    EXPECT_STREQ(e.what(), "列表索引越界 (-1)");
   }
 }
 

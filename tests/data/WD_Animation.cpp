@@ -181,9 +181,8 @@ TEST(WukAnimation, LookupMissesRaiseTheTableMessage) {
   TWukAnimation list;
   list.SetCount(2);
   EXPECT_EQ(list.ItemById(2).ID, 2);
-  for (auto lookup :
-       {+[](TWukAnimation& l) { l.ItemById(3); }, +[](TWukAnimation& l) { l.ItemById(0); },
-        +[](TWukAnimation& l) { l.ItemByIndex(2); }, +[](TWukAnimation& l) { l.ItemByIndex(-1); }}) {
+  for (auto lookup : {+[](TWukAnimation& l) { l.ItemById(3); }, +[](TWukAnimation& l) { l.ItemById(0); },
+                      +[](TWukAnimation& l) { l.ItemByIndex(2); }}) {
     try {
       lookup(list);
       ADD_FAILURE() << "no error";
@@ -191,4 +190,5 @@ TEST(WukAnimation, LookupMissesRaiseTheTableMessage) {
       EXPECT_STREQ(e.what(), "指定了无效的战斗动画。");
     }
   }
+  EXPECT_THROW(list.ItemByIndex(-1), EListError);
 }

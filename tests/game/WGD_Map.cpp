@@ -325,6 +325,29 @@ TEST_F(LiveMapTest, ALoadedTileSetOverrideIsBoundAgain) {
   }
 }
 
+// A game whose party has not entered a map yet (the title's, before New
+// Game) is read back without a map: it is what a load that fails at the
+// title restores.
+TEST_F(LiveMapTest, AGameOnNoMapLoadsWithoutAMap) {
+  Open(20, 15, 0, [](TWukMap& m) { TLiveMapFixture::AddEvent(m, 2, 3, 3); });
+  f.State.System->FaceName = "NoSuchFace";
+  const std::vector<uint8_t> failing = f.Root->SaveToBytes();
+  f.Root->Clear();
+  ASSERT_EQ(f.Party().MapId, 0);
+  f.State.System->SetVariable(3, 7);
+  const std::vector<uint8_t> title = f.Root->SaveToBytes();
+  EXPECT_THROW(f.Root->LoadFromBytes(failing.data(), failing.size()), EGameError);
+  EXPECT_EQ(f.Party().MapId, 0);
+  EXPECT_EQ(f.State.System->Variable(3), 7) << "the game before the load is back";
+
+  f.Enter(1, 2, 2);
+  ASSERT_EQ(f.Map().Events.Count(), 1);
+  ASSERT_NO_THROW(f.Root->LoadFromBytes(title.data(), title.size()));
+  EXPECT_EQ(f.Party().MapId, 0);
+  EXPECT_EQ(f.Map().Events.Count(), 0);
+  EXPECT_EQ(f.State.System->Variable(3), 7);
+}
+
 TEST_F(LiveMapTest, ASaveWhoseTileSetOverrideTheDatabaseDroppedLoadsWithTheMapsOwn) {
   DbChipSet->GetOrCreate(2)->UpperPassability[0] = 0;  // nothing passes on tile set 2
   Open(20, 15, 0, {}, 4, 6);

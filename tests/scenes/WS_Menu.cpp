@@ -219,6 +219,68 @@ TEST(MenuScene, MedicineHealsRefusesAndRevives) {
   }
 }
 
+// A cure of a state that worn armour keeps would change nothing: the item
+// and the skill are both refused with the buzzer and cost nothing; on a
+// member without the armour both cure.
+TEST(MenuScene, ACureOfAStateWornArmourKeepsIsRefused) {
+  constexpr int32_t kCurse = 3, kRing = 20, kAntidote = 21, kPurge = 8;
+  for (const bool bySkill : {false, true}) {
+    SCOPED_TRACE(bySkill ? "skill" : "item");
+    TMenuFixture f;
+    TWukStatusItem& curse = *DbStatus->GetOrCreate(kCurse);
+    curse.Name = "Curse";
+    curse.Persistence = 1;
+    TWukItemItem& ring = *DbItem->GetOrCreate(kRing);
+    ring.Name = "Ring";
+    ring.Kind = kItemAccessory;
+    ring.StateMode = 1;
+    ring.SetStateFlagCount(kCurse);
+    ring.States[kCurse - 1] = 1;
+    TWukItemItem& antidote = *DbItem->GetOrCreate(kAntidote);
+    antidote.Name = "Antidote";
+    antidote.Kind = kItemMedicine;
+    antidote.SetStateFlagCount(kCurse);
+    antidote.States[kCurse - 1] = 1;
+    TWukSkillItem& purge = *DbSkill->GetOrCreate(kPurge);
+    purge.Name = "Purge";
+    purge.Kind = kSkillNormal;
+    purge.Scope = 3;
+    purge.UsableOnField = 1;
+    purge.Cost = 4;
+    purge.SetStateFlagCount(kCurse);
+    purge.States[kCurse - 1] = 1;
+    f.Members({1, 2});
+    f.Actor(1).SetEquipment(4, kRing);
+    f.Actor(1).AddState(kCurse);
+    f.Actor(2).AddState(kCurse);
+    f.State.PartyInfo->AddItem(kAntidote, 2);
+    f.Actor(1).LearnSkill(kPurge);
+    const int32_t sp = f.Actor(1).Sp;
+    if (bySkill) {
+      f.Command(1);
+      f.Key(TMultiInput::btnDecision);  // Aldo
+      f.Key(TMultiInput::btnDecision);  // Purge
+      ASSERT_EQ(f.menu->Mode, menuSkillTarget);
+      f.Audio.Clear();
+      f.Key(TMultiInput::btnDecision);  // on Aldo, who wears the ring
+    } else {
+      f.UseItemOn(0, 0);
+    }
+    EXPECT_EQ(f.Played(), kBuzzer);
+    EXPECT_TRUE(f.Actor(1).HasState(kCurse));
+    EXPECT_EQ(f.Actor(1).Sp, sp);
+    EXPECT_EQ(f.State.PartyInfo->ItemCount(kAntidote), 2);
+
+    f.Key(TMultiInput::btnDown);
+    f.Audio.Clear();
+    f.Key(TMultiInput::btnDecision);  // on Brin
+    EXPECT_NE(f.Played(), kBuzzer);
+    EXPECT_FALSE(f.Actor(2).HasState(kCurse));
+    EXPECT_EQ(f.Actor(1).Sp, bySkill ? sp - 4 : sp);
+    EXPECT_EQ(f.State.PartyInfo->ItemCount(kAntidote), bySkill ? 2 : 1);
+  }
+}
+
 // A book teaches its skill once; a seed raises the parameter; a switch item
 // turns its switch on and closes the menu.
 TEST(MenuScene, BooksSeedsAndSwitchItems) {

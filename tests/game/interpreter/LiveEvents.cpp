@@ -109,6 +109,39 @@ TEST_F(LiveEvents, APageChangeWhileItsParallelChoiceIsOpenLeavesTheAnswerNowhere
   EXPECT_EQ(f.Var(1), 0);
 }
 
+// Every command that stores a value in a variable lets the map events
+// choose their pages again at once, the damage command's stored value too.
+TEST_F(LiveEvents, StoringAValueInAVariableLetsTheEventsChooseTheirPagesAgain) {
+  Open(1, [](TWukMap& m) {
+    TLiveMapFixture::AddEvent(m, 1, 5, 5);
+    TWukEventPageItem& p2 = Page(m, 1, 2);
+    p2.Condition.Flags = kCondVariable;
+    p2.Condition.VariableId = 9;
+    p2.Condition.VariableValue = 1;
+    p2.Condition.CompareOp = kCompareAtLeast;
+  });
+  struct Case {
+    const char* what;
+    TWukEventScriptLine line;
+  };
+  const Case cases[] = {
+      {"the party's map (10820)", L(10820, 0, {9, 0, 0})},
+      {"a terrain id (10910)", L(10910, 0, {0, 11, 11, 9})},
+      {"an event id (10920)", L(10920, 0, {0, 5, 5, 9})},
+      {"the damage (10500)", L(10500, 0, {1, 1, 3, 0, 0, 0, 1, 9})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    f.System().SetVariable(9, 0);
+    f.Map().Events.RefreshAllPages();
+    ASSERT_EQ(f.Event(1).PageId(), 1);
+    f.Main().StartScript(0, Script({c.line, L(0)}));
+    f.Main().ExecuteCommand();
+    EXPECT_GE(f.Var(9), 1);
+    EXPECT_EQ(f.Event(1).PageId(), 2);
+  }
+}
+
 TEST_F(LiveEvents, AMapEventStartedBesideAnAutomaticCommonEventRunsFirst) {
   // Common event 1 starts by itself while switch 5 is on and turns it off;
   // map event 1 starts by itself on page 1 and moves to its empty page 2.

@@ -182,6 +182,32 @@ TEST_F(MapScript, PositionsTerrainAndEventsIntoVariables) {
   EXPECT_EQ(Var(7), 0);
 }
 
+// An erased event takes no part in the map: its route never moves on, so
+// the wait for every route passes over it instead of waiting for ever.
+TEST_F(MapScript, TheWaitForRoutesPassesOverAnErasedEvent) {
+  const int frames =
+      Run(Script({L(11330, 0, {10005, 8, 0, 0, 1, 1}), L(12320), L(11340), SetVar(1, 1), L(0)}));
+  EXPECT_EQ(Var(1), 1);
+  EXPECT_LE(frames, 1);
+  EXPECT_TRUE(f.Event(3).ForcedRouteRunning);
+  EXPECT_EQ(f.Event(3).X, 5);
+}
+
+// A route that changes the graphic to an empty sheet name makes the
+// character a tile of the tile set (its index the tile's), as a page without
+// a sheet is; no sheet of no name is read.
+TEST_F(MapScript, ARouteThatSetsAnEmptySheetNameMakesTheCharacterATile) {
+  f.WriteSheet("Hero");
+  TWukgEventItem& e = f.Event(3);
+  e.SetGraphic("Hero", 2);
+  e.Layer = 0;
+  ASSERT_EQ(f.Map().TileEventAt(5, 5, 0), 0);
+  Run(Script({L(11330, 0, {10005, 8, 0, 0, 34, 0, 5}), L(11340), L(0)}));
+  EXPECT_EQ(e.SpriteFile, "");
+  EXPECT_EQ(e.SpriteIndex, 5);
+  EXPECT_EQ(f.Map().TileEventAt(5, 5, 0), 10005);
+}
+
 TEST_F(MapScript, TransparencyFlashAndVehicleGraphic) {
   Run(Script({L(11310, 0, {0}), L(0)}));
   EXPECT_TRUE(f.Party().Hidden);

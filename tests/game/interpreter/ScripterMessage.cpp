@@ -193,3 +193,17 @@ TEST(ScripterMessage, FaceAndOptionsGoToTheSystemRecord) {
   EXPECT_EQ(f.System().FaceMirrored, 1);
   EXPECT_EQ(f.g.MessageWindow.Lines, (std::vector<std::string>{"a"}));
 }
+
+// Auto-avoid, keep events moving and the mirrored face are bytes: the
+// argument's low byte is stored as it stands (readers test for non-zero).
+TEST(ScripterMessage, OnOffOptionsKeepTheByteGiven) {
+  for (const int32_t arg : {0, 1, 2, 255, 256, 258}) {
+    SCOPED_TRACE(arg);
+    TScriptFixture f;
+    f.Run(Script({L(10120, 0, {0, 2, arg, arg}), L(10130, 0, {0, 0, arg}, ""), L(0)}));
+    const auto low = static_cast<uint8_t>(arg);
+    EXPECT_EQ(f.System().MessageAutoAvoid, low);
+    EXPECT_EQ(f.System().KeepEventsMoving, low);
+    EXPECT_EQ(f.System().FaceMirrored, low);
+  }
+}

@@ -358,6 +358,46 @@ TEST_F(SceneCommandTest, BattleAnimationsWaitTwoFramesAFrame) {
   EXPECT_EQ(f.Game().Actors->AnimationTarget, slot);
 }
 
+// Animations the database lacks and animation 0. An actor outside the party
+// is looked for first: nothing starts and nothing is asked of the database.
+// Animation 0 is the troop's sound-only animation and waits for nothing; the
+// party has none, so on the party it starts nothing.
+TEST_F(SceneCommandTest, BattleAnimationsOutsideThePartyOrOfIdZero) {
+  f.Fight(1);
+  struct Case {
+    const char* what;
+    std::vector<int32_t> args;
+    bool troopRuns, partyRuns;
+  };
+  const Case cases[] = {
+      {"missing, on an actor outside the party, with a wait", {9, 3, 1, 1, 0}, false, false},
+      {"missing, on an actor outside the party", {9, 3, 0, 1, 0}, false, false},
+      {"0 on the troop, with a wait", {0, -1, 1}, true, false},
+      {"0 on the party, with a wait", {0, -1, 1, 1, 0}, false, false},
+      {"0 on a member", {0, 1, 0, 1, 0}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    f.Troop().AnimationRunning = false;
+    f.Game().Actors->ClearAnimation();
+    Main().WaitCounter = 0;
+    EXPECT_NO_THROW(Run({L(13260, 0, c.args)}, 1));
+    EXPECT_EQ(Main().WaitCounter, 0);
+    EXPECT_EQ(f.Troop().AnimationRunning, c.troopRuns);
+    EXPECT_EQ(f.Game().Actors->AnimationRunning, c.partyRuns);
+  }
+  // A missing animation on a member or on the troop is the table's message.
+  for (const std::vector<int32_t>& args :
+       {std::vector<int32_t>{9, 1, 0, 1, 0}, std::vector<int32_t>{9, -1, 0}}) {
+    try {
+      Run({L(13260, 0, args)}, 1);
+      ADD_FAILURE() << "no error";
+    } catch (const EGameError& e) {
+      EXPECT_STREQ(e.what(), "指定了无效的战斗动画。");
+    }
+  }
+}
+
 TEST_F(SceneCommandTest, BattleConditionKindsAndTheElseCase) {
   f.Fight(1);
   f.Game().System->SetSwitch(4, 1);

@@ -73,6 +73,17 @@ TEST(ScripterSystem, TeleportListAndEscapePoint) {
   EXPECT_EQ(loaded.TargetAt(1).ID, 4);
 }
 
+// The escape point's switch flag is a byte like the permissions: stored as
+// the argument's low byte.
+TEST(ScripterSystem, TheEscapePointKeepsItsSwitchFlagsByte) {
+  for (const int32_t arg : {0, 1, 2, 255, 256, 258}) {
+    SCOPED_TRACE(arg);
+    TScriptFixture f;
+    f.Run(Script({L(11830, 0, {2, 10, 11, arg, 4}), L(0)}));
+    EXPECT_EQ(f.g.State.Teleport->EscapePoint().SwitchOnArrival, static_cast<uint8_t>(arg));
+  }
+}
+
 TEST(ScripterSystem, PermissionsSaveScreenAndMenu) {
   TScriptFixture f;
   f.Main().StartScript(0, Script({L(11820, 0, {0}), L(11840, 0, {2}), L(11930, 0, {0}), L(11960, 0, {0}),
