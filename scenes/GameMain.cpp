@@ -263,9 +263,8 @@ void TFormWukGameMain::StartBattleTest() {
   if (!ParseArgInteger(ParamStr(4), troop) || !ParseArgInteger(ParamStr(5), placement) ||
       !ParseArgInteger(ParamStr(6), condition) || !ParseArgInteger(ParamStr(7), terrain))
     throw EGameError(kInvalidTroopText);
-  // The battle knows five conditions; any other would index past its tables.
-  if (condition < 0 || condition > 4) throw EGameError(kInvalidTroopText);
-  // The troop is checked when the battle starts.
+  // The troop is checked when the battle starts; a condition outside the
+  // five is fought there as a normal battle.
   battle.TroopId = troop;
   battle.PlacementMode = placement;
   battle.BattleCondition = condition;

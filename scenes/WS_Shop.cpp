@@ -145,7 +145,7 @@ void TWukShopScene::ShowMenu(bool firstTime) {
   TWukWindow& w = ShopMessageWindow;
   w.LeftMargin = TextX + 6;
   w.TopMargin = w.CursorHeight + 8;
-  w.ItemWidth = (State().System->FaceVisible() ? 220 : 292) - 8;
+  w.ItemWidth = State().System->FaceVisible() ? 220 : 292;
   w.ItemCount = 3;
   w.Refresh();
   w.DrawText(TextX, 8, Cut(firstTime ? t.Shop1 : t.Shop2, MaxChars), 0, true);

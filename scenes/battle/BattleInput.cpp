@@ -224,6 +224,16 @@ bool TWukBattleScene::CommandWindowUpdate() {
   return queued;
 }
 
+void TWukBattleScene::EndCommandInput() {
+  CommandWindow.Hide();
+  SkillWindow.Hide();
+  ItemWindow.Hide();
+  AllyTargetWindow.Hide();
+  ChoosingEnemy = false;
+  StatusWindow.ShowCursor(false);
+  PartyCommandWindow.ShowCursor(false);
+}
+
 // ---------------------------------------------------------------------------
 // Slides
 
@@ -482,6 +492,9 @@ bool TWukBattleScene::ChooseItem() {
           ItemWindow.Hide();
           return true;
         }
+        // As with skills: the commands an ally choice previewed do not stay
+        // over the list.
+        CommandWindow.Hide();
         showList();
       } else {
         system.PlaySound(system.BuzzerSound());

@@ -253,6 +253,9 @@ void TWukBattleScene::Victory() {
   TGameState& state = State();
   TWukgSystem& system = *state.System;
   EndStage = 2;
+  // What the player was entering ends with the battle: no commands, lists
+  // or target cursors stay on screen during the closing lines.
+  EndCommandInput();
   system.PlayMusic(system.VictoryMusic(), false);
   WaitFrames(30, 30);
   BattleMessageWindow.Hide();
@@ -301,6 +304,7 @@ void TWukBattleScene::Defeat() {
   TGameState& state = State();
   TWukgSystem& system = *state.System;
   EndStage = 1;
+  EndCommandInput();
   system.PlayMusic(system.GameOverMusic(), false);
   WaitFrames(60, 60);
   BattleMessageWindow.Hide();

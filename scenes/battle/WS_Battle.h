@@ -168,6 +168,11 @@ class TWukBattleScene : public TWukScene, public TBattleSceneLink {
   void OpenActorCommand(int32_t PartyIndex);
   void OpenCommandForCursor();
   void CloseActorCommand();
+  // Ends the command input when the battle's end begins: the commands, the
+  // lists and the ally choice are hidden, the enemy aim and the hands of the
+  // status and party command windows end. A choice running beneath never
+  // resumes, since the end leaves the battle.
+  void EndCommandInput();
   void SlideToGauges();
   void SlideToPartyCommand();
   bool ChooseEnemyTarget();

@@ -50,7 +50,7 @@ void TWukNameViewWindow::Open() {
   Setup(96, 40, 192, 32);
   LeftMargin = 48;
   TopMargin = 8;
-  ItemWidth = 12 - 8;
+  ItemWidth = 12;
   CursorHeight = 16;
   ItemCount = 1;
   Name.clear();
@@ -115,7 +115,7 @@ void TWukNameInputWindow::SetCell(int32_t x, int32_t y) {
   RedrawItem(0, false);
   LeftMargin = CellLeft(x);
   TopMargin = 16 * y + 8;
-  ItemWidth = (CellText(Page, y, x).rfind('<', 0) == 0 ? 36 : 12) - 8;
+  ItemWidth = CellText(Page, y, x).rfind('<', 0) == 0 ? 36 : 12;
   BlinkCounter = 0;
   RedrawItem(0, true);
 }

@@ -90,7 +90,7 @@ void TWukShopItemNumberWindow::Open() {
   ItemCount = 1;
   LeftMargin = 158;
   TopMargin = 40;
-  ItemWidth = 12 - 8;
+  ItemWidth = 12;
   SetActive(true);
 }
 

@@ -279,18 +279,20 @@ TEST(GameMain, ResetWaitsForF12AndTwentyFrames) {
 // The test battle: scene 2 from the start; leaving it closes the program.
 // Missing or bad numbers end it with one error box; so does a terrain the
 // database lacks, but only where its backdrop is wanted (placement 0 with
-// automatic placement).
+// automatic placement). A condition the battle does not know is handed on
+// as it stands: the battle fights it as a normal one.
 TEST(GameMain, BattleTestArguments) {
   struct Case {
     Args args;
     bool ok;
-    int32_t autoPlacement = 0, terrain = 1;
+    int32_t autoPlacement = 0, terrain = 1, condition = 4;
   };
   const Case cases[] = {
       {{"BattleTest", "", "Window", "3", "0", "4", "1"}, true},
       {{"BattleTest", "", "Window", "3", "0", "0"}, false},
       {{"BattleTest", "", "Window", "abc", "0", "0", "1"}, false},
-      {{"BattleTest", "", "Window", "3", "0", "5", "1"}, false},  // no such battle condition
+      {{"BattleTest", "", "Window", "3", "0", "5", "1"}, true, 0, 1, 5},  // no such battle condition
+      {{"BattleTest", "", "Window", "3", "0", "-1", "1"}, true, 0, 1, -1},
       {{"BattleTest", "", "Window", "99999999999", "0", "0", "1"}, false},
       {{"BattleTest", "", "Window", "3", "1", "4", "9"}, true, 1, 9},  // terrain 9 is not in the database
       {{"BattleTest", "", "Window", "3", "0", "4", "9"}, true, 0, 9},
@@ -317,7 +319,7 @@ TEST(GameMain, BattleTestArguments) {
       EXPECT_EQ(status, 0);
       EXPECT_EQ(battlePasses, 3);
       EXPECT_EQ(got.TroopId, 3);
-      EXPECT_EQ(got.BattleCondition, 4);
+      EXPECT_EQ(got.BattleCondition, c.condition);
       EXPECT_EQ(got.TerrainId, c.terrain);
       EXPECT_TRUE(got.EscapeAllowed);
       EXPECT_TRUE(h.Host().boxes.Shown().empty());

@@ -124,10 +124,13 @@ TEST_F(NameRulesTest, TheTableCursorWrapsAndSkipsTheEmptyCells) {
     const bool moved = c.toX != c.x || c.toY != c.y;
     EXPECT_EQ(audio.PlayedSounds(), moved ? std::vector<std::string>{"Cursor"} : std::vector<std::string>{});
     // The cursor cell: 24 a column, 6 more right of the middle; the page
-    // and confirm cells three cells wide.
-    EXPECT_EQ(w.LeftMargin, 24 * c.toX + (c.toX <= 4 ? 8 : 14));
+    // and confirm cells three cells wide. The box stands 4 pixels around
+    // the cell's 12 (or 36) pixels of text.
+    const int32_t left = 24 * c.toX + (c.toX <= 4 ? 8 : 14);
+    const int32_t width = c.toY == 8 && (c.toX == 6 || c.toX == 8) ? 36 : 12;
+    EXPECT_EQ(w.LeftMargin, left);
     EXPECT_EQ(w.TopMargin, 16 * c.toY + 8);
-    EXPECT_EQ(w.ItemWidth + 8, c.toY == 8 && (c.toX == 6 || c.toX == 8) ? 36 : 12);
+    EXPECT_EQ(w.ItemRect(0), Bounds(left - 4, 16 * c.toY + 8, width + 8, 16));
   }
 }
 
@@ -140,7 +143,7 @@ TEST_F(NameRulesTest, ThePageCellSwitchesTheTable) {
   EXPECT_EQ(scene->NameInput.Page, 0);
   EXPECT_EQ(audio.PlayedSounds(), std::vector<std::string>{"Decision"});
   EXPECT_EQ(scene->NameInput.CursorX, Table::kSwitchColumn);
-  EXPECT_EQ(scene->NameInput.ItemWidth + 8, 36);
+  EXPECT_EQ(scene->NameInput.ItemWidth, 36);
   EXPECT_EQ(Name(), "") << "the page cell adds nothing";
   Pick(0, 0);
   Pick(Table::kSwitchColumn, Table::kCommandRow);
@@ -158,12 +161,13 @@ TEST_F(NameRulesTest, SixCharactersThenTheBuzzerAndEraseBackToEmpty) {
   EXPECT_EQ(Shown(), "____________");
   for (int32_t i = 0; i < 6; ++i) {
     EXPECT_EQ(scene->NameView.LeftMargin, 16 * i + 48) << "the next free cell";
+    EXPECT_EQ(scene->NameView.ItemRect(0), Bounds(16 * i + 44, 8, 20, 16)) << "4 pixels around the cell";
     Pick(i, 1);
     EXPECT_EQ(scene->NameInput.CursorY, i < 5 ? 1 : Table::kCommandRow);
   }
   EXPECT_EQ(Name(), Cp("かきくけこざ"));
   EXPECT_EQ(scene->NameInput.CursorX, Table::kConfirmColumn);
-  EXPECT_EQ(scene->NameInput.ItemWidth + 8, 36);
+  EXPECT_EQ(scene->NameInput.ItemWidth, 36);
   EXPECT_EQ(Shown(), "############");
   audio.Clear();
   Pick(0, 0);

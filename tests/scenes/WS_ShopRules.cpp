@@ -151,6 +151,37 @@ TEST_F(ShopRulesTest, QuantityKeysStayWithinOneAndTheMaximum) {
   EXPECT_EQ(text_probe::ReadText(shop->NumberWindow.ContentsSheet, 128 - 6, 72, 8), "       4");
 }
 
+// The cursor boxes stand 4 pixels around what they pick: the menu's command
+// rows span the message window's own choice rows (292 wide, 220 beside a
+// face), and the quantity box holds its two digits at x 158.
+TEST_F(ShopRulesTest, TheCursorBoxesHoldWhatTheyPick) {
+  struct Case {
+    const char* face;
+    int32_t right;
+    TRect commands;
+  };
+  const Case cases[] = {
+      {"", 0, Bounds(10, 24, 300, 16)},
+      {"Face", 0, Bounds(82, 24, 228, 16)},
+      {"Face", 1, Bounds(10, 24, 228, 16)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "face '" << c.face << "' right " << c.right);
+    System().FaceName = c.face;
+    System().FaceRight = c.right;
+    System().EventMessage = 1;
+    shop = std::make_unique<TWukShopScene>(g.State);
+    shop->ResultTarget = TBranchRef(branches, 1, 0);
+    Open(0, {kWare});
+    EXPECT_EQ(shop->ShopMessageWindow.ItemRect(0), c.commands);
+  }
+  Stock(100, 0);
+  Key(TMultiInput::btnDecision);  // Buy
+  Key(TMultiInput::btnDecision);  // the ware
+  ASSERT_EQ(shop->NumberWindow.Quantity, 1);
+  EXPECT_EQ(shop->NumberWindow.ItemRect(0), Bounds(154, 40, 20, 16));
+}
+
 // Too little gold, 99 already owned, a shop without goods: the buzzer, and
 // the list stays with nothing spent. No goods still show one empty row.
 TEST_F(ShopRulesTest, PurchasesTheListRefuses) {

@@ -3,8 +3,10 @@
 // through the chain of choices, the status cursor that visits only ready
 // members and the preview that follows it, an automatic actor taken first,
 // the row change refused to the last member of the exposed row, a skill's
-// target cancelled back to the skill list, the item list's shared place, and
-// the battle message window's four lines.
+// target cancelled back to the skill list, an ally target cancelled back to
+// a list with no commands over it, the item list's shared place, the command
+// input ended by the battle's end, and the battle message window's four
+// lines.
 #include "scenes/battle/WS_BattleWindows.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +359,45 @@ TEST(BattleWindows, CancellingASkillsTargetReturnsToTheSkillList) {
   EXPECT_FALSE(f.Queued(1));
 }
 
+// In the party-command layout the ally choice previews the commands beside
+// it; cancelling it goes back to the skill or item list with that preview
+// gone, so that it does not stand over the list.
+TEST(BattleWindows, AnAllyTargetCancelledLeavesNoCommandsOverTheList) {
+  for (const bool item : {false, true}) {
+    SCOPED_TRACE(item ? "item" : "skill");
+    TInputFixture f;
+    TWukSkillItem& skill = f.Skill(1);
+    skill.Scope = 3;
+    skill.UsableInBattle = 1;
+    skill.Cost = 0;
+    TWukItemItem& potion = f.Item(1);
+    potion.Kind = kItemMedicine;
+    potion.HpRecovery = 10;
+    f.Open(1, 1);
+    f.Actor(1).LearnSkill(1);
+    f.Party().AddItem(1, 5);
+    f.Ready(1);
+    const TWukWindow& list = item ? static_cast<const TWukWindow&>(f.scene->ItemWindow)
+                                  : static_cast<const TWukWindow&>(f.scene->SkillWindow);
+    bool aimed = false, listedAgain = false, commandsOverList = false;
+    f.OnFrame = [&] {
+      if (f.scene->AllyTargetWindow.Active) aimed = true;
+      if (aimed && !f.scene->AllyTargetWindow.IsVisible() && list.Active) {
+        listedAgain = true;
+        commandsOverList = commandsOverList || f.scene->CommandWindow.IsVisible();
+      }
+    };
+    // The actor, the command, the first entry, back from its target, back
+    // from the list.
+    if (item) f.Keys({VK_RETURN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_RETURN, VK_ESCAPE, VK_ESCAPE});
+    else f.Keys({VK_RETURN, VK_DOWN, VK_RETURN, VK_RETURN, VK_ESCAPE, VK_ESCAPE});
+    ASSERT_TRUE(f.FramesUntil([&] { return f.KeysDone() && f.Commanding(); }));
+    EXPECT_TRUE(listedAgain);
+    EXPECT_FALSE(commandsOverList);
+    EXPECT_FALSE(f.Queued(1));
+  }
+}
+
 // The item list's place is the battle's, shared by every actor, and taken
 // up again only when its cursor was past the first entry.
 TEST(BattleWindows, TheItemListsPlaceIsSharedByTheActors) {
@@ -384,6 +425,82 @@ TEST(BattleWindows, TheItemListsPlaceIsSharedByTheActors) {
   f.Keys({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE});
   ASSERT_TRUE(f.FramesUntil([&] { return f.KeysDone() && f.Commanding(); }));
   EXPECT_EQ(cursor, 2);
+}
+
+// The command input ends with the battle: whether the last enemy falls (or
+// the last member) while a ready member's commands are previewed, while a
+// member aims at an enemy or picks from the item list, neither commands, nor
+// lists, nor the target cursor, nor the hand over the ready member stay on
+// screen during the victory and level-up lines, or the defeat's line.
+TEST(BattleWindows, TheCommandInputEndsWithTheBattle) {
+  enum Moment { previewed, aiming, listing, automatic };
+  struct Case {
+    int32_t layout;
+    Moment moment;
+    bool defeat = false;
+  };
+  const Case cases[] = {{2, previewed}, {2, aiming},  {2, listing},      {2, automatic},    {1, previewed},
+                        {1, aiming},    {0, listing}, {2, aiming, true}, {1, listing, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "layout " << c.layout << " moment " << c.moment << " defeat "
+                                    << c.defeat);
+    TInputFixture f;
+    f.Enemy(1).Exp = 5000;
+    f.Item(1).Kind = kItemMedicine;
+    f.Open(c.layout, 2);
+    f.Party().AddItem(1, 5);
+    if (c.moment == automatic) f.scene->CommandAuto();
+    f.Ready(1);
+    const int32_t level = f.Actor(1).Level();
+    // The actor (taken by decision where there is a choice), then Attack or
+    // Item.
+    const bool choice = c.layout != 0;
+    if (c.moment == aiming && choice) f.Keys({VK_RETURN, VK_RETURN});
+    else if (c.moment == aiming) f.Keys({VK_RETURN});
+    else if (c.moment == listing && choice) f.Keys({VK_RETURN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+    else if (c.moment == listing) f.Keys({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+    auto atMoment = [&] {
+      switch (c.moment) {
+        case previewed:
+          return f.scene->StatusWindow.Active && f.scene->CommandWindow.IsVisible();
+        case aiming:
+          return f.scene->ChoosingEnemy;
+        case listing:
+          return f.scene->ItemWindow.Active;
+        case automatic:
+          return f.Queued(1);
+      }
+      return false;
+    };
+    bool fell = false, pressing = false, lines = false, leftOver = false;
+    f.OnFrame = [&] {
+      TWukBattleScene& s = *f.scene;
+      if (!fell && atMoment()) {
+        for (int32_t i = 0; i < 2; ++i) {
+          if (c.defeat) f.Actor(i + 1).Damage(9999, true);
+          else f.Foe(i).Damage(9999, true);
+        }
+        fell = true;
+      }
+      // Decision from the end's first frame on, through every page; none
+      // before, so that the choice under way is still open.
+      if (s.EndStage != 0 && !pressing) {
+        f.Every(4);
+        pressing = true;
+      }
+      if (s.EndStage == (c.defeat ? 1 : 2) && f.window->IsVisible()) {
+        lines = true;
+        leftOver = leftOver || s.CommandWindow.IsVisible() || s.ChoosingEnemy || s.SkillWindow.IsVisible() ||
+                   s.ItemWindow.IsVisible() || s.ItemWindow.HelpWindow.IsVisible() ||
+                   s.AllyTargetWindow.IsVisible() || (s.StatusWindow.CursorShown && s.StatusWindow.Active);
+      }
+    };
+    ASSERT_TRUE(f.FramesUntil([&] { return f.Game().SceneIndex() != sceneBattle; }, 3000));
+    EXPECT_TRUE(fell);
+    EXPECT_TRUE(lines);
+    if (!c.defeat) EXPECT_GT(f.Actor(1).Level(), level) << "the level-up lines were shown";
+    EXPECT_FALSE(leftOver);
+  }
 }
 
 // Four lines are held; a fifth is an assertion failure of the battle's unit.
