@@ -1,10 +1,10 @@
 #include "data/HelperUtils.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
 
 #include "platform/clock/local_time.h"
 #include "platform/fs/atomic_write.h"
+#include "platform/fs/file_io.h"
 #include "platform/fs/ini_file.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/fs/user_folders.h"
@@ -48,10 +48,9 @@ std::string DocumentsFolder() {
 bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool ForceDirectories(const std::string& path) {
-  if (path.empty()) return false;
-  std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  return std::filesystem::is_directory(path, ec);
+  const int error = platform::MakeFolders(path);
+  errno = error;
+  return error == 0;
 }
 
 bool FileExists(const std::string& path) { return platform::FileExists(path); }

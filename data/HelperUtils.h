@@ -40,7 +40,8 @@ std::string AddTrailingBackslash(const std::string& path);
 std::string DocumentsFolder();
 
 // Makes the folder and every missing folder above it; true when it exists
-// afterwards.
+// afterwards, else false with the error code of the step that failed in
+// errno.
 bool ForceDirectories(const std::string& path);
 
 // A regular file is there.

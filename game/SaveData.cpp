@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "data/DataBaseObj.h"
 #include "data/HelperUtils.h"
@@ -386,12 +387,25 @@ std::string TWukgSaveData::SaveFolder() const {
   return GameFolder;
 }
 
-std::string TWukgSaveData::GetFileName(int32_t Slot) {
-  const std::string folder = SaveFolder();
-  if (!ForceDirectories(folder)) throw EGameError(std::string(kCannotCreateFolderText) + " " + folder);
+std::string TWukgSaveData::SlotFileName(int32_t Slot) const {
   char name[32];
   std::snprintf(name, sizeof name, "Save%.2d.wks", Slot);
-  return FileInFolder(folder, name);
+  return FileInFolder(SaveFolder(), name);
+}
+
+bool TWukgSaveData::ForceSaveFolder(std::string* Why) const {
+  const std::string folder = SaveFolder();
+  if (ForceDirectories(folder)) return true;
+  const int error = errno;
+  if (Why) *Why = std::string(kCannotCreateFolderText) + " " + folder + ": " + std::strerror(error);
+  errno = error;
+  return false;
+}
+
+std::string TWukgSaveData::GetFileName(int32_t Slot) {
+  std::string why;
+  if (!ForceSaveFolder(&why)) throw EGameError(why);
+  return SlotFileName(Slot);
 }
 
 TSaveFailure SaveFailureOf(int ErrorCode) {
@@ -412,14 +426,19 @@ TSaveFailure SaveFailureOf(int ErrorCode) {
 bool TWukgSaveData::Save(int32_t Slot, std::string* Why) {
   std::string why;
   LastSaveFailure = TSaveFailure::None;
-  try {
-    const std::string path = GetFileName(Slot);
-    errno = 0;
-    if (SaveToFile(path, &why)) return true;
+  if (!ForceSaveFolder(&why)) {
+    // The folder's own reason: one that may not be made is one that may
+    // not be written.
     LastSaveFailure = SaveFailureOf(errno);
-  } catch (const std::exception& e) {
-    why = e.what();
-    LastSaveFailure = SaveFailureOf(errno);
+  } else {
+    try {
+      errno = 0;
+      if (SaveToFile(SlotFileName(Slot), &why)) return true;
+      LastSaveFailure = SaveFailureOf(errno);
+    } catch (const std::exception& e) {
+      why = e.what();
+      LastSaveFailure = SaveFailureOf(errno);
+    }
   }
   platform::Log("save to slot " + std::to_string(Slot) + " failed: " + why);
   if (Why) *Why = why;
@@ -450,20 +469,14 @@ bool TWukgSaveData::SaveToFile(const std::string& FileName, std::string* Why) {
 }
 
 TLoadResult TWukgSaveData::Load(int32_t Slot) {
-  const std::string slot = std::to_string(Slot);
-  std::string path;
-  try {
-    path = GetFileName(Slot);
-  } catch (const EGameError& e) {
-    platform::Log("load of slot " + slot + ": no save folder: " + e.what());
-    return TLoadResult::Missing;
-  }
+  // Reading makes no folder: a save folder that is not there holds no save.
+  const std::string path = SlotFileName(Slot);
   if (!FileExists(path)) return TLoadResult::Missing;
   try {
     const std::vector<uint8_t> file = ReadSaveFile(path);
     LoadFromBytes(file.data(), file.size());
   } catch (const EGameError& e) {
-    platform::Log("load of slot " + slot + " refused, the file is damaged: " + e.what());
+    platform::Log("load of slot " + std::to_string(Slot) + " refused, the file is damaged: " + e.what());
     return TLoadResult::Damaged;
   }
   return TLoadResult::Loaded;
@@ -471,9 +484,9 @@ TLoadResult TWukgSaveData::Load(int32_t Slot) {
 
 bool TWukgSaveData::LoadHeader(int32_t Slot) {
   state_.Header->Clear();
+  const std::string path = SlotFileName(Slot);
+  if (!FileExists(path)) return false;
   try {
-    const std::string path = GetFileName(Slot);
-    if (!FileExists(path)) return false;
     const std::vector<uint8_t> file = ReadSaveFile(path);
     LoadHeaderFromBytes(file.data(), file.size());
   } catch (const EGameError& e) {

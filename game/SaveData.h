@@ -178,29 +178,34 @@ class TWukgSaveData {
   void NewGame();
 
   // The slot's file: the save folder, created with every missing parent as
-  // a side effect (EGameError when it cannot be), and "SaveNN.wks", or the
-  // name of an existing file that matches it without regard to case.
+  // a side effect (EGameError with the reason when it cannot be), and
+  // "SaveNN.wks", or the name of an existing file that matches it without
+  // regard to case.
   std::string GetFileName(int32_t Slot);
+  // The same name without making anything: Load and LoadHeader read
+  // through it, so looking at the slots never creates the save folder.
+  std::string SlotFileName(int32_t Slot) const;
   // The folder of the save files, with a trailing "/".
   std::string SaveFolder() const;
 
-  // Writes the whole state into the slot's file. False (with a reason in
-  // *Why, written to the program's log too, and LastSaveFailure set) when it
-  // could not be written; the old file is then unchanged.
+  // Writes the whole state into the slot's file, making the save folder
+  // first. False (with a reason in *Why, written to the program's log too,
+  // and LastSaveFailure set from the failed step's error code, the folder's
+  // too) when it could not be written; the old file is then unchanged.
   bool Save(int32_t Slot, std::string* Why = nullptr);
   TSaveFailure LastSaveFailure = TSaveFailure::None;
   // What the save scene's decision does: the last slot := Slot, one more
   // save counted, Save; on failure both are as they were before.
   bool SaveGame(int32_t Slot, std::string* Why = nullptr);
-  // Missing when the slot has no file; Damaged (the live state unchanged,
-  // the reason in the program's log) when it cannot be read or fails any
-  // check; else the whole state is the file's. Only the program's own errors
-  // (EGameError) mean a damaged file: any other exception is a fault of the
-  // program and travels on.
+  // Missing when the slot has no file (or its folder is not there);
+  // Damaged (the live state unchanged, the reason in the program's log) when
+  // it cannot be read or fails any check; else the whole state is the
+  // file's. Only the program's own errors (EGameError) mean a damaged file:
+  // any other exception is a fault of the program and travels on.
   TLoadResult Load(int32_t Slot);
   // Reads chunk 100 alone into the header; only the header changes. False
-  // for a missing file or any damage up to and including chunk 100 (logged,
-  // and told by EGameError as for Load); true
+  // for a missing file or folder (silently), or for any damage up to and
+  // including chunk 100 (logged, and told by EGameError as for Load); true
   // for a file that holds only the signature (the header is then cleared:
   // an empty slot).
   bool LoadHeader(int32_t Slot);
@@ -222,6 +227,9 @@ class TWukgSaveData {
   std::function<bool(const std::string& Path, const std::vector<uint8_t>& Bytes, std::string* Why)> WriteFile;
 
  private:
+  // Makes the save folder with every missing parent; false with the reason
+  // in *Why and the failed step's error code in errno.
+  bool ForceSaveFolder(std::string* Why) const;
   // Each chunk's payload into its object, in chunk order.
   void LoadChunks(const uint8_t* Data, const std::vector<TSaveFileChunk>& Chunks);
   // The signature and every chunk from its object; TakeHeader: the header

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fs/file_io.h"
+
 namespace platform {
 
 namespace {
@@ -168,6 +170,8 @@ int RemoveStaleTemporaries(const std::string& path) {
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* why,
                      const AtomicWriteOps& ops, LinkPolicy links) {
   if (path.empty()) return Fail(why, "write", ENOENT);
+  // Past the size limit a write then fails (EFBIG) as on a full disk.
+  KeepFileSizeLimitFromEndingTheProgram();
   std::string target = path;
   if (links == LinkPolicy::kFollow && !FollowLinks(path, target, why)) return false;
 

@@ -17,7 +17,9 @@
 //     temporaries of this very target that a killed writer left are removed
 //     (RemoveStaleTemporaries).
 //  3. Every byte is written (short writes are continued), the file is flushed
-//     to disk (fsync) and closed, each step checked.
+//     to disk (fsync) and closed, each step checked. A write past the
+//     process's file-size limit fails here with EFBIG; it never ends the
+//     program (KeepFileSizeLimitFromEndingTheProgram, file_io.h).
 //  4. The temporary file is renamed over the target, then the folder is
 //     flushed so the rename itself survives a crash.
 // On a failure in steps 1-4 the temporary file is removed, the old file is

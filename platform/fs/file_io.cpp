@@ -1,6 +1,7 @@
 #include "platform/fs/file_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
 bool FileHandle::Open(const std::string& path, Mode mode) {
   Close();
   if (mode == Mode::kCreate) {
+    KeepFileSizeLimitFromEndingTheProgram();
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return fd_ >= 0;
   }
@@ -110,6 +112,30 @@ bool CanCreateFileAt(const std::string& path) {
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
   return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int MakeFolders(const std::string& path) {
+  if (path.empty()) return ENOENT;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  // Each folder of the chain in turn, from the top; one that is there
+  // already (whatever mkdir says of it) is passed over.
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string folder = path.substr(0, end);
+    if (!folder.empty() && folder.back() != '/' && ::mkdir(folder.c_str(), 0777) != 0) {
+      const int error = errno;
+      if (::stat(folder.c_str(), &st) != 0) return error;
+      if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    }
+    if (end == std::string::npos) break;
+  }
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+void KeepFileSizeLimitFromEndingTheProgram() {
+  struct sigaction now;
+  if (::sigaction(SIGXFSZ, nullptr, &now) != 0) return;
+  if ((now.sa_flags & SA_SIGINFO) == 0 && now.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace platform

@@ -51,4 +51,17 @@ bool ReadFileHead(const std::string& path, void* buffer, int64_t count);
 // links) a regular file or nothing, in a folder that exists.
 bool CanCreateFileAt(const std::string& path);
 
+// Makes the folder and every missing folder above it. 0 when it is a folder
+// afterwards (a symbolic link to one counts), else the error code of the
+// step that failed: ENOTDIR when something else stands where a folder would
+// be. Nothing is made when the folder is there.
+int MakeFolders(const std::string& path);
+
+// A write past the process's file-size limit (ulimit -f) fails with EFBIG,
+// like one onto a full disk, instead of ending the program: the signal the
+// system sends for it is ignored unless the program handles it itself.
+// Every writer here (file handles, the atomic replacement, the log) calls it
+// before it writes; the program calls it at start.
+void KeepFileSizeLimitFromEndingTheProgram();
+
 }  // namespace platform

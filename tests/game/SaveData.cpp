@@ -517,9 +517,12 @@ TEST_F(SaveTest, AFolderThatCannotBeWrittenFailsTheSaveOnly) {
   WriteFile(WithoutTrailingSlash(Root().SaveFolder()), {1});
   std::string why;
   EXPECT_FALSE(Root().Save(1, &why));
-  EXPECT_FALSE(why.empty());
+  EXPECT_NE(why.find("Not a directory"), std::string::npos) << why;
+  EXPECT_EQ(Root().LastSaveFailure, TSaveFailure::Other);
+  platform::ScopedLogCapture log;
   EXPECT_FALSE(Root().LoadHeader(1));
   EXPECT_EQ(Root().Load(1), TLoadResult::Missing);
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(SaveTest, SaveDiesAtAnyMomentAndTheSlotStillLoads) {
@@ -654,18 +657,67 @@ TEST_F(SaveTest, FileNamesHaveTwoDigitsAndMatchWithoutCase) {
   EXPECT_EQ(Root().Load(3), TLoadResult::Loaded);
 }
 
+// Reading the slots makes nothing and says nothing of a folder that is not
+// there: the slots are empty. The folder comes with the first save.
 TEST_F(SaveTest, AReadOnlyExecutableSavesInTheDocumentsFolder) {
   const std::string home = folder_ / "home";
   THomeIn redirect(home);
   g_.Flags.ExeReadOnly = true;
   g_.Flags.GameFolderName = "Quest";
-  // The title probes every slot at start: the folder is made even then.
-  EXPECT_FALSE(Root().LoadHeader(1));
-  EXPECT_TRUE(fs::is_directory(home + "/Documents/Quest"));
-  EXPECT_EQ(Root().GetFileName(2), home + "/Documents/Quest/Save02.wks");
+  platform::ScopedLogCapture log;
+  for (int32_t slot = 1; slot <= 15; ++slot) EXPECT_FALSE(Root().LoadHeader(slot)) << slot;
+  EXPECT_EQ(Root().Load(1), TLoadResult::Missing);
+  EXPECT_FALSE(fs::exists(home));
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0];
   Play();
   EXPECT_TRUE(Root().Save(2));
   EXPECT_TRUE(fs::exists(home + "/Documents/Quest/Save02.wks"));
+  EXPECT_EQ(Root().GetFileName(2), home + "/Documents/Quest/Save02.wks");
+  EXPECT_TRUE(Root().LoadHeader(2));
+}
+
+// A save folder that may not be made fails the save with the reason of the
+// folder that could not be made, as one that may not be written does.
+TEST_F(SaveTest, ASaveFolderThatMayNotBeMadeSaysSo) {
+  const std::string home = folder_ / "home";
+  THomeIn redirect(home);
+  g_.Flags.ExeReadOnly = true;
+  g_.Flags.GameFolderName = "Quest";
+  fs::create_directories(home + "/Documents");
+  fs::permissions(home + "/Documents", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
+  Play();
+  // The superuser may write anywhere: the save runs in a child that is an
+  // ordinary user.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    [this] {
+      platform::ScopedLogCapture log;
+      std::string why;
+      EXPECT_FALSE(Root().SaveGame(1, &why));
+      EXPECT_EQ(Root().LastSaveFailure, TSaveFailure::NotPermitted);
+      EXPECT_NE(why.find("Permission denied"), std::string::npos) << why;
+      EXPECT_NE(why.find("Documents/Quest"), std::string::npos) << why;
+      EXPECT_EQ(System().SaveCount, 3);
+      ASSERT_EQ(log.Lines().size(), 1u);
+      EXPECT_NE(log.Lines()[0].find("Permission denied"), std::string::npos) << log.Lines()[0];
+      // The slots read as empty, without a word.
+      log.Clear();
+      EXPECT_FALSE(Root().LoadHeader(1));
+      EXPECT_EQ(Root().Load(1), TLoadResult::Missing);
+      EXPECT_TRUE(log.Lines().empty());
+    }();
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  fs::permissions(home + "/Documents", fs::perms::owner_all);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no ordinary user to save as";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_FALSE(fs::exists(home + "/Documents/Quest"));
 }
 
 // ---- new game ----

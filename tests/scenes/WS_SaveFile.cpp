@@ -4,8 +4,12 @@
 #include "scenes/WS_SaveFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -318,6 +322,49 @@ TEST(SaveFileScene, AFailedSaveSaysWhyInTheHelpLineAndTheLog) {
     f.Key(TMultiInput::btnDown);
     EXPECT_EQ(f.scene->HelpWindow.Text, prompt);
   }
+}
+
+// A save past the process's file-size limit (ulimit -f) is a failed save
+// like one onto a full disk: the player goes on, says why, and keeps the
+// slot's old file. It runs in a child under a real limit.
+TEST(SaveFileScene, ASavePastTheFileSizeLimitFailsLikeAFullDisk) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // As the signal stands in a new program.
+    std::signal(SIGXFSZ, SIG_DFL);
+    [] {
+      TSaveSceneFixture f;
+      f.SaveAt(1, 50.0);
+      const std::vector<uint8_t> before = FileBytes(f.Root->GetFileName(1));
+      f.State.System->SetVariable(1, 77);
+      const rlim_t limit = f.Root->SaveToBytes().size() / 2;
+      const rlimit small{limit, limit};
+      if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(2);
+      f.scene->SaveMode = true;
+      f.Step();
+      ASSERT_EQ(f.scene->Cursor, 1);
+      f.Audio.Clear();
+      platform::ScopedLogCapture log;
+      f.Key(TMultiInput::btnDecision);
+      EXPECT_EQ(f.Played(), std::vector<std::string>{"Buzzer"});
+      EXPECT_EQ(f.scene->HelpWindow.Text, platform::Utf8ToCodePage("磁盘空间不足，无法存档。"));
+      ASSERT_EQ(log.Lines().size(), 1u);
+      EXPECT_NE(log.Lines()[0].find("File too large"), std::string::npos) << log.Lines()[0];
+      EXPECT_TRUE(f.scene->Entered);
+      EXPECT_EQ(f.State.System->SaveCount, 0);
+      EXPECT_EQ(f.State.System->Variable(1), 77);
+      EXPECT_EQ(FileBytes(f.Root->GetFileName(1)), before);
+      for (const auto& e : std::filesystem::directory_iterator(f.Folder.Path))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    }();
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                              : "exit status " + std::to_string(WEXITSTATUS(status)));
 }
 
 // Loading: the music fades and stops, 48 + 16 frames pass, the state is the
