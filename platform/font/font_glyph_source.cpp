@@ -164,9 +164,16 @@ struct FamilyLists {
   std::vector<Family> main;
 };
 
+// The faces drawn for the 6 x 12 cell, by kind.
+const Family& CellFamily(GlyphFace face) {
+  static const Family gothic{"Gothic", kCellFoundry}, mincho{"AR PL UMing CN"};
+  return face == GlyphFace::Gothic ? gothic : mincho;
+}
+
 FamilyLists FamiliesFor(int codePage, GlyphFace face) {
   const bool japanese = codePage == 932;
-  const Family cellGothic{"Gothic", kCellFoundry};
+  const Family& cellGothic = CellFamily(GlyphFace::Gothic);
+  const Family& cellMincho = CellFamily(GlyphFace::Mincho);
   if (face == GlyphFace::Gothic) {
     if (japanese)
       return {{cellGothic, {"IPAGothic"}, {"WenQuanYi Zen Hei Mono"}},
@@ -175,7 +182,7 @@ FamilyLists FamiliesFor(int codePage, GlyphFace face) {
             {{"WenQuanYi Zen Hei Sharp"}, {"WenQuanYi Zen Hei"}, {"Noto Sans CJK SC"}}};
   }
   if (japanese)
-    return {{{"AR PL UMing CN"}, {"IPAMincho"}}, {{"IPAMincho"}, {"AR PL UMing CN"}, {"Noto Serif CJK JP"}}};
+    return {{cellMincho, {"IPAMincho"}}, {{"IPAMincho"}, {"AR PL UMing CN"}, {"Noto Serif CJK JP"}}};
   return {{}, {{"AR PL UMing CN"}, {"Noto Serif CJK SC"}}};
 }
 
@@ -430,6 +437,11 @@ std::string FontFamilyFor(int codePage, GlyphFace face) {
 std::string FixedPitchFontFamilyFor(int codePage, GlyphFace face) {
   FontGlyphSource source;
   return source.FixedPitchFamily(codePage, face);
+}
+
+bool CellFaceInstalled(GlyphFace face) {
+  FaceChoice choice;
+  return MatchFamily(CellFamily(face), false, 932, choice);
 }
 
 bool InstalledFontsHave(char32_t u) {

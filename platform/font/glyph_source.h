@@ -88,5 +88,8 @@ std::unique_ptr<GlyphSource> CreateFontGlyphSource();
 std::string FontFamilyFor(int codePage, GlyphFace face);
 std::string FixedPitchFontFamilyFor(int codePage, GlyphFace face);
 bool InstalledFontsHave(char32_t u);
+// Whether a face drawn pixel by pixel for the 6 x 12 cell of single bytes is
+// installed for the kind.
+bool CellFaceInstalled(GlyphFace face);
 
 }  // namespace platform

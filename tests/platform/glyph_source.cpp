@@ -181,8 +181,11 @@ struct Ink {
 };
 
 TEST_F(FontGlyphs, EverySingleByteIsDistinctAndCentredInItsCell) {
+  int checked = 0;
   for (int cp : {936, 932})
     for (auto face : {platform::GlyphFace::Gothic, platform::GlyphFace::Mincho}) {
+      if (!platform::CellFaceInstalled(face)) continue;  // outlines are not held to these shapes
+      ++checked;
       const std::vector<uint8_t> bytes = PrintableSingleBytes(cp);
       std::vector<platform::GlyphMask> glyphs;
       for (uint8_t b : bytes) glyphs.push_back(source_->Render(&b, 1, cp, face));
@@ -201,11 +204,15 @@ TEST_F(FontGlyphs, EverySingleByteIsDistinctAndCentredInItsCell) {
                                   << Picture(m);
       }
     }
+  if (checked == 0) GTEST_SKIP() << "no face drawn for the 6 x 12 cell installed";
 }
 
 TEST_F(FontGlyphs, WideLettersAndAccentsKeepTheirStrokes) {
+  int checked = 0;
   for (int cp : {936, 932})
     for (auto face : {platform::GlyphFace::Gothic, platform::GlyphFace::Mincho}) {
+      if (!platform::CellFaceInstalled(face)) continue;  // outlines are not held to these shapes
+      ++checked;
       const auto glyph = [&](char c) { return source_->Render(B(std::string(1, c).c_str()), 1, cp, face); };
       const std::string where = "code page " + std::to_string(cp) + ", face " + std::to_string(int(face));
       // M, W, m and w need five columns for their three strokes and the two
@@ -245,6 +252,7 @@ TEST_F(FontGlyphs, WideLettersAndAccentsKeepTheirStrokes) {
       EXPECT_GE(g.bottom, g.top + 1) << where << Picture(grave);
       EXPECT_LT(g.Row(g.top).find('#'), g.Row(g.bottom).find('#')) << where << Picture(grave);
     }
+  if (checked == 0) GTEST_SKIP() << "no face drawn for the 6 x 12 cell installed";
 }
 
 TEST_F(FontGlyphs, ShiftJisDrawsByte5CAsTheYenSign) {
