@@ -2,10 +2,10 @@
 // monochrome at 12 pixels (bitmap strikes where the face has them).
 //
 // Each code page and kind has up to two faces: a fixed-pitch face for the
-// single-byte characters (its Latin letters made for a half-width cell) and
-// the main face for everything else (and for single bytes the fixed-pitch face
-// lacks). A character neither has is taken from the first face fontconfig
-// proposes in its place that has it.
+// single-byte characters (its letters drawn for a cell 6 pixels wide and 12
+// high) and the main face for everything else (and for single bytes the
+// fixed-pitch face lacks). A character neither has is taken from the first
+// face fontconfig proposes in its place that has it.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -56,18 +56,47 @@ using FacePtr = std::unique_ptr<FT_FaceRec_, FaceFree>;
 
 const char* LanguageOf(int codePage) { return codePage == 932 ? "ja" : "zh-cn"; }
 
-// A pattern for the family at 12 pixels in the code page's language, with
-// fontconfig's substitutions applied.
-PatternPtr RequestFor(const char* family, int codePage) {
-  if (!FcInit()) return nullptr;
+// The foundry of the one bitmap face taken for single bytes: its letters are
+// drawn pixel by pixel for a 6 x 12 cell, where outlines at this size lose or
+// merge strokes.
+constexpr const char* kCellFoundry = "Shinonome";
+
+// The fontconfig configuration of the glyph source: the system's, with that
+// bitmap face accepted where the system turns bitmap faces away. Built once
+// and kept for the run; null (fontconfig's own configuration) when it cannot
+// be built.
+FcConfig* Config() {
+  static FcConfig* const config = []() -> FcConfig* {
+    FcConfig* c = FcInitLoadConfig();
+    if (!c) return nullptr;
+    const std::string accept = std::string(
+                                   "<?xml version=\"1.0\"?><fontconfig><selectfont><acceptfont><pattern>"
+                                   "<patelt name=\"foundry\"><string>") +
+                               kCellFoundry +
+                               "</string></patelt></pattern></acceptfont></selectfont></fontconfig>";
+    if (!FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(accept.c_str()), FcFalse) ||
+        !FcConfigBuildFonts(c)) {
+      FcConfigDestroy(c);
+      return nullptr;
+    }
+    return c;
+  }();
+  return config;
+}
+
+// A pattern for the family (of the foundry, when one is named) at 12 pixels in
+// the code page's language, with fontconfig's substitutions applied.
+PatternPtr RequestFor(const char* family, int codePage, const char* foundry = nullptr) {
+  if (!Config() && !FcInit()) return nullptr;
   PatternPtr pattern(FcPatternCreate());
   LangSetPtr langs(FcLangSetCreate());
   if (!pattern || !langs) return nullptr;
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  if (foundry) FcPatternAddString(pattern.get(), FC_FOUNDRY, reinterpret_cast<const FcChar8*>(foundry));
   FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, 12.0);
   FcLangSetAdd(langs.get(), reinterpret_cast<const FcChar8*>(LanguageOf(codePage)));
   FcPatternAddLangSet(pattern.get(), FC_LANG, langs.get());  // the pattern keeps a copy
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcConfigSubstitute(Config(), pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   return pattern;
 }
@@ -86,13 +115,27 @@ bool FileOf(FcPattern* font, FaceChoice& choice) {
   return true;
 }
 
+// A family by name, and the foundry it must come from (or null for any).
+struct Family {
+  const char* name;
+  const char* foundry = nullptr;
+};
+
+bool HasString(FcPattern* font, const char* object, const char* want) {
+  FcChar8* value = nullptr;
+  for (int i = 0; FcPatternGetString(font, object, i, &value) == FcResultMatch; ++i)
+    if (FcStrCmpIgnoreCase(value, reinterpret_cast<const FcChar8*>(want)) == 0) return true;
+  return false;
+}
+
 // The face fontconfig gives for the family at 12 pixels, when it really is
-// that family (fontconfig always answers with something).
-bool MatchFamily(const char* family, bool generic, int codePage, FaceChoice& choice) {
-  PatternPtr pattern = RequestFor(family, codePage);
+// that family (fontconfig always answers with something) and, for a bitmap
+// face, has glyphs of 12 pixels.
+bool MatchFamily(Family family, bool generic, int codePage, FaceChoice& choice) {
+  PatternPtr pattern = RequestFor(family.name, codePage, family.foundry);
   if (!pattern) return false;
   FcResult result = FcResultNoMatch;
-  PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+  PatternPtr match(FcFontMatch(Config(), pattern.get(), &result));
   if (!match) return false;
   // A generic request takes any face that covers the language.
   bool covers = true;
@@ -100,46 +143,58 @@ bool MatchFamily(const char* family, bool generic, int codePage, FaceChoice& cho
   if (FcPatternGetLangSet(match.get(), FC_LANG, 0, &have) == FcResultMatch)
     covers =
         FcLangSetHasLang(have, reinterpret_cast<const FcChar8*>(LanguageOf(codePage))) != FcLangDifferentLang;
-  bool named = false;
-  for (int i = 0; !generic && !named; ++i) {
-    FcChar8* name = nullptr;
-    if (FcPatternGetString(match.get(), FC_FAMILY, i, &name) != FcResultMatch) break;
-    named = FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0;
-  }
-  return (generic ? covers : named) && FileOf(match.get(), choice);
+  const bool named = !generic && HasString(match.get(), FC_FAMILY, family.name) &&
+                     (!family.foundry || HasString(match.get(), FC_FOUNDRY, family.foundry));
+  FcBool scalable = FcTrue;
+  double pixels = 12.0;
+  FcPatternGetBool(match.get(), FC_SCALABLE, 0, &scalable);
+  FcPatternGetDouble(match.get(), FC_PIXEL_SIZE, 0, &pixels);
+  const bool sized = scalable || pixels == 12.0;
+  return (generic ? covers : named) && sized && FileOf(match.get(), choice);
 }
 
 // The families by preference. The fixed-pitch ones give the single-byte
-// characters; the main ones everything else. Shift-JIS text takes Japanese
-// faces first, so that kanji have their Japanese forms (and byte 5C is the yen
-// sign, as in Japanese faces); other text takes no Japanese face for single
-// bytes, whose 5C must stay a backslash.
+// characters; the main ones everything else. First for single bytes come
+// faces with bitmaps drawn for the 6 x 12 cell: the Shinonome gothic, the
+// 12-pixel strike of AR PL UMing for the mincho kind. Shift-JIS text takes
+// Japanese faces first for the rest, so that kanji and half-width kana have
+// their Japanese forms; other text takes no Japanese face for single bytes.
 struct FamilyLists {
-  std::vector<const char*> fixedPitch;
-  std::vector<const char*> main;
+  std::vector<Family> fixedPitch;
+  std::vector<Family> main;
 };
+
+// The faces drawn for the 6 x 12 cell, by kind.
+const Family& CellFamily(GlyphFace face) {
+  static const Family gothic{"Gothic", kCellFoundry}, mincho{"AR PL UMing CN"};
+  return face == GlyphFace::Gothic ? gothic : mincho;
+}
 
 FamilyLists FamiliesFor(int codePage, GlyphFace face) {
   const bool japanese = codePage == 932;
+  const Family& cellGothic = CellFamily(GlyphFace::Gothic);
+  const Family& cellMincho = CellFamily(GlyphFace::Mincho);
   if (face == GlyphFace::Gothic) {
     if (japanese)
-      return {{"IPAGothic", "WenQuanYi Zen Hei Mono"},
-              {"IPAGothic", "WenQuanYi Zen Hei Sharp", "WenQuanYi Zen Hei", "Noto Sans CJK JP"}};
-    return {{"WenQuanYi Zen Hei Mono"}, {"WenQuanYi Zen Hei Sharp", "WenQuanYi Zen Hei", "Noto Sans CJK SC"}};
+      return {{cellGothic, {"IPAGothic"}, {"WenQuanYi Zen Hei Mono"}},
+              {{"IPAGothic"}, {"WenQuanYi Zen Hei Sharp"}, {"WenQuanYi Zen Hei"}, {"Noto Sans CJK JP"}}};
+    return {{cellGothic, {"WenQuanYi Zen Hei Mono"}},
+            {{"WenQuanYi Zen Hei Sharp"}, {"WenQuanYi Zen Hei"}, {"Noto Sans CJK SC"}}};
   }
-  if (japanese) return {{"IPAMincho"}, {"IPAMincho", "AR PL UMing CN", "Noto Serif CJK JP"}};
-  return {{}, {"AR PL UMing CN", "Noto Serif CJK SC"}};
+  if (japanese)
+    return {{cellMincho, {"IPAMincho"}}, {{"IPAMincho"}, {"AR PL UMing CN"}, {"Noto Serif CJK JP"}}};
+  return {{}, {{"AR PL UMing CN"}, {"Noto Serif CJK SC"}}};
 }
 
 bool ChooseMainFace(int codePage, GlyphFace face, FaceChoice& choice) {
-  for (const char* f : FamiliesFor(codePage, face).main)
+  for (const Family& f : FamiliesFor(codePage, face).main)
     if (MatchFamily(f, false, codePage, choice)) return true;
-  if (MatchFamily(face == GlyphFace::Gothic ? "sans-serif" : "serif", true, codePage, choice)) return true;
-  return MatchFamily(face == GlyphFace::Gothic ? "serif" : "sans-serif", true, codePage, choice);
+  if (MatchFamily({face == GlyphFace::Gothic ? "sans-serif" : "serif"}, true, codePage, choice)) return true;
+  return MatchFamily({face == GlyphFace::Gothic ? "serif" : "sans-serif"}, true, codePage, choice);
 }
 
 bool ChooseFixedPitchFace(int codePage, GlyphFace face, FaceChoice& choice) {
-  for (const char* f : FamiliesFor(codePage, face).fixedPitch)
+  for (const Family& f : FamiliesFor(codePage, face).fixedPitch)
     if (MatchFamily(f, false, codePage, choice)) return true;
   return false;
 }
@@ -152,8 +207,11 @@ class FontGlyphSource : public GlyphSource {
   }
 
   GlyphMask Render(const uint8_t* bytes, size_t count, int codePage, GlyphFace face) override {
-    const char32_t u = CharToUnicode(bytes, count, codePage);
+    char32_t u = CharToUnicode(bytes, count, codePage);
     if (u == 0) return {};
+    // In Shift-JIS text byte 5C is the yen sign, as the game's Japanese faces
+    // draw it, whatever the face draws for the backslash.
+    if (codePage == 932 && count == 1 && bytes[0] == 0x5C) u = 0xA5;
     Kind& k = KindFor(codePage, face);
     // The face that has the character: for a single byte the fixed-pitch face
     // first, then the main face, then fontconfig's stand-ins.
@@ -277,7 +335,7 @@ class FontGlyphSource : public GlyphSource {
     if (ChooseFixedPitchFace(codePage, which, fixed)) k.fixedPitch = Load(fixed, true);
     if (PatternPtr request = RequestFor(choice.family.c_str(), codePage)) {
       FcResult result = FcResultNoMatch;
-      k.standIns.reset(FcFontSort(nullptr, request.get(), FcTrue, nullptr, &result));
+      k.standIns.reset(FcFontSort(Config(), request.get(), FcTrue, nullptr, &result));
     }
     return k;
   }
@@ -381,8 +439,13 @@ std::string FixedPitchFontFamilyFor(int codePage, GlyphFace face) {
   return source.FixedPitchFamily(codePage, face);
 }
 
+bool CellFaceInstalled(GlyphFace face) {
+  FaceChoice choice;
+  return MatchFamily(CellFamily(face), false, 932, choice);
+}
+
 bool InstalledFontsHave(char32_t u) {
-  if (!FcInit()) return false;
+  if (!Config() && !FcInit()) return false;
   PatternPtr pattern(FcPatternCreate());
   FcCharSet* chars = FcCharSetCreate();
   if (!pattern || !chars) {
@@ -394,7 +457,7 @@ bool InstalledFontsHave(char32_t u) {
   FcCharSetDestroy(chars);
   FcObjectSet* file = FcObjectSetBuild(FC_FILE, nullptr);
   if (!file) return false;
-  FontSetPtr fonts(FcFontList(nullptr, pattern.get(), file));
+  FontSetPtr fonts(FcFontList(Config(), pattern.get(), file));
   FcObjectSetDestroy(file);
   return fonts && fonts->nfont > 0;
 }

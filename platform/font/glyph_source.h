@@ -69,11 +69,15 @@ void UseGlyphSource(std::unique_ptr<GlyphSource> source);
 // FreeType through fontconfig. Each kind takes a fixed-pitch face for the
 // single-byte characters where one is installed and a main face for the
 // rest; a character both lack comes from a face fontconfig proposes in their
-// place. Shift-JIS text: the gothic kind IPAGothic (else WenQuanYi Zen Hei
-// Mono for single bytes and WenQuanYi Zen Hei Sharp for the rest), the mincho
-// kind IPAMincho (else AR PL UMing). Other text: the gothic kind WenQuanYi Zen
-// Hei Mono for single bytes and WenQuanYi Zen Hei Sharp for the rest, the
-// mincho kind AR PL UMing. With none of the main faces, any sans or serif
+// place. Single bytes come first from faces drawn pixel by pixel for the
+// 6 x 12 cell: the Shinonome gothic bitmap face for the gothic kind, the
+// 12-pixel strike of AR PL UMing for the mincho kind; in Shift-JIS text byte
+// 5C is drawn as the yen sign. Shift-JIS text: the gothic kind IPAGothic
+// (else WenQuanYi Zen Hei Mono for single bytes and WenQuanYi Zen Hei Sharp
+// for the rest), the mincho kind IPAMincho (else AR PL UMing); their
+// half-width kana come from these. Other text: the gothic kind WenQuanYi Zen
+// Hei Mono for single bytes (after the Shinonome face) and WenQuanYi Zen Hei
+// Sharp for the rest, the mincho kind AR PL UMing. With none of the main faces, any sans or serif
 // face fontconfig finds for the code page's language. Without any face every
 // glyph is blank.
 std::unique_ptr<GlyphSource> CreateFontGlyphSource();
@@ -84,5 +88,8 @@ std::unique_ptr<GlyphSource> CreateFontGlyphSource();
 std::string FontFamilyFor(int codePage, GlyphFace face);
 std::string FixedPitchFontFamilyFor(int codePage, GlyphFace face);
 bool InstalledFontsHave(char32_t u);
+// Whether a face drawn pixel by pixel for the 6 x 12 cell of single bytes is
+// installed for the kind.
+bool CellFaceInstalled(GlyphFace face);
 
 }  // namespace platform

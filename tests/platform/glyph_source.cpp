@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -126,6 +127,151 @@ TEST_F(FontGlyphs, SingleBytesStandCentredInTheirCells) {
       }
       EXPECT_EQ(offCentre, "") << "code page " << cp << ", face " << int(face);
     }
+}
+
+// The printable single bytes of a code page: ASCII, and in Shift-JIS the
+// half-width kana and marks.
+std::vector<uint8_t> PrintableSingleBytes(int codePage) {
+  std::vector<uint8_t> bytes;
+  for (int b = 0x21; b < 0x7F; ++b) bytes.push_back(static_cast<uint8_t>(b));
+  if (codePage == 932)
+    for (int b = 0xA1; b <= 0xDF; ++b) bytes.push_back(static_cast<uint8_t>(b));
+  return bytes;
+}
+
+// The glyph as rows of '#' and '.', for messages.
+std::string Picture(const platform::GlyphMask& m) {
+  std::string out;
+  for (int r = 0; r < 12; ++r) {
+    out += '\n';
+    for (int c = 0; c < 6; ++c) out += m.Ink(c, r) ? '#' : '.';
+  }
+  return out;
+}
+
+// The ink of a glyph, row by row within its own box.
+struct Ink {
+  int left = 12, right = -1, top = 12, bottom = -1;
+  const platform::GlyphMask* m = nullptr;
+  explicit Ink(const platform::GlyphMask& mask) : m(&mask) {
+    for (int r = 0; r < 12; ++r)
+      for (int c = 0; c < 12; ++c)
+        if (mask.Ink(c, r))
+          left = std::min(left, c), right = std::max(right, c), top = std::min(top, r),
+          bottom = std::max(bottom, r);
+  }
+  int Width() const { return right - left + 1; }
+  // The row as a string over the glyph's columns ("#.#.#").
+  std::string Row(int r) const {
+    std::string s;
+    for (int c = left; c <= right; ++c) s += m->Ink(c, r) ? '#' : '.';
+    return s;
+  }
+  // The number of separate runs of ink in a row.
+  int Runs(int r) const {
+    int runs = 0;
+    for (int c = left; c <= right; ++c) runs += m->Ink(c, r) && (c == left || !m->Ink(c - 1, r));
+    return runs;
+  }
+  bool AnyRow(const std::string& pattern) const {
+    for (int r = top; r <= bottom; ++r)
+      if (Row(r) == pattern) return true;
+    return false;
+  }
+};
+
+TEST_F(FontGlyphs, EverySingleByteIsDistinctAndCentredInItsCell) {
+  int checked = 0;
+  for (int cp : {936, 932})
+    for (auto face : {platform::GlyphFace::Gothic, platform::GlyphFace::Mincho}) {
+      if (!platform::CellFaceInstalled(face)) continue;  // outlines are not held to these shapes
+      ++checked;
+      const std::vector<uint8_t> bytes = PrintableSingleBytes(cp);
+      std::vector<platform::GlyphMask> glyphs;
+      for (uint8_t b : bytes) glyphs.push_back(source_->Render(&b, 1, cp, face));
+      for (size_t i = 0; i < bytes.size(); ++i) {
+        const platform::GlyphMask& m = glyphs[i];
+        if (bytes[i] >= 0xA1 && m.Empty() && !platform::InstalledFontsHave(0xFF61 + (bytes[i] - 0xA1u)))
+          continue;
+        const Ink ink(m);
+        ASSERT_FALSE(m.Empty()) << cp << " " << int(face) << " byte " << int(bytes[i]);
+        EXPECT_LE(ink.right, 5) << cp << " " << int(face) << " byte " << int(bytes[i]) << Picture(m);
+        EXPECT_LE(std::abs(ink.left - (5 - ink.right)), 1)
+            << cp << " " << int(face) << " byte " << int(bytes[i]) << Picture(m);
+        for (size_t j = 0; j < i; ++j)
+          EXPECT_NE(m, glyphs[j]) << "code page " << cp << ", face " << int(face) << ": bytes "
+                                  << int(bytes[j]) << " and " << int(bytes[i]) << " look the same"
+                                  << Picture(m);
+      }
+    }
+  if (checked == 0) GTEST_SKIP() << "no face drawn for the 6 x 12 cell installed";
+}
+
+TEST_F(FontGlyphs, WideLettersAndAccentsKeepTheirStrokes) {
+  int checked = 0;
+  for (int cp : {936, 932})
+    for (auto face : {platform::GlyphFace::Gothic, platform::GlyphFace::Mincho}) {
+      if (!platform::CellFaceInstalled(face)) continue;  // outlines are not held to these shapes
+      ++checked;
+      const auto glyph = [&](char c) { return source_->Render(B(std::string(1, c).c_str()), 1, cp, face); };
+      const std::string where = "code page " + std::to_string(cp) + ", face " + std::to_string(int(face));
+      // M, W, m and w need five columns for their three strokes and the two
+      // gaps between them.
+      for (char c : {'M', 'W', 'm', 'w'}) {
+        const platform::GlyphMask m = glyph(c);
+        const Ink ink(m);
+        EXPECT_EQ(ink.Width(), 5) << where << ": " << c << Picture(m);
+        if (ink.Width() != 5) continue;
+        const std::string top = ink.Row(ink.top), bottom = ink.Row(ink.bottom);
+        switch (c) {
+          case 'M':  // two legs standing on the baseline, the middle stroke hanging from the top
+            EXPECT_TRUE(bottom.front() == '#' && bottom.back() == '#' && bottom[2] == '.')
+                << where << Picture(m);
+            EXPECT_TRUE(top.front() == '#' && top.back() == '#') << where << Picture(m);
+            break;
+          case 'W':  // two legs from the top, meeting the baseline inside the outer columns
+            EXPECT_TRUE(top.front() == '#' && top.back() == '#') << where << Picture(m);
+            EXPECT_TRUE(bottom.front() == '.' && bottom.back() == '.') << where << Picture(m);
+            break;
+          case 'm':  // three stems under one arch
+            EXPECT_TRUE(ink.AnyRow("#.#.#")) << where << Picture(m);
+            EXPECT_TRUE(bottom.front() == '#' && bottom.back() == '#' && bottom[2] == '#')
+                << where << Picture(m);
+            break;
+          case 'w':  // three stems from the top, two points on the baseline
+            EXPECT_TRUE(ink.AnyRow("#.#.#")) << where << Picture(m);
+            EXPECT_TRUE(bottom.front() == '.' && bottom.back() == '.') << where << Picture(m);
+            break;
+        }
+      }
+      // The caret opens downwards from one point; the grave falls to the
+      // right.
+      const platform::GlyphMask caret = glyph('^'), grave = glyph('`');
+      const Ink c(caret), g(grave);
+      EXPECT_TRUE(c.Runs(c.top) == 1 && c.Runs(c.bottom) == 2) << where << Picture(caret);
+      EXPECT_GE(g.bottom, g.top + 1) << where << Picture(grave);
+      EXPECT_LT(g.Row(g.top).find('#'), g.Row(g.bottom).find('#')) << where << Picture(grave);
+    }
+  if (checked == 0) GTEST_SKIP() << "no face drawn for the 6 x 12 cell installed";
+}
+
+TEST_F(FontGlyphs, ShiftJisDrawsByte5CAsTheYenSign) {
+  // A Y with bars across its stem; GBK text keeps the backslash.
+  for (auto face : {platform::GlyphFace::Gothic, platform::GlyphFace::Mincho}) {
+    const platform::GlyphMask yen = source_->Render(B("\x5C"), 1, 932, face);
+    const platform::GlyphMask backslash = source_->Render(B("\x5C"), 1, 936, face);
+    const Ink y(yen), b(backslash);
+    EXPECT_EQ(y.Runs(y.top), 2) << int(face) << Picture(yen);
+    int lastBar = -1;
+    for (int r = y.top; r <= y.bottom; ++r)
+      if (y.Row(r).find("####") != std::string::npos) lastBar = r;
+    ASSERT_GT(lastBar, y.top) << int(face) << Picture(yen);
+    const std::string stem = y.Row(lastBar + 1);
+    EXPECT_TRUE(lastBar < y.bottom && stem.find('#') == stem.rfind('#')) << int(face) << Picture(yen);
+    // The backslash: one stroke, each row's ink right of the row above's.
+    for (int r = b.top + 1; r <= b.bottom; ++r)
+      EXPECT_GE(b.Row(r).find('#'), b.Row(r - 1).find('#')) << int(face) << Picture(backslash);
+  }
 }
 
 TEST_F(FontGlyphs, ACharacterTheFaceLacksComesFromAnotherFace) {
