@@ -56,7 +56,7 @@ void TownEvents(TWukMap& map) {
   TWukEventPageItem& elder = Villager(map, 2, "Elder", 22, 8, 0);
   Script()
       .Face(kVillagerFaces, 0)
-      .Say({"Elder: Ah, \\N[1]. A wraith haunts", "the Dawn Shrine across the sea."})
+      .Say({"Elder: Ah, \\N[1]! Hear me.", "A wraith haunts the Dawn Shrine", "across the sea."})
       .Say({"Will you drive it away?"})
       .Choices({"I will.", "Not yet."}, 2,
                {[](Script& s) {
@@ -76,7 +76,7 @@ void TownEvents(TWukMap& map) {
   OnSwitch(elder2, ids::kSwElder);
   Script()
       .Face(kVillagerFaces, 0)
-      .Say({"Elder: The shrine lies to the north-east,", "on an isle. Sail there by ship."})
+      .Say({"Elder: The shrine stands on an isle", "to the north-east. Sail there by ship."})
       .NoFace()
       .Into(elder2);
 
