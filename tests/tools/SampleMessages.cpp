@@ -46,7 +46,7 @@ bool Drawn(Face face, int x, int n) {
   return sheetX < 320 - 6 * n - 6;
 }
 
-// How wide a name or a variable can grow inside a line.
+// How wide a name can grow inside a line.
 struct Widths {
   std::map<int, size_t> names;  // by actor id
   size_t firstMember = 0;       // "\N[0]": whoever leads the party
@@ -179,7 +179,9 @@ TEST(SampleMessages, TheRoomOfALine) {
 }
 
 // Walks the scripts line by line, following the face that each face
-// command sets.
+// command sets, in script order: a face set inside a branch counts for the
+// lines after it, as the sample's branches only ever change one face for
+// another.
 class Lines {
  public:
   explicit Lines(Widths widths) : widths_(std::move(widths)) {}
