@@ -3,15 +3,23 @@
 // through the party command, and the boss troop with its battle events; on
 // the field, a random encounter won (back on the map) and one lost (game
 // over), and an event battle whose defeat continues the script. The battle
-// is kept as golden frames in each of the three layouts.
+// is kept as golden frames in each of the three layouts. In every troop's
+// battle the battlers stand apart, the turn marker stands out from what lies
+// beneath it, and the target cursor points at its own enemy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "game/GR_System.h"
 #include "game/GameState.h"
 #include "game/WGD_Monster.h"
 #include "game/WGD_Party.h"
@@ -29,8 +37,10 @@
 #include "scenes/WS_Title.h"
 #include "scenes/battle/WS_Battle.h"
 #include "scenes/windows/GameWindows.h"
+#include "tests/support/GoldenFrame.h"
 #include "tests/support/GoldenScreen.h"
 #include "tests/support/PlayHarness.h"
+#include "tools/samplegame/AssetNames.h"
 #include "tools/samplegame/Database.h"
 #include "tools/samplegame/SampleGame.h"
 
@@ -427,4 +437,144 @@ TEST(SampleBattle, GoldenFramesOfAnAttackAndASkill) {
   EXPECT_EQ(play.Play(TestBattle(sample::ids::kTroopSlimes, 0, 0, 0), 6000), 0);
   EXPECT_TRUE(struck);
   EXPECT_TRUE(cast);
+}
+
+namespace {
+
+using Picture = std::vector<uint16_t>;
+
+Picture Screenshot() {
+  Battle().Draw();
+  return BoardPixels(FormWukGameMain->Draw().ScreenBoard());
+}
+// The screen offsets where two pictures differ.
+std::vector<int> Changed(const Picture& a, const Picture& b) {
+  std::vector<int> at;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) at.push_back(static_cast<int>(i));
+  return at;
+}
+int Overlap(const std::vector<int>& a, const std::vector<int>& b) {
+  std::vector<int> both;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both));
+  return static_cast<int>(both.size());
+}
+// The least distance in pixels between two sets of screen offsets.
+double Distance(const std::vector<int>& a, const std::vector<int>& b) {
+  double best = std::numeric_limits<double>::max();
+  for (int p : a)
+    for (int q : b) {
+      const int dx = p % 320 - q % 320, dy = p / 320 - q / 320;
+      best = std::min(best, std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+    }
+  return best;
+}
+// A pixel stands out from what lies beneath it by a quarter of the
+// brightness range.
+constexpr int kStandsOut = 64;
+// Brightness of an RGB565 pixel, 0 to 255.
+int Luma(uint16_t c) {
+  const int r = (c >> 11) * 255 / 31, g = ((c >> 5) & 63) * 255 / 63, b = (c & 31) * 255 / 31;
+  return (299 * r + 587 * g + 114 * b) / 1000;
+}
+
+}  // namespace
+
+// Each troop in the test battle, on the backdrop it is met on, with the
+// members that come in later shown from the start: every battler's picture
+// keeps clear of every other's; the turn marker over each hero, in each of
+// its blink cells, touches no other battler and a good part of it stands out
+// from the picture beneath (the pale sky as much as the dark cave); the
+// target cursor at each enemy touches nobody and lies at most half as far
+// from that enemy as from any other battler. The markers are drawn where the
+// status window and the battle put them: the turn marker's corner 40 pixels
+// above the hero's middle, the cursor's at the enemy's right edge.
+TEST(SampleBattle, BattlersStandApartAndTheMarkersRead) {
+  struct Case {
+    int troop;
+    const char* backdrop;
+  };
+  const Case cases[] = {{sample::ids::kTroopSlimes, sample::asset::kBackGrass},
+                        {sample::ids::kTroopBats, sample::asset::kBackShore},
+                        {sample::ids::kTroopWolves, sample::asset::kBackGrass},
+                        {sample::ids::kTroopGolem, sample::asset::kBackCave},
+                        {sample::ids::kTroopBoss, sample::asset::kBackShrine}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.troop);
+    BattlePlay play;
+    play.h.onShown = [&](TFormWukGameMain&) {
+      DbSystem->TestBackdrop = c.backdrop;
+      for (TWukMonGroupMonsterItem* m : DbMonGroup->ItemById(c.troop).Members) m->Hidden = 0;
+    };
+    play.Then("the battle waits", [&] {
+      if (Window().IsVisible()) play.Push();  // the wraith's greeting
+      if (!InBattle() || !Battle().PartyCommandWindow.IsOpen() || Window().IsVisible() ||
+          FormWukGameMain->Draw().ScreenBoard().Brightness != 100)
+        return false;
+      struct Battler {
+        TWukgUnitItem* unit;
+        std::string name;
+        std::vector<int> at;
+      };
+      std::vector<Battler> battlers;
+      for (int32_t i = 0; i < PartySize(Game()); ++i) battlers.push_back({PartyMember(Game(), i), "", {}});
+      for (int32_t k = 0; k < Game().Troop->Count(); ++k)
+        battlers.push_back({&Game().Troop->Monster(k), "", {}});
+      EXPECT_EQ(battlers.size(), static_cast<size_t>(4 + DbMonGroup->ItemById(c.troop).Members.Count()));
+      for (Battler& b : battlers) {
+        b.name = b.unit->GetName();
+        b.unit->Visible = false;
+      }
+      Battle().StatusWindow.CursorShown = false;
+      const Picture empty = Screenshot();
+      for (Battler& b : battlers) {
+        b.unit->Visible = true;
+        b.at = Changed(Screenshot(), empty);
+        b.unit->Visible = false;
+        EXPECT_GT(b.at.size(), 200u) << b.name << " is drawn";
+      }
+      for (size_t i = 0; i < battlers.size(); ++i)
+        for (size_t j = i + 1; j < battlers.size(); ++j)
+          EXPECT_EQ(Overlap(battlers[i].at, battlers[j].at), 0)
+              << battlers[i].name << " and " << battlers[j].name;
+
+      TWukSystemGraphic& skin = Game().System->Skin;
+      // A marker drawn over the empty battle field, in each blink cell.
+      auto marker = [&](const Battler& own, const std::string& what, auto draw) {
+        for (int32_t counter : {0, 20, 40}) {
+          Battle().Draw();
+          draw(counter);
+          const Picture drawn = BoardPixels(FormWukGameMain->Draw().ScreenBoard());
+          const std::vector<int> at = Changed(drawn, empty);
+          ASSERT_FALSE(at.empty());
+          int standsOut = 0;
+          for (int p : at)
+            standsOut += std::abs(Luma(drawn[static_cast<size_t>(p)]) -
+                                  Luma(empty[static_cast<size_t>(p)])) >= kStandsOut;
+          EXPECT_GE(standsOut * 4, static_cast<int>(at.size()))
+              << what << " over " << own.name << ", cell " << counter;
+          const double near = Distance(at, own.at);
+          for (const Battler& other : battlers) {
+            if (&other == &own) continue;
+            EXPECT_EQ(Overlap(at, other.at), 0) << what << " of " << own.name << " on " << other.name;
+            if (what == "target cursor")
+              EXPECT_LE(2 * near, Distance(at, other.at)) << own.name << " and " << other.name;
+          }
+        }
+      };
+      for (Battler& b : battlers) {
+        if (b.unit->IsActor())
+          marker(b, "turn marker",
+                 [&](int32_t counter) { skin.DrawBlinkCell2(b.unit->X, b.unit->Y - 40, counter); });
+        else
+          marker(b, "target cursor", [&](int32_t counter) {
+            const auto* e = static_cast<TWukgMonsterItem*>(b.unit);
+            skin.DrawBlinkCell(e->X + e->Sprite.Width() / 2, e->Y, counter);
+          });
+      }
+      return true;
+    });
+    EXPECT_EQ(play.Play(TestBattle(c.troop, 0, 0, 0), 3000), 0);
+    EXPECT_EQ(play.Unfinished(), "");
+  }
 }

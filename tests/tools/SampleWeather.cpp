@@ -2,7 +2,8 @@
 // clock: the girl in the town sings the rain in (the screen's weather turns
 // to rain, switch Rain on, and white streaks fall over the field) and, asked
 // again, clears the sky (no weather, the switch off, the field as dry as
-// before).
+// before). Under the inn's roof, in the cave and in the shrine no rain
+// falls; outside it falls again while the song holds.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +13,10 @@
 #include <vector>
 
 #include "game/GameState.h"
+#include "game/SceneLink.h"
+#include "game/WGD_Map.h"
 #include "game/WGD_Party.h"
+#include "game/WGD_PartyInfo.h"
 #include "game/WGD_Screen.h"
 #include "game/WGD_System.h"
 #include "media/NimbalBoard.h"
@@ -152,4 +156,95 @@ TEST(SampleWeather, TheGirlSingsTheRainInAndClearsItAgain) {
   });
   EXPECT_EQ(play.Run(20000), 0);
   EXPECT_EQ(play.Unfinished(), "");
+}
+
+// In and out of every roofed place while it rains, each by its own way: the
+// inn's door by keys from the town, the cave's mouth and the shrine's gate
+// from beside them on the field. No frame shows rain while the party is
+// under a roof and the screen is lit; outside the rain falls again, and once
+// the song is over the party comes out under a dry sky.
+TEST(SampleWeather, NoRainFallsUnderARoof) {
+  using namespace sample::ids;
+  Play play;
+  std::string rainedIndoors;
+  for (int64_t f = 1; f < 30000; ++f)
+    play.h.At(f, [&rainedIndoors, f] {
+      if (!FormWukGameMain || GameState().SceneIndex() != sceneField || !GameState().Party) return;
+      const int32_t map = GameState().Party->MapId;
+      const bool roofed = map == kMapHouse || map == kMapCave || map == kMapShrine;
+      if (roofed && FormWukGameMain->Draw().ScreenBoard().Brightness > 0 &&
+          Screen().WeatherKind != kWeatherNone && rainedIndoors.empty())
+        rainedIndoors = "rain on map " + std::to_string(map) + " at frame " + std::to_string(f);
+    });
+  play.Then("the title", [&play] {
+    TWukTitleScene* title = FormWukGameMain->TitleScene();
+    if (!title || !title->CommandWindow.IsOpen() || !Lit()) return false;
+    play.Tap(platform::VK_RETURN);
+    return true;
+  });
+  play.Then("the town",
+            [] { return GameState().SceneIndex() == sceneField && GameState().Party->MapId == kMapTown; });
+  play.Then("opening, first page", play.Dismiss());
+  play.Then("opening, second page", play.Dismiss());
+  play.Then("opening over", [] { return !Window().IsVisible(); });
+  // As the girl's song leaves it.
+  play.Then("rain", [] {
+    Screen().SetWeather(kWeatherRain, 1);
+    GameState().System->SetSwitch(kSwRain, 1);
+    return true;
+  });
+  // A place on the map, reached as a transfer event does, with no monster
+  // on the way.
+  auto goTo = [&play](const char* name, int32_t map, int32_t x, int32_t y) {
+    play.Then(name, [=] {
+      GameState().Links.Field->RequestTeleport(map, x, y, 0);
+      return true;
+    });
+    play.Then(name, [=] {
+      const TWukgParty& p = *GameState().Party;
+      if (p.MapId != map || p.X != x || p.Y != y || !Lit()) return false;
+      GameState().Map->SetEncounterSteps(0);
+      return true;
+    });
+  };
+  auto outside = [&play](const char* name, int32_t map, int32_t kind) {
+    play.Then(name, [=] {
+      if (GameState().Party->MapId != map || !Lit()) return false;
+      EXPECT_EQ(Screen().WeatherKind, kind) << name;
+      if (kind == kWeatherRain) EXPECT_EQ(Screen().WeatherStrength, 1) << name;
+      return true;
+    });
+  };
+
+  play.Then("to the square", play.WalkTo(14, 12));
+  play.Then("along the square", play.WalkTo(6, 12));
+  play.Then("before the inn", play.WalkTo(6, 7));
+  play.Then("into the inn", play.HoldUntilOnMap(platform::VK_UP, kMapHouse));
+  play.Then("inside", [] { return GameState().Party->Y == 10 && Lit(); });
+  play.Then("to the door", play.WalkTo(6, 10));
+  play.Then("out of the inn", play.HoldUntilOnMap(platform::VK_DOWN, kMapTown));
+  outside("rain in the town", kMapTown, kWeatherRain);
+
+  goTo("by the cave", kMapField, 26, 14);
+  play.Then("into the cave", play.HoldUntilOnMap(platform::VK_UP, kMapCave));
+  play.Then("in the cave", [] { return Lit(); });
+  play.Then("out of the cave", play.HoldUntilOnMap(platform::VK_LEFT, kMapField));
+  outside("rain on the field", kMapField, kWeatherRain);
+
+  play.Then("the key", [] {
+    GameState().PartyInfo->AddItem(kOldKey, 1);
+    return true;
+  });
+  goTo("by the shrine", kMapField, 41, 9);
+  play.Then("into the shrine", play.HoldUntilOnMap(platform::VK_UP, kMapShrine));
+  play.Then("in the shrine", [] { return Lit(); });
+  play.Then("the song over", [] {
+    GameState().System->SetSwitch(kSwRain, 0);
+    return true;
+  });
+  play.Then("out of the shrine", play.HoldUntilOnMap(platform::VK_DOWN, kMapField));
+  outside("a dry field", kMapField, kWeatherNone);
+  EXPECT_EQ(play.Run(30000), 0);
+  EXPECT_EQ(play.Unfinished(), "");
+  EXPECT_EQ(rainedIndoors, "");
 }

@@ -108,6 +108,13 @@ void Actors() {
     a->SetInitialEquipment(3, h.helmet);
     for (int c = 0; c < 4; ++c) a->SetBattleCommand(c, c + 1);
     a->SetBattleCommand(4, 5);
+    // In battle the heroes stand on the grass in a line from the upper left
+    // down to the right, each a body's width beside the last, so none hides
+    // another and the turn marker over each head stands clear of the
+    // others. A hero in the front row stands 24 pixels nearer the foe than
+    // its place, one in the back row at it.
+    a->BattleX = 228 + 24 * i;
+    a->BattleY = 88 + 16 * i;
   }
   // Brann shrugs off sleep; Mira is weak to nothing but fears swords.
   DbPlayer->ItemById(3).SetStateRankCount(3);
@@ -377,12 +384,16 @@ void Troops() {
     }
     return t;
   };
-  troop(ids::kTroopSlimes, "Slime x2", {{1, 90, 130}, {1, 150, 140}});
-  troop(ids::kTroopBats, "Bat, Slime", {{2, 100, 100}, {1, 160, 140}});
-  troop(ids::kTroopWolves, "Wolf x2", {{3, 80, 120}, {3, 170, 130}});
-  TWukMonGroupItem* golem = troop(ids::kTroopGolem, "Golem", {{4, 120, 120}});
+  // Enemies stand by their centres, apart from one another and from the
+  // heroes; the target cursor stands at an enemy's right edge, at half its
+  // height, so the next enemy keeps clear of that place.
+  troop(ids::kTroopSlimes, "Slime x2", {{1, 56, 112}, {1, 144, 136}});
+  troop(ids::kTroopBats, "Bat, Slime", {{2, 64, 84}, {1, 140, 136}});
+  troop(ids::kTroopWolves, "Wolf x2", {{3, 56, 84}, {3, 88, 136}});
+  TWukMonGroupItem* golem = troop(ids::kTroopGolem, "Golem", {{4, 88, 104}});
   golem->SetTerrainFlagCount(tile::kTerCave);
-  TWukMonGroupItem* boss = troop(ids::kTroopBoss, "Wraith", {{5, 120, 110}, {2, 40, 80}, {2, 200, 80}});
+  // The wraith's bats come in above it, one on either side.
+  TWukMonGroupItem* boss = troop(ids::kTroopBoss, "Wraith", {{5, 64, 108}, {2, 36, 36}, {2, 140, 44}});
   boss->Members.ItemAt(1)->Hidden = 1;
   boss->Members.ItemAt(2)->Hidden = 1;
   boss->BattleEvents.Clear();
@@ -598,8 +609,9 @@ void SystemRecord() {
 void BattleSettings() {
   TWukBattle& b = *DbBattle;
   b.Layout = 2;
-  // Actors stand by the battle field's own tables.
-  b.AutoPlacement = 1;
+  // Heroes stand at their own battle places (Actors), which keep them apart
+  // in every battle; the battle field's tables would crowd four of them.
+  b.AutoPlacement = 0;
   b.Commands.Clear();
   const std::pair<const char*, int> commands[] = {
       {"Attack", 0}, {"Skill", 1}, {"Defend", 3}, {"Item", 4}, {"Run", 5}};

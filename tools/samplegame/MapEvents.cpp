@@ -18,12 +18,32 @@ void Sprite(TWukEventPageItem& page, const char* sheet, int index, int direction
   page.CharSetIndex = index;
   page.Direction = static_cast<uint8_t>(direction);
 }
+// Where a way leads: under the same sky, under a roof (the inn, the cave,
+// the shrine) or out under the open sky again.
+enum Sky { kSameSky, kUnderRoof, kOpenSky };
+// The party carried to (toX, toY) on toMap. Rain keeps to the open sky:
+// under a roof it stops, and outside it falls again while the girl's song
+// holds (switch Rain). The change is made while the screen is black, with
+// the transitions of an ordinary transfer on either side.
+void Through(Script& s, int toMap, int toX, int toY, Sky sky) {
+  if (sky == kSameSky) {
+    s.Teleport(toMap, toX, toY, 0);
+    return;
+  }
+  s.Add(kEraseScreen, {-1}).Teleport(toMap, toX, toY, 0);
+  if (sky == kUnderRoof) s.Add(kWeather, {0, 0});
+  else s.If({0, ids::kSwRain, 0}, [](Script& t) { t.Add(kWeather, {1, 1}); });
+  s.Add(kShowScreen, {-1});
+}
 // A cell that moves the party on when stepped on.
-void Passage(TWukMap& map, int id, const char* name, int x, int y, int toMap, int toX, int toY) {
+void Passage(TWukMap& map, int id, const char* name, int x, int y, int toMap, int toX, int toY,
+             Sky sky = kSameSky) {
   TWukEventPageItem& p = AddEvent(map, id, name, x, y);
   p.Trigger = kTouched;
   p.Priority = 0;
-  Script().Teleport(toMap, toX, toY, 0).Into(p);
+  Script s;
+  Through(s, toMap, toX, toY, sky);
+  s.Into(p);
 }
 void OnSwitch(TWukEventPageItem& page, int switchId) {
   page.Condition.Flags = kCondSwitchA;
@@ -56,7 +76,7 @@ void TownEvents(TWukMap& map) {
   TWukEventPageItem& elder = Villager(map, 2, "Elder", 22, 8, 0);
   Script()
       .Face(kVillagerFaces, 0)
-      .Say({"Elder: Ah, \\N[1]. A wraith haunts", "the Dawn Shrine across the sea."})
+      .Say({"Elder: Ah, \\N[1]! Hear me.", "A wraith haunts the Dawn Shrine", "across the sea."})
       .Say({"Will you drive it away?"})
       .Choices({"I will.", "Not yet."}, 2,
                {[](Script& s) {
@@ -76,7 +96,7 @@ void TownEvents(TWukMap& map) {
   OnSwitch(elder2, ids::kSwElder);
   Script()
       .Face(kVillagerFaces, 0)
-      .Say({"Elder: The shrine lies to the north-east,", "on an isle. Sail there by ship."})
+      .Say({"Elder: The shrine stands on an isle", "to the north-east. Sail there by ship."})
       .NoFace()
       .Into(elder2);
 
@@ -133,7 +153,9 @@ void TownEvents(TWukMap& map) {
   TWukEventPageItem& innDoor = AddEvent(map, 8, "Inn door", 6, 6);
   Sprite(innDoor, kObjects, kDoorSprite, 2);
   innDoor.Trigger = kTouched;
-  Script().Sound(kSeDoor).Teleport(ids::kMapHouse, 6, 10, 0).Into(innDoor);
+  Script door;
+  Through(door.Sound(kSeDoor), ids::kMapHouse, 6, 10, kUnderRoof);
+  door.Into(innDoor);
   Passage(map, 9, "Gate", 14, 21, ids::kMapField, 15, 27);
   Passage(map, 10, "Gate", 15, 21, ids::kMapField, 15, 27);
 
@@ -203,18 +225,19 @@ void HouseEvents(TWukMap& map) {
   TWukEventPageItem& visits = AddEvent(map, 3, "Visitor book", 7, 2);
   Sprite(visits, kObjects, kSignSprite, 2);
   Script().AddVariable(ids::kVarVisits, 1).Say({"The guest book. You sign it: \\N[0]."}).Into(visits);
-  Passage(map, 4, "Exit", 6, 11, ids::kMapTown, 6, 7);
+  Passage(map, 4, "Exit", 6, 11, ids::kMapTown, 6, 7, kOpenSky);
 }
 
 void FieldEvents(TWukMap& map) {
   Passage(map, 1, "Dawnfield", 15, 26, ids::kMapTown, 14, 20);
-  Passage(map, 2, "Hollow Cave", 26, 13, ids::kMapCave, 6, 22);
+  Passage(map, 2, "Hollow Cave", 26, 13, ids::kMapCave, 6, 22, kUnderRoof);
   TWukEventPageItem& shrine = AddEvent(map, 3, "Dawn Shrine", 41, 8);
   shrine.Trigger = kTouched;
   shrine.Priority = 0;
   Script()
       .If(
-          {4, ids::kOldKey, 0}, [](Script& s) { s.Sound(kSeDoor).Teleport(ids::kMapShrine, 10, 13, 0); },
+          {4, ids::kOldKey, 0},
+          [](Script& s) { Through(s.Sound(kSeDoor), ids::kMapShrine, 10, 13, kUnderRoof); },
           [](Script& s) { s.Say({"A sealed gate. It wants a key."}); })
       .Into(shrine);
   TWukEventPageItem& sign = AddEvent(map, 4, "Sign", 16, 23);
@@ -223,7 +246,7 @@ void FieldEvents(TWukMap& map) {
 }
 
 void CaveEvents(TWukMap& map) {
-  Passage(map, 1, "Way out", 5, 22, ids::kMapField, 26, 14);
+  Passage(map, 1, "Way out", 5, 22, ids::kMapField, 26, 14, kOpenSky);
   TWukEventPageItem& chest = AddEvent(map, 2, "Chest", 28, 6);
   Sprite(chest, kObjects, kChestSprite, 2);
   Script()
@@ -263,8 +286,8 @@ void ShrineEvents(TWukMap& map) {
              kBattleEnd)
       .Into(wraith);
   OnSwitch(AddPage(map, 1), ids::kSwBossDone);
-  Passage(map, 2, "Way out", 9, 14, ids::kMapField, 41, 9);
-  Passage(map, 3, "Way out", 10, 14, ids::kMapField, 41, 9);
+  Passage(map, 2, "Way out", 9, 14, ids::kMapField, 41, 9, kOpenSky);
+  Passage(map, 3, "Way out", 10, 14, ids::kMapField, 41, 9, kOpenSky);
   TWukEventPageItem& spring = AddEvent(map, 4, "Spring", 4, 6);
   Sprite(spring, kObjects, kSpringSprite, 2);
   Script().Add(kCallEvent, {0, ids::kCeRest, 0}).Into(spring);

@@ -103,12 +103,19 @@ void WriteSystem(const std::string& path) {
 void WriteSystem2(const std::string& path) {
   Canvas c(80, 96);
   for (int k = 0; k < 3; ++k) {
-    // A pointing arrow, bobbing; and a star, twinkling.
-    for (int i = 0; i < 5; ++i) c.Fill(16 * k + 8 - 5 + i, 3 + i + k, 10 - 2 * i, 1, Shade(rGold, 6 - k));
+    // The target cursor stands at its enemy's right edge, at half its
+    // height: an arrow pointing left at it, nudging closer.
+    for (int i = 0; i < 6; ++i) c.Fill(16 * k + 3 - k + i, 7 - i, 1, 2 * i + 1, Shade(rGold, i < 3 ? 7 : 5));
+    c.Fill(16 * k + 9 - k, 6, 5, 3, Shade(rGold, 5));
     c.Outline(16 * k, 0, 16, 16);
-    c.Ellipse(16 * k + 8, 24, 2 + k, 2 + k, Shade(rIce, 7 - k));
-    c.Fill(16 * k + 7, 17, 2, 14, Shade(rIce, 5));
-    c.Fill(16 * k + 1, 23, 14, 2, Shade(rIce, 5));
+    // The turn marker stands over the hero's head, its left edge on the
+    // hero's middle: a gold arrow pointing down, ringed in black so that it
+    // reads on the pale sky as on a dark cave, bobbing.
+    c.Fill(16 * k + 4, 16 + 2 + k, 3, 5, Shade(rGold, 7));
+    c.Fill(16 * k + 5, 16 + 2 + k, 1, 5, kWhite);
+    for (int i = 0; i < 5; ++i)
+      c.Fill(16 * k + 1 + i, 16 + 7 + k + i, 9 - 2 * i, 1, i == 0 ? kWhite : Shade(rGold, 7 - i / 2));
+    c.Outline(16 * k, 16, 16, 16);
   }
   const Ramp fills[3] = {rGrass, rSky, rGold};  // HP, SP, the active-time gauge
   for (int k = 0; k < 3; ++k) {

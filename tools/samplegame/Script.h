@@ -54,6 +54,8 @@ enum Code : int {
   kCondition = ecCondition,
   kElse = ecElse,
   kConditionEnd = 22011,
+  kEraseScreen = ecEraseScreen,
+  kShowScreen = ecShowScreen,
   kTintScreen = ecTintScreen,
   kFlashScreen = ecFlashScreen,
   kShakeScreen = ecShakeScreen,
