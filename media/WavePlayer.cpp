@@ -219,12 +219,10 @@ void TWaveBuffer::LoadFromFile(const std::string& name) {
   format_ = w.format;
   sampleRate_ = static_cast<int32_t>(w.format.samplesPerSec);
   bytesPerSecond_ = static_cast<int32_t>(w.format.avgBytesPerSec);
-  // A new sound starts with no fades and with its first voice.
-  next_ = 0;
-  fadingIn_.fill(false);
-  fadingOut_.fill(false);
-  fadeTime_.fill(0);
-  fadeLevel_.fill(100);
+  // The voices' fades and the turn of the next voice run on across loads: a
+  // music started during the old one's fade-in plays on the next voice,
+  // whose Play ends its fade, and the fade-in that follows is ignored while
+  // the first voice still fades in.
   SetPan(-1, 50);
   SetVolume(-1, 100);
   SetTempo(-1, 100);

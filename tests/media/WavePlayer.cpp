@@ -426,6 +426,41 @@ TEST(WaveBuffer, FadesRunOnTheFiftyMillisecondTimer) {
   EXPECT_EQ(r.player.GetMixer().Volume(b.Voice(1)), -10000);
 }
 
+// A music started while the one before is still fading in plays on the next
+// voice: its Play ends that voice's fade, and the new fade-in is ignored
+// while the first voice fades in, so it sounds at full level at once. Once
+// the old fade is over, the next music fades in from silence again.
+TEST(WaveBuffer, MusicStartedDuringAFadeInSoundsAtFullLevel) {
+  WaveRig r;
+  TWaveBuffer& b = r.player.Music();
+  platform::Mixer& m = r.player.GetMixer();
+  // As the audio front starts a music: stop, load, play looping, fade in.
+  auto start = [&](const std::string& name) {
+    b.Stop();
+    b.LoadFromFile(r.Tone(name, 22050));
+    b.Play(100, 100, 50, true);
+    b.FadeIn(1000);
+  };
+  start("a.wav");
+  r.Run(500);
+  EXPECT_EQ(b.FadeLevel(0), 50);
+  start("b.wav");
+  ASSERT_TRUE(m.IsPlaying(b.Voice(1)));
+  EXPECT_FALSE(m.IsPlaying(b.Voice(0)));
+  EXPECT_EQ(b.FadeLevel(1), 100);
+  EXPECT_EQ(m.Volume(b.Voice(1)), 0);
+  r.Run(100);
+  EXPECT_EQ(m.Volume(b.Voice(1)), 0);
+  EXPECT_EQ(b.FadeLevel(0), 60);  // the old fade runs on where nothing plays
+  r.Run(400);
+  start("c.wav");
+  ASSERT_TRUE(m.IsPlaying(b.Voice(2)));
+  EXPECT_EQ(b.FadeLevel(2), 0);
+  EXPECT_EQ(m.Volume(b.Voice(2)), -10000);
+  r.Run(500);
+  EXPECT_EQ(b.FadeLevel(2), 50);
+}
+
 TEST(WaveBuffer, LoadFailuresLeaveTheBufferEmpty) {
   WaveRig r;
   TWaveBuffer& b = r.player.Music();
