@@ -518,16 +518,22 @@ TEST(WaveBuffer, SoundBeyondItsBoundIsTheReadErrorUndecoded) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kShadowMemory = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+// The sanitizers keep a shadow of the memory they watch: a fraction of it
+// (the address sanitizer) or several times it (the thread sanitizer).
+#if defined(__has_feature)
+#define WAVE_TEST_HAS_FEATURE(x) __has_feature(x)
+#else
+#define WAVE_TEST_HAS_FEATURE(x) 0  // GCC tells its sanitizers by the macros below
+#endif
+#if defined(__SANITIZE_ADDRESS__) || WAVE_TEST_HAS_FEATURE(address_sanitizer)
 constexpr bool kShadowMemory = true;
 #else
 constexpr bool kShadowMemory = false;
 #endif
+#if defined(__SANITIZE_THREAD__) || WAVE_TEST_HAS_FEATURE(thread_sanitizer)
+constexpr bool kLargeShadowMemory = true;
 #else
-constexpr bool kShadowMemory = false;
+constexpr bool kLargeShadowMemory = false;
 #endif
 
 // A figure of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 when absent.
@@ -548,6 +554,7 @@ TEST(WaveBuffer, LoadingCostsTheSoundAndNotTheFileBesideIt) {
     reset << "5";  // the peak starts again from what is resident now
     reset.close();
     if (!reset || StatusBytes("VmHWM") < 0) GTEST_SKIP() << "no resettable peak of resident memory";
+    if (kLargeShadowMemory) GTEST_SKIP() << "the sanitizer's shadow outweighs the sound";
   }
   constexpr int64_t kMiB = int64_t{1} << 20;
   const int adpcmFrames = 2 + (2048 - 14) * 2 / 2;  // stereo blocks of 2048 bytes
@@ -572,7 +579,6 @@ TEST(WaveBuffer, LoadingCostsTheSoundAndNotTheFileBesideIt) {
     const int64_t peak = StatusBytes("VmHWM");
     EXPECT_EQ(b.FileName(), path);
     b.Unload();
-    // The sanitizer keeps a shadow of every byte allocated.
     const int64_t allowed =
         c.soundBytes + c.soundBytes / 16 + 2 * kMiB + (kShadowMemory ? c.soundBytes / 4 : 0);
     EXPECT_LE(peak - before, allowed)
