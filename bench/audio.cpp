@@ -1,20 +1,26 @@
 // Audio costs: mixing 10 ms of sound (16 sound voices and a music voice,
 // with and without the MIDI synthesizer), a song's timing with the
-// soundfont's instruments read on demand, and loading a 100,000-event MIDI
-// file. The "realtime" counter is seconds of sound made per second of CPU:
-// the real-time factor.
+// soundfont's instruments read on demand, loading a 100,000-event MIDI
+// file, and starting a long WAVE music. The "realtime" counter is seconds of
+// sound made per second of CPU: the real-time factor.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/Anchored.h"
 #include "media/MidiPlay.h"
+#include "media/WavePlayer.h"
 #include "platform/audio/headless_audio_device.h"
+#include "platform/clock/clock.h"
+#include "platform/events/main_thread.h"
 #include "platform/midi/midi_out.h"
 
 namespace {
@@ -377,5 +383,79 @@ void BM_LoadMidi100kEvents(benchmark::State& state) {
       [&] { benchmark::DoNotOptimize(BareParseAndMerge(f)); });
 }
 BENCHMARK(BM_LoadMidi100kEvents)->Arg(16)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Three minutes of CD-quality stereo in a WAVE file: 16-bit PCM, or ADPCM
+// in blocks of 2048 bytes; the sound is noise (every code turns up).
+std::string LongWave(bool adpcm) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() /
+       ("bench_wave_" + std::to_string(adpcm) + "_" + std::to_string(::getpid()) + ".wav"))
+          .string();
+  const int spb = 2 + (2048 - 14);
+  const uint32_t frames = 44100 * 180, blocks = frames / spb;
+  const uint32_t dataBytes = adpcm ? blocks * 2048 : frames * 4;
+  std::vector<uint8_t> f;
+  auto put = [&](uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) f.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto tag = [&](const char* t) { f.insert(f.end(), t, t + 4); };
+  tag("RIFF");
+  put(0, 4);
+  tag("WAVE");
+  tag("fmt ");
+  put(adpcm ? 50 : 16, 4);
+  put(adpcm ? 2 : 1, 2), put(2, 2), put(44100, 4), put(adpcm ? 44100 * 2048 / spb : 44100 * 4, 4);
+  put(adpcm ? 2048 : 4, 2), put(adpcm ? 4 : 16, 2);
+  if (adpcm) {
+    put(32, 2), put(spb, 2), put(7, 2);
+    const int coefs[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+    for (const auto& c : coefs) put(static_cast<uint16_t>(c[0]), 2), put(static_cast<uint16_t>(c[1]), 2);
+  }
+  tag("data");
+  put(dataBytes, 4);
+  const size_t head = f.size();
+  f.resize(head + dataBytes);
+  uint32_t x = 1;
+  for (size_t i = head; i < f.size(); ++i)
+    f[i] = static_cast<uint8_t>((x = x * 1664525u + 1013904223u) >> 16);
+  if (adpcm)
+    for (size_t b = head; b < f.size(); b += 2048) f[b] %= 7, f[b + 1] %= 7, f[b + 2] = 16, f[b + 4] = 16;
+  const uint32_t riff = static_cast<uint32_t>(f.size() - 8);
+  for (int i = 0; i < 4; ++i) f[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
+  return path;
+}
+
+// Starting a long WAVE music (Arg 0: PCM, 1: ADPCM): the time is the main
+// thread's, until the music plays (the header, the first piece, the ADPCM
+// block check); the rest is decoded on a worker while it plays. "realtime"
+// is seconds of sound started per second of it (target: above 10,000, a
+// 50-minute music within 0.3 s); "decoded" is seconds of sound decoded per
+// second until the worker is done (target: above 1000).
+void BM_StartLongWaveMusic(benchmark::State& state) {
+  const std::string path = LongWave(state.range(0) != 0);
+  platform::VirtualClock clock(0);
+  platform::WindowTimers timers(clock);
+  platform::HeadlessAudioDevice device;
+  TWavePlayer player(device, clock, timers);
+  TWaveBuffer& music = player.Music();
+  double whole = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    music.LoadFromFile(path);
+    music.Play(100, 100, 50, true);
+    const auto t1 = std::chrono::steady_clock::now();
+    music.WaitUntilDecoded();
+    whole += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    music.Unload();
+  }
+  std::filesystem::remove(path);
+  state.counters["realtime"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 180, benchmark::Counter::kIsRate);
+  state.counters["decoded"] = static_cast<double>(state.iterations()) * 180 / whole;
+}
+BENCHMARK(BM_StartLongWaveMusic)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,7 +6,9 @@
 // and runs a 50 ms main-thread timer that advances fades.
 //
 // Files are RIFF "WAVE" with PCM (8-bit unsigned or 16-bit signed, mono or
-// stereo) or Microsoft ADPCM, which is decoded to 16-bit PCM once at load.
+// stereo) or Microsoft ADPCM, decoded to 16-bit PCM as they are loaded: the
+// first piece at once, the rest of a long file on a thread of its own while
+// it plays.
 // Levels go to the mixer in hundredths of a decibel: volume v at fade level
 // l is (v * l div 100) * 35 - 3500, or -10000 when v * l is 0; pan p is
 // p * 60 - 3000; the frequency is clamp(tempo * rate div 100, 100, 100000).
@@ -26,6 +28,7 @@ namespace platform {
 class AudioDevice;
 class Clock;
 class WindowTimers;
+class WorkerThread;
 }  // namespace platform
 
 // The PCM format of a loaded sound (what the voices play).
@@ -43,9 +46,20 @@ struct TWaveData {
   std::shared_ptr<platform::PcmSound> pcm;
 };
 
+// The most sound one WAVE may hold, as the 16-bit samples it plays from:
+// 512 MiB, about 50 minutes of CD-quality stereo (an 8-bit file of half that
+// or an ADPCM file of a quarter fills it). Files are read in pieces of
+// kWaveReadPiece bytes into their samples and never held whole, so loading
+// one costs its sound and one piece at most; a file whose sound would be
+// larger is the read error, told from its header before anything is
+// decoded, as a file larger than kMaxWaveFileBytes is.
+inline constexpr int64_t kMaxWaveSoundBytes = int64_t{512} << 20;
+inline constexpr int64_t kWaveReadPiece = int64_t{1} << 20;
+
 // Parses a whole WAVE file in memory. Raises EInvalidWaveFile for anything
-// but a sound the mixer can play.
-TWaveData DecodeWaveFile(const uint8_t* data, size_t size);
+// but a sound the mixer can play, and EReadError for a sound larger than
+// maxSoundBytes.
+TWaveData DecodeWaveFile(const uint8_t* data, size_t size, int64_t maxSoundBytes = kMaxWaveSoundBytes);
 
 // Decodes Microsoft ADPCM blocks to interleaved 16-bit samples. A trailing
 // partial block is decoded as far as it goes (its header must be whole).
@@ -82,6 +96,10 @@ class TWaveBuffer {
   int FadeLevel(int i) const { return fadeLevel_[i]; }
   int Next() const { return next_; }
   const TWaveFormat& Format() const { return format_; }
+  // The loaded sound the four voices share; empty when nothing is loaded.
+  const std::shared_ptr<const platform::PcmSound>& Sound() const { return sound_; }
+  // A long sound is decoded while it plays: waits until all of it is.
+  void WaitUntilDecoded();
 
  private:
   static constexpr int kVoices = 4;
@@ -92,6 +110,8 @@ class TWaveBuffer {
   TWavePlayer& player_;
   std::array<int, kVoices> voices_{};
   std::string fileName_;
+  std::shared_ptr<const platform::PcmSound> sound_;
+  std::unique_ptr<platform::WorkerThread> decoding_;  // the rest of a long sound
   int next_ = 0;
   TWaveFormat format_;
   int32_t sampleRate_ = 0;

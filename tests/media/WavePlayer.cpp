@@ -426,6 +426,41 @@ TEST(WaveBuffer, FadesRunOnTheFiftyMillisecondTimer) {
   EXPECT_EQ(r.player.GetMixer().Volume(b.Voice(1)), -10000);
 }
 
+// A music started while the one before is still fading in plays on the next
+// voice: its Play ends that voice's fade, and the new fade-in is ignored
+// while the first voice fades in, so it sounds at full level at once. Once
+// the old fade is over, the next music fades in from silence again.
+TEST(WaveBuffer, MusicStartedDuringAFadeInSoundsAtFullLevel) {
+  WaveRig r;
+  TWaveBuffer& b = r.player.Music();
+  platform::Mixer& m = r.player.GetMixer();
+  // As the audio front starts a music: stop, load, play looping, fade in.
+  auto start = [&](const std::string& name) {
+    b.Stop();
+    b.LoadFromFile(r.Tone(name, 22050));
+    b.Play(100, 100, 50, true);
+    b.FadeIn(1000);
+  };
+  start("a.wav");
+  r.Run(500);
+  EXPECT_EQ(b.FadeLevel(0), 50);
+  start("b.wav");
+  ASSERT_TRUE(m.IsPlaying(b.Voice(1)));
+  EXPECT_FALSE(m.IsPlaying(b.Voice(0)));
+  EXPECT_EQ(b.FadeLevel(1), 100);
+  EXPECT_EQ(m.Volume(b.Voice(1)), 0);
+  r.Run(100);
+  EXPECT_EQ(m.Volume(b.Voice(1)), 0);
+  EXPECT_EQ(b.FadeLevel(0), 60);  // the old fade runs on where nothing plays
+  r.Run(400);
+  start("c.wav");
+  ASSERT_TRUE(m.IsPlaying(b.Voice(2)));
+  EXPECT_EQ(b.FadeLevel(2), 0);
+  EXPECT_EQ(m.Volume(b.Voice(2)), -10000);
+  r.Run(500);
+  EXPECT_EQ(b.FadeLevel(2), 50);
+}
+
 TEST(WaveBuffer, LoadFailuresLeaveTheBufferEmpty) {
   WaveRig r;
   TWaveBuffer& b = r.player.Music();
@@ -437,6 +472,259 @@ TEST(WaveBuffer, LoadFailuresLeaveTheBufferEmpty) {
   b.Play(100, 100, 50, false);  // nothing loaded: nothing happens
   EXPECT_FALSE(b.IsPlaying());
   EXPECT_EQ(r.player.GetMixer().VoiceCount(), 0);
+}
+
+// A WAVE file of `dataBytes` zero bytes of sound after its header, written
+// sparse: big files cost no time or disk.
+std::string SparseWave(WaveRig& r, const std::string& name, const std::vector<uint8_t>& fmt,
+                       int64_t dataBytes) {
+  std::vector<uint8_t> head = Riff({{"fmt ", fmt}});
+  head.insert(head.end(), {'d', 'a', 't', 'a'});
+  Put32(head, uint32_t(dataBytes));
+  const int64_t riffSize = int64_t(head.size()) - 8 + dataBytes;
+  head[4] = uint8_t(riffSize), head[5] = uint8_t(riffSize >> 8), head[6] = uint8_t(riffSize >> 16),
+  head[7] = uint8_t(riffSize >> 24);
+  const std::string path = r.Write(name, head);
+  std::filesystem::resize_file(path, head.size() + uint64_t(dataBytes));
+  return path;
+}
+
+// The sound of the largest WAVE files the player plays fits in 512 MiB as
+// 16-bit samples (about 50 minutes of CD-quality stereo): one whose sound
+// would take more is the read error, told from its header before any of it
+// is decoded, and the buffer stays empty.
+TEST(WaveBuffer, SoundBeyondItsBoundIsTheReadErrorUndecoded) {
+  WaveRig r;
+  TWaveBuffer& b = r.player.Music();
+  // Mono ADPCM blocks of 256 bytes hold 500 frames; a last block of 235
+  // bytes holds 458, and tips the sound 4 bytes past the bound.
+  const int64_t adpcmBytes = (kMaxWaveSoundBytes / 1000) * 256 + 235;
+  const std::string files[] = {
+      SparseWave(r, "pcm8.wav", PcmFmt(1, 22050, 8), kMaxWaveSoundBytes / 2 + 1),
+      SparseWave(r, "pcm8s.wav", PcmFmt(2, 22050, 8), kMaxWaveSoundBytes / 2 + 2),
+      SparseWave(r, "adpcm.wav", AdpcmFmt(1, 22050, 256, 500), adpcmBytes),
+  };
+  for (const std::string& f : files) {
+    SCOPED_TRACE(f);
+    b.LoadFromFile(r.Tone("t.wav", 100));
+    try {
+      b.LoadFromFile(f);
+      ADD_FAILURE() << "loaded";
+    } catch (const EReadError& e) {
+      EXPECT_STREQ(e.what(), kStreamReadErrorText);
+    }
+    EXPECT_TRUE(b.FileName().empty());
+    EXPECT_EQ(r.player.GetMixer().VoiceCount(), 0);
+  }
+}
+
+// The sanitizers keep a shadow of the memory they watch: a fraction of it
+// (the address sanitizer) or several times it (the thread sanitizer).
+#if defined(__has_feature)
+#define WAVE_TEST_HAS_FEATURE(x) __has_feature(x)
+#else
+#define WAVE_TEST_HAS_FEATURE(x) 0  // GCC tells its sanitizers by the macros below
+#endif
+#if defined(__SANITIZE_ADDRESS__) || WAVE_TEST_HAS_FEATURE(address_sanitizer)
+constexpr bool kShadowMemory = true;
+#else
+constexpr bool kShadowMemory = false;
+#endif
+#if defined(__SANITIZE_THREAD__) || WAVE_TEST_HAS_FEATURE(thread_sanitizer)
+constexpr bool kLargeShadowMemory = true;
+#else
+constexpr bool kLargeShadowMemory = false;
+#endif
+
+// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 when absent.
+int64_t StatusBytes(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + ":", 0) == 0) return std::stoll(line.substr(key.size() + 1)) * 1024;
+  return -1;
+}
+
+// Loading holds the sound and a piece of the file, never the whole file
+// beside it or a growing copy: the peak resident memory grows by little more
+// than the sound itself.
+TEST(WaveBuffer, LoadingCostsTheSoundAndNotTheFileBesideIt) {
+  {
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5";  // the peak starts again from what is resident now
+    reset.close();
+    if (!reset || StatusBytes("VmHWM") < 0) GTEST_SKIP() << "no resettable peak of resident memory";
+    if (kLargeShadowMemory) GTEST_SKIP() << "the sanitizer's shadow outweighs the sound";
+  }
+  constexpr int64_t kMiB = int64_t{1} << 20;
+  const int adpcmFrames = 2 + (2048 - 14) * 2 / 2;  // stereo blocks of 2048 bytes
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> fmt;
+    int64_t dataBytes, soundBytes;
+  } cases[] = {
+      {"16-bit stereo", PcmFmt(2, 44100, 16), 48 * kMiB, 48 * kMiB},
+      {"8-bit mono", PcmFmt(1, 22050, 8), 24 * kMiB, 48 * kMiB},
+      {"ADPCM stereo", AdpcmFmt(2, 44100, 2048, adpcmFrames), 6000 * 2048, 6000 * adpcmFrames * 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WaveRig r;
+    TWaveBuffer& b = r.player.Music();
+    const std::string path = SparseWave(r, "big.wav", c.fmt, c.dataBytes);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const int64_t before = StatusBytes("VmRSS");
+    b.LoadFromFile(path);
+    b.WaitUntilDecoded();
+    const int64_t peak = StatusBytes("VmHWM");
+    EXPECT_EQ(b.FileName(), path);
+    b.Unload();
+    const int64_t allowed =
+        c.soundBytes + c.soundBytes / 16 + 2 * kMiB + (kShadowMemory ? c.soundBytes / 4 : 0);
+    EXPECT_LE(peak - before, allowed)
+        << (peak - before) / kMiB << " MiB for a sound of " << c.soundBytes / kMiB << " MiB";
+  }
+}
+
+// Bytes that look like sound to no one: every value turns up.
+std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
+  std::vector<uint8_t> v(n);
+  for (uint8_t& b : v) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+  return v;
+}
+
+// The samples of PCM data bytes, worked out plainly.
+std::vector<int16_t> PlainPcm(const std::vector<uint8_t>& data, int channels, int bits) {
+  const size_t align = size_t(channels * bits / 8), used = data.size() / align * align;
+  std::vector<int16_t> out;
+  for (size_t i = 0; i < used; i += bits / 8)
+    out.push_back(bits == 8 ? int16_t((data[i] - 128) * 256) : int16_t(data[i] | (data[i + 1] << 8)));
+  return out;
+}
+
+// Files of several pieces are read a piece at a time, the rest decoded while
+// the sound plays: the sound is the same, sample for sample, as the file's
+// samples worked out plainly and as the file decoded whole in memory.
+TEST(WaveBuffer, LongFilesDecodeAsTheWholeFileDoes) {
+  WaveRig r;
+  TWaveBuffer& b = r.player.Music();
+  const size_t big = size_t(kWaveReadPiece) * 5 / 2 + 3;  // a torn last frame
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::vector<int16_t> want;
+    int channels;
+  };
+  std::vector<Case> cases;
+  for (int ch : {1, 2})
+    for (int bits : {8, 16}) {
+      const std::vector<uint8_t> data = Noise(big, uint32_t(ch * 100 + bits));
+      cases.push_back({bits == 8 ? "8-bit" : "16-bit",
+                       Riff({{"LIST", {1, 2, 3}, false}, {"fmt ", PcmFmt(ch, 22050, bits)}, {"data", data}}),
+                       PlainPcm(data, ch, bits), ch});
+    }
+  for (int ch : {1, 2}) {
+    const int blockAlign = 1024 * ch, spb = 2 + (blockAlign - 7 * ch) * 2 / ch;
+    std::vector<std::vector<int>> in;
+    for (int c = 0; c < ch; ++c)
+      in.push_back(Sine(int(big * 2 / ch) + 78, 440 + 110 * c, 12000, c));  // a partial last block
+    AdpcmReference ref = EncodeAdpcm(in, blockAlign, spb, 6);
+    cases.push_back(
+        {"ADPCM", Riff({{"fmt ", AdpcmFmt(ch, 22050, blockAlign, spb)}, {"LIST", {1}}, {"data", ref.bytes}}),
+         ref.decoded, ch});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.channels == 2 ? " stereo" : " mono"));
+    ASSERT_GT(c.file.size(), size_t(2 * kWaveReadPiece));
+    b.LoadFromFile(r.Write("long.wav", c.file));
+    b.WaitUntilDecoded();
+    ASSERT_TRUE(b.Sound());
+    EXPECT_EQ(b.Sound()->channels, c.channels);
+    EXPECT_TRUE(b.Sound()->samples == c.want);
+    const TWaveData whole = DecodeWaveFile(c.file.data(), c.file.size());
+    EXPECT_TRUE(whole.pcm->samples == c.want);
+    EXPECT_EQ(b.Format().avgBytesPerSec, whole.format.avgBytesPerSec);
+    EXPECT_EQ(b.Format().blockAlign, whole.format.blockAlign);
+  }
+}
+
+// A long sound plays at once from its first piece while the rest is
+// decoded; what is heard is the sound's own samples throughout, and a sound
+// dropped while it is decoded stops its decoding.
+TEST(WaveBuffer, LongSoundPlaysWhileItIsDecoded) {
+  WaveRig r;
+  TWaveBuffer& b = r.player.Music();
+  // Noise below the limiter's ceiling.
+  std::vector<uint8_t> data = Noise(size_t(kWaveReadPiece) * 6, 7);
+  for (size_t i = 1; i < data.size(); i += 2) data[i] = uint8_t(int8_t(data[i]) / 2);
+  const std::string path = r.Write("long.wav", Riff({{"fmt ", PcmFmt(2, 44100, 16)}, {"data", data}}));
+  const std::vector<int16_t> want = PlainPcm(data, 2, 16);
+  for (int round = 0; round < 3; ++round) {
+    b.LoadFromFile(path);
+    b.Play(100, 100, 50, false);
+    std::vector<int16_t> heard = r.device.Render(4096);
+    b.WaitUntilDecoded();
+    const std::vector<int16_t> more = r.device.Render(4096);
+    heard.insert(heard.end(), more.begin(), more.end());
+    // At full level, in the centre, on a 44100 Hz output: the samples as
+    // they stand.
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), want.begin()));
+  }
+  for (int round = 0; round < 20; ++round) {
+    b.LoadFromFile(path);
+    b.Play(100, 100, 50, true);
+    r.device.Render(64);
+    if (round % 2 == 0) b.Unload();
+  }
+  b.Unload();
+  EXPECT_EQ(r.player.GetMixer().VoiceCount(), 0);
+  {
+    WaveRig gone;  // a player freed while its music is decoded
+    gone.player.Music().LoadFromFile(path);
+    gone.player.SetSoundCount(2);
+    gone.player.Sounds(1).LoadFromFile(path);
+  }
+}
+
+// A damaged ADPCM block anywhere in a long file refuses the file before any
+// of it plays, as when the file is decoded whole.
+TEST(WaveBuffer, DamagedBlockPastTheFirstPieceRefusesTheFile) {
+  WaveRig r;
+  TWaveBuffer& b = r.player.Music();
+  const int blockAlign = 512, spb = 2 + (blockAlign - 7) * 2;
+  std::vector<uint8_t> data(size_t(kWaveReadPiece) * 3, 0);  // predictor 0, silence
+  data[data.size() - 3 * blockAlign] = 7;                    // the table has 7 entries
+  const std::vector<uint8_t> file = Riff({{"fmt ", AdpcmFmt(1, 22050, blockAlign, spb)}, {"data", data}});
+  EXPECT_THROW(DecodeWaveFile(file.data(), file.size()), EInvalidWaveFile);
+  b.LoadFromFile(r.Tone("t.wav", 100));
+  EXPECT_THROW(b.LoadFromFile(r.Write("damaged.wav", file)), EInvalidWaveFile);
+  EXPECT_TRUE(b.FileName().empty());
+  EXPECT_EQ(r.player.GetMixer().VoiceCount(), 0);
+}
+
+// Where a sound passes its bound is worked out from the header alone: the
+// sound at the bound decodes, one frame more is the read error.
+TEST(WaveDecode, SoundBoundIsExact) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> fmt;
+    size_t dataBytes;
+    int64_t soundBytes;
+  } cases[] = {
+      {"8-bit stereo", PcmFmt(2, 22050, 8), 1000, 2000},
+      {"16-bit mono, a torn frame", PcmFmt(1, 22050, 16), 1001, 1000},
+      // Mono blocks of 64 bytes hold 116 frames; a last block of 20 bytes
+      // holds 2 + 13 * 2.
+      {"ADPCM, a partial block", AdpcmFmt(1, 22050, 64, 116), 3 * 64 + 20, (3 * 116 + 28) * 2},
+      {"ADPCM, a torn block header", AdpcmFmt(1, 22050, 64, 116), 3 * 64 + 6, 3 * 116 * 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> f = Riff({{"fmt ", c.fmt}, {"data", std::vector<uint8_t>(c.dataBytes, 0)}});
+    EXPECT_EQ(int64_t(DecodeWaveFile(f.data(), f.size(), c.soundBytes).pcm->samples.size()) * 2,
+              c.soundBytes);
+    EXPECT_THROW(DecodeWaveFile(f.data(), f.size(), c.soundBytes - 1), EReadError);
+  }
 }
 
 TEST(WavePlayer, SoundCountAndNoDevice) {

@@ -141,6 +141,12 @@ std::string RenderToWave(const std::string& file, const std::string& wavePath,
   std::string error = RunThroughFlatInterface(file, options, s, [&](int ms) {
     // MP3 decodes on a thread of its own: give it the time it would have.
     if (mp3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // So does a long WAVE, far faster than it plays: the render, faster
+    // still, waits for all of it.
+    if (TAudioSonvel* a = AudioObject(); a && a->Wave()) {
+      a->Wave()->Music().WaitUntilDecoded();
+      for (int i = 0; i < a->Wave()->SoundCount(); ++i) a->Wave()->Sounds(i).WaitUntilDecoded();
+    }
     const int frames = device.GetMixer().OutputRate() * ms / 1000;
     std::vector<int16_t> block = device.Render(frames);
     all.insert(all.end(), block.begin(), block.end());
