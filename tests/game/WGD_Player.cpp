@@ -545,6 +545,11 @@ TEST_F(ActorTest, FlagsLeftOutOfTheRecordReadAsOff) {
   };
   EXPECT_EQ(flags(A()), (std::vector<int32_t>{0, 0, 0, 0}));
   EXPECT_FALSE(A().StrongDefense());
+  // Read into an actor that has them on, the record still turns them off.
+  f.Start();
+  ASSERT_EQ(flags(A()), (std::vector<int32_t>{1, 1, 1, 1}));
+  A().LoadFromBytes(record);
+  EXPECT_EQ(flags(A()), (std::vector<int32_t>{0, 0, 0, 0}));
   // An actor the save lacks is a new-game actor: the database's flags.
   EXPECT_EQ(flags(f.Actor(2)), (std::vector<int32_t>{1, 1, 1, 1}));
   // Flags that are on are written and read back; one turned off reads off.
