@@ -17,6 +17,7 @@
 #include "media/DelphiMath.h"
 #include "media/GameErrors.h"
 #include "media/GameRandom.h"
+#include "media/ScopedFlag.h"
 
 const char* const kInvalidCommandText = "指定了无效的命令。";
 
@@ -165,15 +166,12 @@ void TWukgEventItem::Clear() {
 }
 
 void TWukgEventItem::LoadFromStream(TStream& Stream) {
-  // The reader clears first; that Clear chooses the page but leaves what the
-  // page would set to the record.
-  struct Loading {
-    bool& flag;
-    ~Loading() { flag = false; }
-  } loading{loading_};
-  loading_ = true;
-  TWukgCharacter::LoadFromStream(Stream);
-  loading_ = false;
+  {
+    // The reader clears first; that Clear chooses the page but leaves what
+    // the page would set to the record.
+    const ScopedFlag loading(loading_);
+    TWukgCharacter::LoadFromStream(Stream);
+  }
   if (RouteIndex < 0) RouteIndex = 0;
   BindMapEvent();
   RefreshPage();

@@ -13,6 +13,7 @@
 #include "game/WGD_Ship.h"
 #include "media/DelphiMath.h"
 #include "media/GameErrors.h"
+#include "media/ScopedFlag.h"
 
 const char* const kInvalidChipSetText = "指定了无效的元件。";
 
@@ -145,13 +146,10 @@ void TWukgMap::DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) {
 }
 
 void TWukgMap::LoadFromStream(TStream& Stream) {
-  struct Loading {
-    bool& flag;
-    ~Loading() { flag = false; }
-  } loading{loading_};
-  loading_ = true;
-  TCatalogBaseItem::LoadFromStream(Stream);
-  loading_ = false;
+  {
+    const ScopedFlag loading(loading_);
+    TCatalogBaseItem::LoadFromStream(Stream);
+  }
   ApplyPanoramaSettings(PanoramaName());
   // The tile set an event command chose before the save applies again while
   // the database still has it; otherwise the map keeps its own.

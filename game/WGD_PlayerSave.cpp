@@ -7,6 +7,7 @@
 #include "data/StreamUtils.h"
 #include "game/GameState.h"
 #include "game/WGD_Player.h"
+#include "media/ScopedFlag.h"
 
 namespace {
 
@@ -184,14 +185,11 @@ void TWukgPlayerItem::Normalise() {
 }
 
 void TWukgPlayerItem::LoadFromStream(TStream& Stream) {
-  // The reader clears first; that Clear leaves the four flags off.
-  struct Loading {
-    bool& flag;
-    ~Loading() { flag = false; }
-  } loading{loading_};
-  loading_ = true;
-  TCatalogBaseItem::LoadFromStream(Stream);
-  loading_ = false;
+  {
+    // The reader clears first; that Clear leaves the four flags off.
+    const ScopedFlag loading(loading_);
+    TCatalogBaseItem::LoadFromStream(Stream);
+  }
   UnpackBlocks();
   Normalise();
 }

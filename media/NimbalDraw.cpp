@@ -8,6 +8,7 @@
 #include "media/GameErrors.h"
 #include "media/NimbalBoard.h"
 #include "media/NimbalMovie.h"
+#include "media/ScopedFlag.h"
 #include "platform/app/caption_text.h"
 #include "platform/clock/clock.h"
 #include "platform/codepage/code_page.h"
@@ -21,12 +22,6 @@
 namespace {
 
 constexpr const char* kSwitchToFullScreenHint = "请按 F4 键来切换到全屏模式";
-
-// Clears a flag on every way out of a scope.
-struct FlagGuard {
-  bool& flag;
-  ~FlagGuard() { flag = false; }
-};
 
 // Writes code-page text in white onto a black board, centred: 6 pixels a
 // byte, 12 pixels high, as the window's own text output would.
@@ -307,8 +302,7 @@ void TNimbalDraw::PlaceMovieWindow() { movie_->PlaceMovieWindow(); }
 
 void TNimbalDraw::AppIdle(bool& done) {
   if (inMain_) return;
-  inMain_ = true;
-  FlagGuard guard{inMain_};
+  const ScopedFlag inMain(inMain_);
   done = false;
   try {
     if (OnMain) OnMain();

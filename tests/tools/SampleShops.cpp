@@ -31,8 +31,8 @@
 #include "scenes/WS_Title.h"
 #include "scenes/windows/GameWindows.h"
 #include "tests/support/GoldenScreen.h"
-#include "tests/support/KeyPlay.h"
 #include "tests/support/PlayHarness.h"
+#include "tests/tools/SampleKeyPlay.h"
 #include "tools/samplegame/Database.h"
 #include "tools/samplegame/SampleGame.h"
 
@@ -42,41 +42,22 @@ TGameState& GameState() { return FormWukGameMain->State(); }
 TWukMessageWindow& Window() { return *FormWukGameMain->MessageWindow(); }
 TWukShopScene& Shop() { return *FormWukGameMain->ShopScene(); }
 TWukNameScene& Name() { return *FormWukGameMain->NameScene(); }
-bool Lit() { return FormWukGameMain->Draw().ScreenBoard().Brightness == 100; }
+bool Lit() { return SampleKeyPlay::Lit(); }
 // A frame at the same point of every tile animation's cycle (24, 72 and 96
 // frames), so that two frames of a still room can be compared.
 bool FieldInStep() {
   return GameState().SceneIndex() == sceneField && Lit() && GameState().FrameCounter() % 288 == 0;
 }
 
-// The sample game played by keys.
-class Play : public KeyPlay {
- public:
-  Play() { sample::WriteSampleGame(h.Folder()); }
-};
+using Play = SampleKeyPlay;
 
 std::string Cp(const char* utf8) { return platform::Utf8ToCodePage(utf8); }
-
-// Into the town from the title, the opening read.
-void NewGame(Play& play) {
-  play.Then("the title", [&play] {
-    TWukTitleScene* title = FormWukGameMain->TitleScene();
-    if (!title || !title->CommandWindow.IsOpen() || !Lit()) return false;
-    play.Tap(platform::VK_RETURN);
-    return true;
-  });
-  play.Then("the town",
-            [] { return GameState().SceneIndex() == sceneField && GameState().Party->MapId == 1; });
-  play.Then("opening, first page", play.Dismiss());
-  play.Then("opening, second page", play.Dismiss());
-  play.Then("opening over", [] { return !Window().IsVisible(); });
-}
 
 }  // namespace
 
 TEST(SampleShops, TheLeaderIsRenamedOnBothPagesAndTheGuestBookShowsIt) {
   Play play;
-  NewGame(play);
+  play.NewGame();
   // The priest at (19, 17) offers the village book.
   play.Then("to the square", play.WalkTo(14, 12));
   play.Then("down the square", play.WalkTo(18, 12));
@@ -165,7 +146,7 @@ TEST(SampleShops, TheLeaderIsRenamedOnBothPagesAndTheGuestBookShowsIt) {
 
 TEST(SampleShops, TheMerchantSellsAPotionAndASwordAndBuysAPotionBack) {
   Play play;
-  NewGame(play);
+  play.NewGame();
   int32_t gold = 0, potions = 0;
   play.Then("a purse", [&] {
     GameState().PartyInfo->AddGold(500);

@@ -28,8 +28,8 @@
 #include "scenes/WS_Title.h"
 #include "scenes/windows/GameWindows.h"
 #include "tests/support/GoldenScreen.h"
-#include "tests/support/KeyPlay.h"
 #include "tests/support/PlayHarness.h"
+#include "tests/tools/SampleKeyPlay.h"
 #include "tools/samplegame/Database.h"
 #include "tools/samplegame/SampleGame.h"
 
@@ -38,14 +38,10 @@ namespace {
 TGameState& GameState() { return FormWukGameMain->State(); }
 TWukMessageWindow& Window() { return *FormWukGameMain->MessageWindow(); }
 TWukgScreen& Screen() { return *GameState().Screen; }
-bool Lit() { return FormWukGameMain->Draw().ScreenBoard().Brightness == 100; }
+bool Lit() { return SampleKeyPlay::Lit(); }
 uint8_t RainSwitch() { return GameState().System->Switch(sample::ids::kSwRain); }
 
-// The sample game played by keys.
-class Play : public KeyPlay {
- public:
-  Play() { sample::WriteSampleGame(h.Folder()); }
-};
+using Play = SampleKeyPlay;
 
 struct Frame {
   std::vector<uint16_t> pixels;
@@ -84,17 +80,7 @@ Change Compare(const Frame& dry, const Frame& now) {
 
 TEST(SampleWeather, TheGirlSingsTheRainInAndClearsItAgain) {
   Play play;
-  play.Then("the title", [&play] {
-    TWukTitleScene* title = FormWukGameMain->TitleScene();
-    if (!title || !title->CommandWindow.IsOpen() || !Lit()) return false;
-    play.Tap(platform::VK_RETURN);
-    return true;
-  });
-  play.Then("the town",
-            [] { return GameState().SceneIndex() == sceneField && GameState().Party->MapId == 1; });
-  play.Then("opening, first page", play.Dismiss());
-  play.Then("opening, second page", play.Dismiss());
-  play.Then("opening over", [] { return !Window().IsVisible(); });
+  play.NewGame();
   // The girl stands at (4, 13) west of the square.
   play.Then("to the square", play.WalkTo(14, 12));
   play.Then("along the square", play.WalkTo(3, 12));
@@ -176,17 +162,7 @@ TEST(SampleWeather, NoRainFallsUnderARoof) {
           Screen().WeatherKind != kWeatherNone && rainedIndoors.empty())
         rainedIndoors = "rain on map " + std::to_string(map) + " at frame " + std::to_string(f);
     });
-  play.Then("the title", [&play] {
-    TWukTitleScene* title = FormWukGameMain->TitleScene();
-    if (!title || !title->CommandWindow.IsOpen() || !Lit()) return false;
-    play.Tap(platform::VK_RETURN);
-    return true;
-  });
-  play.Then("the town",
-            [] { return GameState().SceneIndex() == sceneField && GameState().Party->MapId == kMapTown; });
-  play.Then("opening, first page", play.Dismiss());
-  play.Then("opening, second page", play.Dismiss());
-  play.Then("opening over", [] { return !Window().IsVisible(); });
+  play.NewGame();
   // As the girl's song leaves it.
   play.Then("rain", [] {
     Screen().SetWeather(kWeatherRain, 1);
