@@ -146,9 +146,24 @@ void WriteLine(LogState& s, const std::string& out) {
 }  // namespace
 
 void Log(std::string_view line) {
-  std::string text(line);
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  std::replace(text.begin(), text.end(), '\r', ' ');
+  // Line breaks become spaces; any other control byte (a NUL or an escape in
+  // a name from a game file) is shown as \xNN, so that it never works the
+  // terminal or the reader of the file. Tabs and the bytes of text stay.
+  std::string text;
+  text.reserve(line.size());
+  for (const char c : line) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\n' || c == '\r') {
+      text += ' ';
+    } else if ((b < 0x20 && c != '\t') || b == 0x7F) {
+      static const char kHex[] = "0123456789abcdef";
+      text += "\\x";
+      text += kHex[b >> 4];
+      text += kHex[b & 15];
+    } else {
+      text += c;
+    }
+  }
 
   LogState& s = State();
   std::lock_guard<std::mutex> lock(s.mu);

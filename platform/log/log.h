@@ -32,7 +32,9 @@
 
 namespace platform {
 
-// Writes one line. Line breaks inside it become spaces, so a line stays one.
+// Writes one line. Line breaks inside it become spaces, so a line stays one;
+// any other control byte but a tab is written as \xNN (names from game files
+// may hold them), never as it is.
 void Log(std::string_view line);
 
 // The most bytes the log file holds (1 MiB); the older file holds as many.

@@ -74,6 +74,15 @@ TEST(Log, CapturesKeepEveryLineAsOneLineAndNest) {
   EXPECT_TRUE(outer.Lines().empty());
 }
 
+// A line carries names from game files: a control byte in one (a NUL, an
+// escape sequence that would work the terminal) is shown as \xNN, never sent
+// as it is; tabs and the bytes of text stay.
+TEST(Log, ControlBytesAreShownNotSent) {
+  ScopedLogCapture capture;
+  Log(std::string("picture a\0b\x1b[2J\x7f\tc \xe6\x96\x87", 22));
+  EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"picture a\\x00b\\x1b[2J\\x7f\tc \xe6\x96\x87"}));
+}
+
 TEST(Log, LinesOfManyThreadsArriveWhole) {
   ScopedLogCapture capture;
   constexpr int kThreads = 4;
