@@ -482,7 +482,7 @@ void TWukgCharacter::Update() {
 // ---- forced routes ----
 
 void TWukgCharacter::ForceMoveRoute(const uint8_t* commands, int32_t length, int32_t newFrequency,
-                                    bool repeat, bool skipBlocked) {
+                                    uint8_t repeat, uint8_t skipBlocked) {
   ++routeChanges_;
   if (!ForcedRouteRunning) SavedFrequency = Frequency;
   LockedByEvent = 0;
@@ -492,8 +492,8 @@ void TWukgCharacter::ForceMoveRoute(const uint8_t* commands, int32_t length, int
   RestCounter = 65535;  // the first command runs at once
   Frequency = delphi::Clamp(newFrequency, 1, 8);
   if (Frequency != SavedFrequency) RestLimit = RestLimitOfFrequency(Frequency);
-  MoveRoute.Repeat = repeat ? 1 : 0;
-  MoveRoute.Skippable = skipBlocked ? 1 : 0;
+  MoveRoute.Repeat = repeat;
+  MoveRoute.Skippable = skipBlocked;
   try {
     MoveRoute.SetCommandData(commands, length);
   } catch (const EReadError& e) {

@@ -160,9 +160,10 @@ class TWukgCharacter : public TCatalogItem {
   virtual void Draw(TNimbalBoard& board);
 
   // Forces a route given as stored command bytes. A command cut short at the
-  // end of the bytes is dropped; the commands before it run.
-  void ForceMoveRoute(const uint8_t* commands, int32_t length, int32_t newFrequency, bool repeat,
-                      bool skipBlocked);
+  // end of the bytes is dropped; the commands before it run. Repeat and skip
+  // are the route's bytes, kept as given (non-zero is on).
+  void ForceMoveRoute(const uint8_t* commands, int32_t length, int32_t newFrequency, uint8_t repeat,
+                      uint8_t skipBlocked);
   void EndForcedRoute();
   // Sets the move direction (not the facing) toward a cell.
   void FaceToward(int32_t targetX, int32_t targetY);

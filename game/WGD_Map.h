@@ -104,11 +104,12 @@ class TWukgMap : public TCatalogBaseItem {
   int32_t PanoramaSpeedH() const;
   bool PanoramaAutoV() const;
   int32_t PanoramaSpeedV() const;
-  void SetPanoramaScrollsH(bool v) { OverrideScrollsH = v; }
-  void SetPanoramaScrollsV(bool v) { OverrideScrollsV = v; }
-  void SetPanoramaAutoH(bool v) { OverrideAutoH = v; }
+  // The override's on/off settings are bytes, kept as given (non-zero is on).
+  void SetPanoramaScrollsH(uint8_t v) { OverrideScrollsH = v; }
+  void SetPanoramaScrollsV(uint8_t v) { OverrideScrollsV = v; }
+  void SetPanoramaAutoH(uint8_t v) { OverrideAutoH = v; }
   void SetPanoramaSpeedH(int32_t v) { OverrideSpeedH = v; }
-  void SetPanoramaAutoV(bool v) { OverrideAutoV = v; }
+  void SetPanoramaAutoV(uint8_t v) { OverrideAutoV = v; }
   void SetPanoramaSpeedV(int32_t v) { OverrideSpeedV = v; }
   // Stores the override name, sets the panorama up with the settings and
   // reloads its picture when the name is another than before.

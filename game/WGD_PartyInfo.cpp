@@ -397,11 +397,11 @@ void TWukgPartyInfo::SetTimer(int32_t Which, int32_t Seconds) {
   Timer(Which).Frames = static_cast<int32_t>(std::clamp<int64_t>(frames, 0, kMaxTimerFrames));
 }
 
-void TWukgPartyInfo::StartTimer(int32_t Which, bool Visible, bool InBattle) {
+void TWukgPartyInfo::StartTimer(int32_t Which, uint8_t Visible, uint8_t InBattle) {
   TWukgTimer& t = Timer(Which);
   t.Running = 1;
-  t.Visible = Visible ? 1 : 0;
-  t.InBattle = InBattle ? 1 : 0;
+  t.Visible = Visible;
+  t.InBattle = InBattle;
 }
 
 void TWukgPartyInfo::StopTimer(int32_t Which) {

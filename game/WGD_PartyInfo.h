@@ -139,7 +139,9 @@ class TWukgPartyInfo : public TCatalogBaseItem {
   const TWukgTimer& Timer(int32_t Which) const { return timers_[Which == 0 ? 0 : 1]; }
   // Frames := Seconds x 60 + 59, held to 0..359999.
   void SetTimer(int32_t Which, int32_t Seconds);
-  void StartTimer(int32_t Which, bool Visible, bool InBattle);
+  // Runs the timer; its visible and in-battle flags keep the bytes given
+  // (non-zero is on).
+  void StartTimer(int32_t Which, uint8_t Visible, uint8_t InBattle);
   void StopTimer(int32_t Which);
   // Once a field frame: each running timer counts down; the map events
   // choose their pages again whenever a second ends; a timer that reaches

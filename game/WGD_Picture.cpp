@@ -188,20 +188,20 @@ void TWukgPictureItem::LoadPicture() {
   UpperSheet.FillRect(Rect(0, h / 2, w, h), 0);
 }
 
-void TWukgPictureItem::Show(const std::string& Name, int32_t NewX, int32_t NewY, bool Scrolls,
+void TWukgPictureItem::Show(const std::string& Name, int32_t NewX, int32_t NewY, uint8_t Scrolls,
                             int32_t NewMagnification, int32_t NewTopTransparency,
-                            int32_t NewBottomTransparency, bool NewSplit, int32_t Red, int32_t Green,
+                            int32_t NewBottomTransparency, uint8_t NewSplit, int32_t Red, int32_t Green,
                             int32_t Blue, int32_t Saturation, int32_t NewEffect, int32_t NewPower) {
   FileName = Name;
   X = NewX;
   Y = NewY;
   StartX = X;
   StartY = Y;
-  ScrollsWithMap = Scrolls ? 1 : 0;
+  ScrollsWithMap = Scrolls;
   Magnification = NewMagnification;
   TopTransparency = NewTopTransparency;
   BottomTransparency = NewBottomTransparency;
-  Split = NewSplit ? 1 : 0;
+  Split = NewSplit;
   Tone = {static_cast<double>(Red), static_cast<double>(Green), static_cast<double>(Blue),
           static_cast<double>(Saturation)};
   Effect = NewEffect;

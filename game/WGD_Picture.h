@@ -92,8 +92,9 @@ class TWukgPictureItem : public TCatalogItem {
   // splits it into halves when Split; an empty name loads nothing. A file
   // that cannot be read raises the image loader's error.
   void LoadPicture();
-  void Show(const std::string& Name, int32_t NewX, int32_t NewY, bool Scrolls, int32_t NewMagnification,
-            int32_t NewTopTransparency, int32_t NewBottomTransparency, bool NewSplit, int32_t Red,
+  // Scrolls and NewSplit are stored as the bytes given (non-zero is on).
+  void Show(const std::string& Name, int32_t NewX, int32_t NewY, uint8_t Scrolls, int32_t NewMagnification,
+            int32_t NewTopTransparency, int32_t NewBottomTransparency, uint8_t NewSplit, int32_t Red,
             int32_t Green, int32_t Blue, int32_t Saturation, int32_t NewEffect, int32_t NewPower);
   void Move(int32_t NewX, int32_t NewY, int32_t NewMagnification, int32_t NewTopTransparency,
             int32_t NewBottomTransparency, int32_t Red, int32_t Green, int32_t Blue, int32_t Saturation,

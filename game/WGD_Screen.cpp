@@ -318,14 +318,14 @@ TWukgCharacter* TWukgScreen::MapAnimationTarget() const {
   }
 }
 
-void TWukgScreen::ShowMapAnimation(int32_t Id, int32_t Option, int32_t TargetId, bool WholeScreen) {
+void TWukgScreen::ShowMapAnimation(int32_t Id, int32_t Option, int32_t TargetId, uint8_t WholeScreen) {
   TWukAnimationItem& animation = DbAnimation->ItemById(Id);
   MapAnimationId = Id;
   MapAnimationTargetId = TargetId;
   MapAnimationCounter = 0;
   MapAnimation.Setup(&animation, Option, false);
   MapAnimationRunning = 1;
-  MapAnimationWholeScreen = WholeScreen ? 1 : 0;
+  MapAnimationWholeScreen = WholeScreen;
 }
 
 void TWukgScreen::ReattachMapAnimation() {

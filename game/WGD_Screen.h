@@ -150,8 +150,9 @@ class TWukgScreen : public TCatalogBaseItem, public TScreenLink {
   // Starts the battle animation Id (a missing one raises
   // "指定了无效的战斗动画。") on the character TargetId (10001 party, 10002
   // boat, 10003 ship, 10004 airship, else a map event), mirrored by Option,
-  // over the whole screen when WholeScreen.
-  void ShowMapAnimation(int32_t Id, int32_t Option, int32_t TargetId, bool WholeScreen);
+  // over the whole screen when WholeScreen (a byte, kept as given; non-zero
+  // is on).
+  void ShowMapAnimation(int32_t Id, int32_t Option, int32_t TargetId, uint8_t WholeScreen);
   void DrawMapAnimation(TNimbalBoard& Board);
   // After a load: the running animation is set up again; one whose
   // animation or target no longer exists is stopped.

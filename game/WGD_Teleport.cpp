@@ -76,13 +76,14 @@ TWukgTeleportItem& TWukgTeleport::TargetOfMap(int32_t MapId) const {
   return *item;
 }
 
-void TWukgTeleport::SetTarget(int32_t MapId, int32_t X, int32_t Y, bool SwitchOnArrival, int32_t SwitchId) {
+void TWukgTeleport::SetTarget(int32_t MapId, int32_t X, int32_t Y, uint8_t SwitchOnArrival,
+                              int32_t SwitchId) {
   if (MapId <= 0) return;
   TWukgTeleportItem& item = *GetOrCreate(MapId);
   item.MapId = MapId;
   item.X = X;
   item.Y = Y;
-  item.SwitchOnArrival = SwitchOnArrival ? 1 : 0;
+  item.SwitchOnArrival = SwitchOnArrival;
   item.SwitchId = SwitchId;
 }
 

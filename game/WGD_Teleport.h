@@ -48,6 +48,7 @@ class TWukgTeleport : public TCatalogOf<TWukgTeleportItem> {
   // Assertion failure when there is none.
   TWukgTeleportItem& TargetAt(int32_t Index) const;
   TWukgTeleportItem& TargetOfMap(int32_t MapId) const;
-  void SetTarget(int32_t MapId, int32_t X, int32_t Y, bool SwitchOnArrival, int32_t SwitchId);
+  // The switch flag is kept as the byte given (non-zero turns the switch on).
+  void SetTarget(int32_t MapId, int32_t X, int32_t Y, uint8_t SwitchOnArrival, int32_t SwitchId);
   void RemoveTarget(int32_t MapId);
 };

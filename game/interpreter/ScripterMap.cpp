@@ -196,8 +196,9 @@ void MoveRoute(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   if (!c) return;
   std::vector<uint8_t> route;
   for (int32_t i = 4; i < line.ArgCount(); ++i) route.push_back(static_cast<uint8_t>(line.Arg(i) & 0xFF));
-  c->ForceMoveRoute(route.data(), static_cast<int32_t>(route.size()), line.Arg(1), line.Arg(2) != 0,
-                    line.Arg(3) != 0);
+  // Repeat and skip are bytes, taken as given.
+  c->ForceMoveRoute(route.data(), static_cast<int32_t>(route.size()), line.Arg(1),
+                    static_cast<uint8_t>(line.Arg(2)), static_cast<uint8_t>(line.Arg(3)));
 }
 
 // 11340: the step waits until no forced route runs.

@@ -154,8 +154,10 @@ void ShowPicture(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   int32_t x = 0, y = 0;
   ReadPosition(s, line, 1, x, y);
   const int32_t bottom = line.ArgCount() >= 16 ? line.Arg(14) : line.Arg(6);
-  picture->Show(line.Text, x, y, line.Arg(4) != 0, line.Arg(5), line.Arg(6), bottom, line.Arg(7) != 0,
-                line.Arg(8), line.Arg(9), line.Arg(10), line.Arg(11), line.Arg(12), line.Arg(13));
+  // The scroll and split flags are bytes, taken as given.
+  picture->Show(line.Text, x, y, static_cast<uint8_t>(line.Arg(4)), line.Arg(5), line.Arg(6), bottom,
+                static_cast<uint8_t>(line.Arg(7)), line.Arg(8), line.Arg(9), line.Arg(10), line.Arg(11),
+                line.Arg(12), line.Arg(13));
 }
 
 // 11120
@@ -183,7 +185,7 @@ void ShowAnimation(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   const int32_t id = line.Arg(0);
   const int32_t target = line.Arg(1) == kCharacterThisEvent ? frameEvent : line.Arg(1);
   const bool wait = line.Arg(2) != 0;
-  const bool whole = line.Arg(3) != 0;
+  const auto whole = static_cast<uint8_t>(line.Arg(3));  // a byte, as given
   const int32_t frames = DbAnimation->ItemById(id).FrameCount();
   // A target that names no character raises "指定了无效的命令。".
   scripter_world::CharacterById(state, frameEvent, line.Arg(1));
@@ -274,10 +276,12 @@ void PlayMovie(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   system.PlayMusic(system.CurrentMusic, false);
 }
 
-// 11610
+// 11610. The accepted keys and the time measure are bytes: each keeps its
+// argument's low byte (a 2 stays 2, a 256 accepts nothing), and the key
+// reader tests them for non-zero.
 void KeyInput(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   const int32_t n = line.ArgCount();
-  auto flag = [&line](int32_t i) { return static_cast<uint8_t>(line.Arg(i) != 0 ? 1 : 0); };
+  auto flag = [&line](int32_t i) { return static_cast<uint8_t>(line.Arg(i)); };
   s.KeyVariable = line.Arg(0);
   s.KeyDirections = flag(2);
   s.KeyDecision = flag(3);

@@ -87,11 +87,11 @@ void ChangeChipSet(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
 void ChangePanorama(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   TWukgMap* map = Map(s);
   if (!map) return;
-  map->SetPanoramaScrollsH(line.Arg(0) != 0);
-  map->SetPanoramaScrollsV(line.Arg(1) != 0);
-  map->SetPanoramaAutoH(line.Arg(2) != 0);
+  map->SetPanoramaScrollsH(static_cast<uint8_t>(line.Arg(0)));
+  map->SetPanoramaScrollsV(static_cast<uint8_t>(line.Arg(1)));
+  map->SetPanoramaAutoH(static_cast<uint8_t>(line.Arg(2)));
   map->SetPanoramaSpeedH(line.Arg(3));
-  map->SetPanoramaAutoV(line.Arg(4) != 0);
+  map->SetPanoramaAutoV(static_cast<uint8_t>(line.Arg(4)));
   map->SetPanoramaSpeedV(line.Arg(5));
   map->SetPanorama(line.Text);
 }
@@ -106,10 +106,11 @@ void ReplaceTile(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   if (TWukgMap* map = Map(s)) map->ReplaceTile(line.Arg(0), line.Arg(1), line.Arg(2));
 }
 
-// 11810
+// 11810: the switch flag is a byte, as given.
 void TeleportList(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   TWukgTeleport& list = *s.State().Teleport;
-  if (line.Arg(0) == 0) list.SetTarget(line.Arg(1), line.Arg(2), line.Arg(3), line.Arg(4) != 0, line.Arg(5));
+  if (line.Arg(0) == 0)
+    list.SetTarget(line.Arg(1), line.Arg(2), line.Arg(3), static_cast<uint8_t>(line.Arg(4)), line.Arg(5));
   else list.RemoveTarget(line.Arg(1));
 }
 

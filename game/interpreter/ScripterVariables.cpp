@@ -209,7 +209,7 @@ void Timer(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
       if (line.Arg(1) == 0 || line.Arg(1) == 1) party.SetTimer(which, Operand(s, line, 1, 2));
       break;
     case 1:
-      party.StartTimer(which, line.Arg(3) != 0, line.Arg(4) != 0);
+      party.StartTimer(which, static_cast<uint8_t>(line.Arg(3)), static_cast<uint8_t>(line.Arg(4)));
       break;
     case 2:
       party.StopTimer(which);

@@ -117,6 +117,46 @@ TEST_F(MapScript, AMoveRouteAndItsWait) {
   EXPECT_FALSE(f.State.Boat->ForcedRouteRunning);
 }
 
+// A route's repeat and skip flags are bytes: the argument's low byte stands,
+// also through a save (a 2 stays 2), and acts for any byte but 0 (a 256 is
+// off).
+TEST_F(MapScript, AMoveRoutesRepeatAndSkipKeepTheirByte) {
+  for (const int32_t arg : {0, 1, 2, 256}) {
+    SCOPED_TRACE(arg);
+    const auto low = static_cast<uint8_t>(arg);
+    const bool on = low != 0;
+    TWukgParty& party = f.Party();
+    // One step right, again and again while it repeats.
+    party.SetPosition(1, 2, 10);
+    Run(Script({L(11330, 0, {10001, 8, arg, 0, 1}), L(0)}));
+    EXPECT_EQ(party.MoveRoute.Repeat, low);
+    EXPECT_EQ(party.MoveRoute.Skippable, 0);
+    const std::vector<uint8_t> save = f.Root->SaveToBytes();
+    f.Root->LoadFromBytes(save.data(), save.size());
+    EXPECT_EQ(f.Party().MoveRoute.Repeat, low);
+    f.Frames(40);
+    EXPECT_EQ(f.Party().ForcedRouteRunning, on ? 1 : 0);
+    if (on) EXPECT_GT(f.Party().X, 3);
+    else EXPECT_EQ(f.Party().X, 3);
+    f.Party().EndForcedRoute();
+
+    // One step left to the map's edge, two that cannot be taken, then one
+    // down: the blocked steps are skipped when they may be, else waited for.
+    f.Party().SetPosition(1, 1, 10);
+    Run(Script({L(11330, 0, {10001, 8, 0, arg, 3, 3, 3, 2}), L(0)}));
+    EXPECT_EQ(f.Party().MoveRoute.Skippable, low);
+    EXPECT_EQ(f.Party().MoveRoute.Repeat, 0);
+    const std::vector<uint8_t> again = f.Root->SaveToBytes();
+    f.Root->LoadFromBytes(again.data(), again.size());
+    EXPECT_EQ(f.Party().MoveRoute.Skippable, low);
+    f.Frames(60);
+    EXPECT_EQ(f.Party().X, 0);
+    EXPECT_EQ(f.Party().Y, on ? 11 : 10);
+    EXPECT_EQ(f.Party().ForcedRouteRunning, on ? 0 : 1);
+    f.Party().EndForcedRoute();
+  }
+}
+
 TEST_F(MapScript, VehicleAndEventPositions) {
   TWukgShip& boat = *f.State.Boat;
   TWukgEventItem& e = f.Event(3);

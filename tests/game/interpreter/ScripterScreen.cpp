@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/WD_Animation.h"
 #include "game/WGD_Party.h"
@@ -353,4 +356,130 @@ TEST_F(ScreenScript, KeyInputWithWaitReadsPressedKeysAndMeasuresTheTime) {
   f.Main().Update();
   f.Input.Triggered = 0;
   EXPECT_EQ(f.Var(4), 1);
+}
+
+// The accepted keys and the time measure are bytes: each keeps its argument's
+// low byte, so a 2 stays 2, also through a save, and a 256 is off.
+TEST_F(ScreenScript, KeyInputFlagsKeepTheArgumentsLowByte) {
+  for (const int32_t arg : {0, 1, 2, 256}) {
+    SCOPED_TRACE(arg);
+    const int low = static_cast<uint8_t>(arg);
+    struct Layout {
+      std::vector<int32_t> args;
+      // directions, decision, cancel, digits, operators, shift, down, left, right, up, measure
+      std::array<int, 11> flags;
+    };
+    const Layout layouts[] = {
+        {{1, 0, arg, arg, arg}, {low, low, low, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {{1, 0, arg, arg, arg, arg, arg, 8, arg}, {low, low, low, low, low, 0, 0, 0, 0, 0, low}},
+        {{1, 0, arg, arg, arg, arg, arg, arg, arg, 0}, {0, low, low, 0, 0, low, low, low, low, 0, 0}},
+        {{1, 0, arg, arg, arg, arg, arg, 8, arg, arg, arg, 0, arg, arg},
+         {0, low, low, low, low, low, low, 0, low, low, low}},
+        // The four single directions fold into the directions flag only when
+        // all four are on.
+        {{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, arg, arg, arg, arg},
+         {low != 0 ? 1 : 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Layout& layout : layouts) {
+      SCOPED_TRACE(layout.args.size());
+      f.Main().StartScript(0, Script({L(11610, 0, layout.args), L(0)}));
+      ASSERT_TRUE(f.Main().ExecuteCommand());
+      auto flags = [](const TWukgScripter& s) {
+        return std::array<int, 11>{s.KeyDirections, s.KeyDecision, s.KeyCancel,  s.KeyDigits,
+                                   s.KeyOperators,  s.KeyShift,    s.KeyDown,    s.KeyLeft,
+                                   s.KeyRight,      s.KeyUp,       s.MeasureTime};
+      };
+      EXPECT_EQ(flags(f.Main()), layout.flags);
+      const std::vector<uint8_t> save = f.root->SaveToBytes();
+      f.root->Clear();
+      f.root->LoadFromBytes(save.data(), save.size());
+      EXPECT_EQ(flags(f.Main()), layout.flags);
+    }
+  }
+}
+
+// The key reader tests each accepted key's byte for non-zero: a 2 accepts its
+// key, a 256 does not.
+TEST_F(ScreenScript, KeyInputAcceptsAKeyWhoseByteIsNotZero) {
+  struct Key {
+    size_t index;  // the argument that accepts the key, in a line of `count` arguments
+    size_t count;
+    int button;
+    int32_t direction;
+    int32_t code;
+  };
+  const Key keys[] = {
+      {2, 5, In::btnDown, 2, 1},         // the directions
+      {3, 5, In::btnDecision, 0, 5},     //
+      {4, 5, In::btnCancel, 0, 6},       //
+      {5, 9, In::btnDigit0 + 3, 0, 13},  // the digits
+      {6, 9, In::btnPlus, 0, 20},        // the operators
+      {9, 14, In::btnShift, 0, 7},       //
+      {10, 14, In::btnDown, 2, 1},       //
+      {11, 14, In::btnLeft, 4, 2},       //
+      {12, 14, In::btnRight, 6, 3},      //
+      {13, 14, In::btnUp, 8, 4},
+  };
+  for (const int32_t arg : {0, 1, 2, 256}) {
+    const bool on = static_cast<uint8_t>(arg) != 0;
+    for (const Key& k : keys) {
+      SCOPED_TRACE(testing::Message() << "argument " << k.index << " of " << k.count << ": " << arg);
+      std::vector<int32_t> args(k.count, 0);
+      args[0] = 1;
+      args[k.index] = arg;
+      f.System().SetVariable(1, 99);
+      f.Input.Held = In::Bit(k.button);
+      f.Input.Direction = k.direction;
+      f.Run(Script({L(11610, 0, args), L(0)}));
+      EXPECT_EQ(f.Var(1), on ? k.code : 0);
+    }
+    f.Input.Held = 0;
+    f.Input.Direction = 0;
+
+    // Waiting for decision, with the time measured: both by the same byte.
+    SCOPED_TRACE(arg);
+    f.System().SetVariable(1, 0);
+    f.System().SetVariable(8, 0);
+    f.Main().StartScript(0, Script({L(11610, 0, {1, 1, 0, arg, 0, 0, 0, 8, arg}), L(0)}));
+    for (int i = 0; i < 12; ++i) f.Main().Update();
+    f.Input.Triggered = In::Bit(In::btnDecision);
+    f.Main().Update();
+    f.Input.Triggered = 0;
+    EXPECT_EQ(f.Var(1), on ? 5 : 0);
+    EXPECT_EQ(f.Main().KeyWait, on ? 0 : 1);
+    EXPECT_EQ(f.Var(8), on ? 13 / 6 : 0);
+  }
+}
+
+// A picture's scroll and split flags and a map animation's whole-screen flag
+// are bytes: the argument's low byte stands, also through a save (a 2 stays
+// 2), and acts for any byte but 0 (a 256 is off).
+TEST_F(ScreenScript, PictureAndAnimationFlagsKeepTheirByte) {
+  std::filesystem::create_directories(folder.Path / "Picture");
+  TBitmap dot;
+  dot.SetPixelFormat(TPixelFormat::pf8bit);
+  dot.SetSize(8, 8);
+  WritePngFile(dot, folder / "Picture/dot.png");
+  DbAnimation->GetOrCreate(6)->Frames.SetCount(3);
+  for (const int32_t arg : {0, 1, 2, 256}) {
+    SCOPED_TRACE(arg);
+    const auto low = static_cast<uint8_t>(arg);
+    f.Run(Script({L(11110, 0, {4, 0, 40, 50, arg, 100, 0, arg, 100, 100, 100, 100, 0, 0, 0, 0}, "dot"),
+                  L(11210, 0, {6, 10001, 0, arg}), L(0)}));
+    auto check = [&] {
+      const TWukgPictureItem& p = *f.g.State.Picture->Get(4);
+      EXPECT_EQ(p.ScrollsWithMap, low);
+      EXPECT_EQ(p.Split, low);
+      EXPECT_EQ(p.UpperSheet.Transparent, low != 0);
+      EXPECT_EQ(Screen().MapAnimationWholeScreen, low);
+    };
+    check();
+    const std::vector<uint8_t> save = f.root->SaveToBytes();
+    f.root->Clear();
+    f.root->LoadFromBytes(save.data(), save.size());
+    check();
+    // The map scrolls down by a cell: a picture that scrolls with it moves up.
+    f.g.State.Picture->ScrollWithMapDown(256);
+    EXPECT_DOUBLE_EQ(f.g.State.Picture->Get(4)->Y, low != 0 ? 34 : 50);
+  }
 }

@@ -84,6 +84,36 @@ TEST(ScripterSystem, TheEscapePointKeepsItsSwitchFlagsByte) {
   }
 }
 
+// The switch flags of a teleport target and of the escape point are bytes:
+// the argument's low byte stands, also through a save (a 2 stays 2), and a
+// teleport turns the switch on for any byte but 0 (a 256 turns nothing on).
+TEST(ScripterSystem, TeleportSwitchFlagsKeepTheirByteAndActWhenNotZero) {
+  for (const int32_t arg : {0, 1, 2, 256}) {
+    SCOPED_TRACE(arg);
+    const auto low = static_cast<uint8_t>(arg);
+    TLiveMapFixture f;
+    f.WriteMap(1, 20, 15);
+    f.WriteMap(2, 20, 15);
+    f.Enter(1, 2, 2);
+    f.State.Scripter->StartScript(
+        0, Script({L(11810, 0, {0, 2, 3, 4, arg, 9}), L(11830, 0, {2, 5, 6, arg, 10}), L(0)}));
+    f.State.Scripter->Update();
+    EXPECT_EQ(f.State.Teleport->TargetOfMap(2).SwitchOnArrival, low);
+    EXPECT_EQ(f.State.Teleport->EscapePoint().SwitchOnArrival, low);
+    const std::vector<uint8_t> save = f.Root->SaveToBytes();
+    f.Root->LoadFromBytes(save.data(), save.size());
+    TWukgTeleport& list = *f.State.Teleport;
+    EXPECT_EQ(list.TargetOfMap(2).SwitchOnArrival, low);
+    EXPECT_EQ(list.EscapePoint().SwitchOnArrival, low);
+    list.TargetOfMap(2).Teleport(f.State);
+    EXPECT_EQ(f.Party().MapId, 2);
+    EXPECT_EQ(f.State.System->Switch(9), low != 0 ? 1 : 0);
+    list.EscapePoint().Teleport(f.State);
+    EXPECT_EQ(f.Party().X, 5);
+    EXPECT_EQ(f.State.System->Switch(10), low != 0 ? 1 : 0);
+  }
+}
+
 TEST(ScripterSystem, PermissionsSaveScreenAndMenu) {
   TScriptFixture f;
   f.Main().StartScript(0, Script({L(11820, 0, {0}), L(11840, 0, {2}), L(11930, 0, {0}), L(11960, 0, {0}),
@@ -153,6 +183,41 @@ TEST(ScripterSystem, MapSettingsChangeTheLiveMap) {
   const std::vector<uint8_t> save = f.Root->SaveToBytes();
   f.Root->LoadFromBytes(save.data(), save.size());
   EXPECT_EQ(f.Map().ChipSetId(), 2);
+}
+
+// The panorama override's on/off settings are bytes: kept as given, also
+// through a save (a 2 stays 2), and on for any byte but 0 (a 256 is off).
+TEST(ScripterSystem, PanoramaOverrideFlagsKeepTheirByte) {
+  for (const int32_t arg : {0, 1, 2, 256}) {
+    SCOPED_TRACE(arg);
+    const auto low = static_cast<uint8_t>(arg);
+    TLiveMapFixture f;
+    f.WriteMap(1, 20, 15);
+    std::filesystem::create_directories(f.Folder.Path / "Panorama");
+    TBitmap picture;
+    picture.SetPixelFormat(TPixelFormat::pf8bit);
+    picture.SetSize(32, 16);
+    WritePngFile(picture, f.Folder / "Panorama/Sky.png");
+    f.Enter(1, 3, 3);
+    f.State.Scripter->StartScript(0, Script({L(11720, 0, {arg, arg, arg, -3, arg, 5}, "Sky"), L(0)}));
+    f.State.Scripter->Update();
+    auto check = [&] {
+      const TWukgMap& map = f.Map();
+      EXPECT_EQ(map.OverrideScrollsH, low);
+      EXPECT_EQ(map.OverrideScrollsV, low);
+      EXPECT_EQ(map.OverrideAutoH, low);
+      EXPECT_EQ(map.OverrideAutoV, low);
+      const TWukgPanorama& panorama = *f.State.Panorama;
+      EXPECT_EQ(panorama.ScrollsH, low != 0);
+      EXPECT_EQ(panorama.ScrollsV, low != 0);
+      EXPECT_EQ(panorama.AutoH, low != 0);
+      EXPECT_EQ(panorama.AutoV, low != 0);
+    };
+    check();
+    const std::vector<uint8_t> save = f.Root->SaveToBytes();
+    f.Root->LoadFromBytes(save.data(), save.size());
+    check();
+  }
 }
 
 }  // namespace

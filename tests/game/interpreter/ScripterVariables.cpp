@@ -193,6 +193,33 @@ TEST(ScripterVariables, GoldItemsTimersAndMembers) {
   EXPECT_NE(f.g.Log.Text().find("Field.CheckPartyDefeated"), std::string::npos);
 }
 
+// A timer's visible and in-battle flags are bytes: the argument's low byte
+// stands, also through a save (a 2 stays 2; a 256 is off).
+TEST(ScripterVariables, ATimersFlagsKeepTheirByte) {
+  for (const int32_t arg : {0, 1, 2, 256}) {
+    SCOPED_TRACE(arg);
+    const auto low = static_cast<uint8_t>(arg);
+    TScriptFixture f;
+    f.Run(Script({L(10230, 0, {0, 0, 30}), L(10230, 0, {1, 0, 0, arg, 0}), L(10230, 0, {0, 0, 30, 0, 0, 1}),
+                  L(10230, 0, {1, 0, 0, 0, arg, 1}), L(0)}));
+    auto check = [&] {
+      const TWukgTimer& one = f.Party().Timer(0);
+      const TWukgTimer& two = f.Party().Timer(1);
+      EXPECT_EQ(one.Running, 1);
+      EXPECT_EQ(one.Visible, low);
+      EXPECT_EQ(one.InBattle, 0);
+      EXPECT_EQ(two.Running, 1);
+      EXPECT_EQ(two.Visible, 0);
+      EXPECT_EQ(two.InBattle, low);
+    };
+    check();
+    const std::vector<uint8_t> save = f.root->SaveToBytes();
+    f.root->Clear();
+    f.root->LoadFromBytes(save.data(), save.size());
+    check();
+  }
+}
+
 TEST(ScripterVariables, ARemovalInBattleRebuildsTheReadyQueue) {
   TScriptFixture f;
   for (int32_t id : {11, 12, 13, 14}) f.Party().AddMember(id);
