@@ -7,6 +7,7 @@
 // branch byte of the choice command's indent, or a variable). A message
 // followed directly by its choices or its number input shares one page with
 // them when the lines fit.
+#include <algorithm>
 #include <cstdint>
 
 #include "data/WD_EventScript.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr int32_t kPageLines = 4;
 // Choice cases 0 to 3 are choices; case 4 answers a cancel.
 constexpr int32_t kLastChoiceIndex = 3;
+// The cancel setting under which a cancel answers the cancel case.
+constexpr int32_t kCancelAnswersCancelCase = 5;
 
 TMessageWindowLink* Window(TWukgBaseScripter& s) { return s.State().Links.MessageWindow; }
 
@@ -32,23 +35,30 @@ void SetEventMessage(TWukgBaseScripter& s) {
 // The line at the frame's Position, or null past the end.
 const TWukEventScriptLine* LineAtPosition(const TWukgScriptData& frame) { return frame.CurrentLine(); }
 
-// The choices a choice command at Index will list: the cases of indices 0 to
-// 3 that follow it at its indent, lines of deeper indent passed over, up to
-// the first other line at its indent (the cancel case or the end marker). A
-// line of shallower indent ends the list as well.
+// The lines a choice command at Index asks of the message's page: every case
+// line that follows it at its indent, up to the first other line at that
+// indent (the end marker), lines of deeper indent passed over and a line of
+// shallower indent ending the count as well. A cancel case counts like a
+// choice, except under cancel setting 5, where one of the cases is the cancel
+// case and is taken off.
 //
-// The count is what the page will hold, so a cancel setting of 5 without a
-// cancel case does not make room for a case that is not there.
-int32_t ChoiceCount(const TWukEventScriptList& script, int32_t index) {
-  const int32_t indent = script.LineAt(index).Indent;
-  int32_t n = 0;
+// The count never falls below the choices the list will hold (the cases of
+// indices 0 to 3 before the first other one), so a cancel setting of 5
+// without a cancel case does not make room for a case that is not there.
+int32_t ChoicePageLines(const TWukEventScriptList& script, int32_t index) {
+  const TWukEventScriptLine& command = script.LineAt(index);
+  int32_t cases = 0, listed = 0;
+  bool listing = true;
   for (int32_t i = index + 1; i < script.Count(); ++i) {
     const TWukEventScriptLine& line = script.LineAt(i);
-    if (line.Indent > indent) continue;
-    if (line.Indent < indent || line.Code != ecChoiceCase || line.Arg(0) > kLastChoiceIndex) break;
-    ++n;
+    if (line.Indent > command.Indent) continue;
+    if (line.Indent < command.Indent || line.Code != ecChoiceCase) break;
+    ++cases;
+    listing = listing && line.Arg(0) <= kLastChoiceIndex;
+    if (listing) ++listed;
   }
-  return n;
+  const int32_t n = command.Arg(0) == kCancelAnswersCancelCase ? cases - 1 : cases;
+  return std::max(n, listed);
 }
 
 // A window that is gone or closing is opened anew for the choices or the
@@ -115,7 +125,7 @@ void ShowMessage(TWukgBaseScripter& s, const TWukEventScriptLine& line) {
   const TWukEventScriptLine* next = LineAtPosition(frame);
   if (!next) return;
   if (next->Code == ecShowChoices) {
-    if (ChoiceCount(frame.Script, frame.Position) + window->LineCount() > kPageLines) return;
+    if (ChoicePageLines(frame.Script, frame.Position) + window->LineCount() > kPageLines) return;
     ++frame.Position;
     ShowChoices(s, *next);
   } else if (next->Code == ecNumberInput && window->LineCount() < kPageLines) {

@@ -207,3 +207,50 @@ TEST(ScripterMessage, OnOffOptionsKeepTheByteGiven) {
     EXPECT_EQ(f.System().FaceMirrored, low);
   }
 }
+
+// The page count takes every case line of the choices: a cancel case needs its
+// line like a choice, except under cancel setting 5, where one case is the
+// cancel case and is taken off. Setting 5 with no cancel case still counts
+// every choice it lists.
+TEST(ScripterMessage, ACancelCaseTakesItsLineUnlessTheSettingIsFive) {
+  struct Row {
+    int lines, cases;
+    bool cancelCase;
+    bool sharesUnder0To4, sharesUnder5;
+  };
+  const Row rows[] = {
+      {1, 3, true, false, true},    // 1 + 4 > 4; 1 + 3
+      {1, 3, false, true, true},    // 1 + 3
+      {2, 2, true, false, true},    // 2 + 3 > 4; 2 + 2
+      {2, 2, false, true, true},    // 2 + 2
+      {3, 1, true, false, true},    // 3 + 2 > 4; 3 + 1
+      {3, 1, false, true, true},    // 3 + 1
+      {1, 4, true, false, false},   // 1 + 5; 1 + 4
+      {1, 4, false, false, false},  // 1 + 4, and setting 5 makes no room for a case that is not there
+      {4, 1, false, false, false},  // 4 + 1
+  };
+  for (const Row& r : rows) {
+    for (int32_t cancel = 0; cancel <= 5; ++cancel) {
+      SCOPED_TRACE(testing::Message()
+                   << r.lines << " lines, " << r.cases << " choices"
+                   << (r.cancelCase ? " and a cancel case" : "") << ", setting " << cancel);
+      const bool shares = cancel == 5 ? r.sharesUnder5 : r.sharesUnder0To4;
+      TScriptFixture f;
+      f.Main().StartScript(0, MessageThenChoices(r.lines, r.cases, cancel, r.cancelCase));
+      f.Main().Update();
+      EXPECT_EQ(f.g.MessageWindow.Lines.size(), static_cast<size_t>(r.lines + (shares ? r.cases : 0)));
+      ASSERT_EQ(f.g.MessageWindow.ChoiceResult.IsSet(), shares);
+      if (!shares) {
+        f.g.MessageWindow.Dismiss();
+        f.g.Log.Clear();
+        f.Main().Update();
+        EXPECT_EQ(f.g.Log.Calls.front(), "MessageWindow.Open");
+        ASSERT_EQ(f.g.MessageWindow.Lines.size(), static_cast<size_t>(r.cases));
+        EXPECT_TRUE(f.g.MessageWindow.ChoiceResult.IsSet());
+      }
+      // The cancel case is never listed.
+      EXPECT_EQ(f.g.MessageWindow.Lines.back(), "  c" + std::to_string(r.cases - 1));
+      EXPECT_EQ(f.g.MessageWindow.ChoiceCancelCase, cancel);
+    }
+  }
+}
