@@ -85,59 +85,88 @@ void TMultiInput::Poll() {
     return {(seen[vk] & 1) != 0, (seen[vk] & 2) != 0};
   };
 
-  // The buttons down at this sample, and those that went down since the last
-  // one even when let go again already: a tap between two samples is a press
-  // and never a button held.
-  uint32_t now = 0, went = 0;
+  // Every source of every button, one bit each: down at this sample, and gone
+  // down since the last one even when let go again already.
+  std::array<uint16_t, kButtonCount> down{}, went{};
+  auto add = [&](int button, int source, KeySample k) {
+    if (k.down) down[button] |= static_cast<uint16_t>(1u << source);
+    if (k.pressed) went[button] |= static_cast<uint16_t>(1u << source);
+  };
   if (!joystick_unavailable_) {
     JoystickPos pos;
     if (device_.GetJoystickPos(joystick_id_, pos)) {
-      if (pos.x < x_low_) now |= Bit(btnLeft);
-      if (pos.x > x_high_) now |= Bit(btnRight);
-      if (pos.y < y_low_) now |= Bit(btnUp);
-      if (pos.y > y_high_) now |= Bit(btnDown);
-      auto buttons = [](uint32_t b) {
-        uint32_t set = 0;
-        if (b & (1u | 4u)) set |= Bit(btnDecision);
-        if (b & 2u) set |= Bit(btnCancel);
-        if (b & (8u | 16u | 32u)) set |= Bit(btnShift);
-        return set;
-      };
-      now |= buttons(pos.buttons);
-      went |= buttons(pos.pressed);
+      const KeySample stick{true, false};
+      if (pos.x < x_low_) add(btnLeft, kStickSource, stick);
+      if (pos.x > x_high_) add(btnRight, kStickSource, stick);
+      if (pos.y < y_low_) add(btnUp, kStickSource, stick);
+      if (pos.y > y_high_) add(btnDown, kStickSource, stick);
+      // Joystick buttons 1 and 3 decide, 2 cancels, 4 to 6 shift.
+      const int buttonOf[6] = {btnDecision, btnCancel, btnDecision, btnShift, btnShift, btnShift};
+      for (int j = 0; j < 6; ++j)
+        add(buttonOf[j], kJoystickSource + j,
+            {(pos.buttons & (1u << j)) != 0, (pos.pressed & (1u << j)) != 0});
     }
   }
-  auto add = [&](KeySample k, uint32_t bit, uint32_t& held, uint32_t& pressed) {
-    if (k.down) held |= bit;
-    if (k.pressed) pressed |= bit;
-  };
   // Alt (down now or struck since) blocks the keyboard's buttons; their keys
   // are still taken, so the Enter of Alt+Enter never turns into a press once
   // Alt is let go.
   const KeySample altKey = sample(VK_MENU);
   const bool alt = altKey.down || altKey.pressed;
-  uint32_t keyboard = 0, keyboardWent = 0;
+  std::array<std::array<int32_t, kKeySlots>, kButtonCount> vks{};
   for (int b = 0; b < kButtonCount; ++b)
+    for (int s = 0; s < kKeySlots; ++s) {
+      vks[b][s] = keys_[b][s].load(std::memory_order_relaxed);
+      const KeySample k = sample(vks[b][s]);
+      // A key in two slots of one button is one source of it.
+      bool again = false;
+      for (int t = 0; t < s; ++t) again = again || vks[b][t] == vks[b][s];
+      if (!alt && !again) add(b, s, k);
+    }
+  // The mouse buttons, Shift and Control, whatever Alt does (once, when a
+  // slot of the button counts the same key already).
+  auto fixed = [&](int button, int vk) {
+    const KeySample k = sample(vk);
     for (int s = 0; s < kKeySlots; ++s)
-      add(sample(keys_[b][s].load(std::memory_order_relaxed)), Bit(b), keyboard, keyboardWent);
-  if (!alt) {
-    now |= keyboard;
-    went |= keyboardWent;
-  }
-  add(sample(VK_LBUTTON), Bit(btnMouseLeft), now, went);
-  add(sample(VK_RBUTTON), Bit(btnMouseRight), now, went);
-  add(sample(VK_SHIFT), Bit(btnShift), now, went);
-  add(sample(VK_CONTROL), Bit(btnControl), now, went);
+      if (!alt && vks[button][s] == vk) return;
+    add(button, kFixedKeySource, k);
+  };
+  fixed(btnMouseLeft, VK_LBUTTON);
+  fixed(btnMouseRight, VK_RBUTTON);
+  fixed(btnShift, VK_SHIFT);
+  fixed(btnControl, VK_CONTROL);
 
   if (!device_.Active()) {
     // Nothing acts in the background; a key still held when the window is
     // activated counts as pressed at the first sample after.
+    sources_.fill(0);
     live_.store(0);
     pressed_.store(0);
     return;
   }
-  uint32_t prev = live_.exchange(now);
-  pressed_.fetch_or((now & ~prev) | went);
+  // A button is pressed when it goes down. When none of its sources held it
+  // at the last sample, any that is down now or went down since presses it:
+  // a tap between two samples is a press and never a button held. When one
+  // held it, another one struck or tapped is no press, nor is the one struck
+  // again while another kept it down. Only the one source that held it alone,
+  // let go and struck again since, with no other touched, presses it anew:
+  // the button surely went up between. (Which came first of two sources
+  // struck and let go between two samples is not known; the button is taken
+  // as held throughout.)
+  uint32_t now = 0, pressed = 0;
+  for (int b = 0; b < kButtonCount; ++b) {
+    const uint16_t before = sources_[b];
+    if (down[b] != 0) now |= Bit(b);
+    if (before == 0) {
+      if ((down[b] | went[b]) != 0) pressed |= Bit(b);
+    } else {
+      const uint16_t touched = before | down[b] | went[b];
+      const bool oneSource = (touched & (touched - 1)) == 0;
+      if (oneSource && (went[b] & before) != 0) pressed |= Bit(b);
+    }
+    sources_[b] = down[b];
+  }
+  live_.store(now);
+  pressed_.fetch_or(pressed);
 }
 
 void TMultiInput::Update() {

@@ -13,7 +13,8 @@
 // and the pressed accumulator are atomics shared by the timer and the main
 // thread; Update takes the accumulator with one exchange, so a press recorded
 // while it runs belongs to the next frame instead of being lost. Held,
-// Triggered, Repeated and Direction belong to the main thread alone.
+// Triggered, Repeated and Direction belong to the main thread alone, and the
+// sources that held each button at the last sample to the poll.
 #pragma once
 
 #include <array>
@@ -69,7 +70,7 @@ class TMultiInput {
   void Flush();
   // Fills the key table with the defaults.
   void SetDefaultKeys();
-  // One sample of the devices (the 10 ms poll; any thread).
+  // One sample of the devices (the 10 ms poll; any thread, one at a time).
   void Poll();
   // Whether the key (a virtual key code) is down at this moment, outside the
   // sampled buttons: the asynchronous key state.
@@ -108,6 +109,15 @@ class TMultiInput {
   int32_t repeat_counter_ = 0;
   uint8_t last_axis_ = 0;  // 1 horizontal, 0 vertical
   bool joystick_unavailable_ = true;
+  // The sources of a button as the poll counts them: key slots 0..7, then the
+  // button's own key (the mouse buttons, Shift, Control), the stick, and
+  // joystick buttons 1..6.
+  static constexpr int kFixedKeySource = kKeySlots;
+  static constexpr int kStickSource = kFixedKeySource + 1;
+  static constexpr int kJoystickSource = kStickSource + 1;
+  static_assert(kJoystickSource + 6 <= 16);
+  // Per button, the sources down at the last sample (the poll's own).
+  std::array<uint16_t, kButtonCount> sources_{};
 
   bool poll_on_thread_ = false;
   // Last, so that it stops before anything the poll reads goes.

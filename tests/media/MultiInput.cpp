@@ -153,6 +153,129 @@ TEST_F(MultiInputTest, AKeyOfTwoButtonsPressesBoth) {
   EXPECT_EQ(in.Triggered, B::Bit(B::btnCancel) | B::Bit(B::btnDigit0));
 }
 
+// What happens between two frames, on a device with a joystick: keys struck,
+// let go or tapped (struck and let go again), joystick buttons (1-based)
+// likewise, and the joystick's vertical axis.
+using Act = std::function<void(HeadlessInputDevice&)>;
+Act P(int vk) {
+  return [vk](HeadlessInputDevice& d) { d.Press(vk); };
+}
+Act R(int vk) {
+  return [vk](HeadlessInputDevice& d) { d.Release(vk); };
+}
+Act T(int vk) {
+  return [vk](HeadlessInputDevice& d) {
+    d.Press(vk);
+    d.Release(vk);
+  };
+}
+Act JP(int button) {
+  return [button](HeadlessInputDevice& d) { d.PressJoystickButton(button); };
+}
+Act JR(int button) {
+  return [button](HeadlessInputDevice& d) { d.ReleaseJoystickButton(button); };
+}
+Act JT(int button) {
+  return [button](HeadlessInputDevice& d) {
+    d.PressJoystickButton(button);
+    d.ReleaseJoystickButton(button);
+  };
+}
+Act AxisY(uint32_t y) {
+  return [y](HeadlessInputDevice& d) { d.SetJoystickAxes(32767, y); };
+}
+
+// A button is pressed when it goes down: by any of its keys or joystick
+// buttons while none of them held it at the last sample, or by a tap between
+// two samples. A second source of a button already held is no new press,
+// whether it is held or tapped; the one source that held it, let go and
+// struck again between two samples, is.
+TEST(MultiInputSources, ASecondSourceOfAHeldButtonIsNoNewPress) {
+  constexpr uint32_t kDown = B::Bit(B::btnDown), kLeft = B::Bit(B::btnLeft), kRight = B::Bit(B::btnRight),
+                     kUp = B::Bit(B::btnUp), kDecision = B::Bit(B::btnDecision),
+                     kCancel = B::Bit(B::btnCancel), kMouse = B::Bit(B::btnMouseLeft),
+                     kShift = B::Bit(B::btnShift);
+  // The keypad's cursor keys are its digits too.
+  constexpr uint32_t kDigit2 = B::Bit(B::btnDigit0 + 2), kDigit4 = B::Bit(B::btnDigit0 + 4),
+                     kDigit6 = B::Bit(B::btnDigit0 + 6), kDigit8 = B::Bit(B::btnDigit0 + 8);
+  struct Frame {
+    std::vector<Act> before;  // done before this frame's Update
+    uint32_t triggered;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Frame> frames;
+  };
+  const Case cases[] = {
+      // A second key of a held button, held or tapped.
+      {"Z held, Enter struck", {{{P('Z')}, kDecision}, {{P(VK_RETURN)}, 0}, {{R(VK_RETURN)}, 0}, {{}, 0}}},
+      {"Z held, Enter tapped", {{{P('Z')}, kDecision}, {{T(VK_RETURN)}, 0}, {{T(VK_RETURN)}, 0}}},
+      {"Space held, Z struck, Space let go", {{{P(VK_SPACE)}, kDecision}, {{P('Z')}, 0}, {{R(VK_SPACE)}, 0}}},
+      {"X held, C struck", {{{P('X')}, kCancel}, {{P('C')}, 0}}},
+      {"Esc held, V B N tapped", {{{P(VK_ESCAPE)}, kCancel}, {{T('V'), T('B'), T('N')}, 0}}},
+      {"Insert held, keypad 0 struck: digit 0 only",
+       {{{P(VK_INSERT)}, kCancel}, {{P(VK_NUMPAD0)}, B::Bit(B::btnDigit0)}}},
+      {"Down held, keypad 2 struck (digit 2 only), J tapped",
+       {{{P(VK_DOWN)}, kDown}, {{P(VK_NUMPAD2)}, kDigit2}, {{T('J')}, 0}}},
+      {"Left held, keypad 4 struck (digit 4 only), H tapped",
+       {{{P(VK_LEFT)}, kLeft}, {{P(VK_NUMPAD4)}, kDigit4}, {{T('H')}, 0}}},
+      {"Right held, keypad 6 struck (digit 6 only), L tapped",
+       {{{P(VK_RIGHT)}, kRight}, {{P(VK_NUMPAD6)}, kDigit6}, {{T('L')}, 0}}},
+      {"Up held, keypad 8 struck (digit 8 only), K tapped",
+       {{{P(VK_UP)}, kUp}, {{P(VK_NUMPAD8)}, kDigit8}, {{T('K')}, 0}}},
+      {"left Shift held, right Shift struck", {{{P(VK_LSHIFT)}, kShift}, {{P(VK_RSHIFT)}, 0}}},
+      // The joystick as the first or the second source.
+      {"joystick 1 held, 3 struck, 1 let go", {{{JP(1)}, kDecision}, {{JP(3)}, 0}, {{JR(1)}, 0}}},
+      {"joystick 1 held, Z tapped", {{{JP(1)}, kDecision}, {{T('Z')}, 0}}},
+      {"Enter held, joystick 3 tapped", {{{P(VK_RETURN)}, kDecision}, {{JT(3)}, 0}}},
+      {"X held, joystick 2 struck", {{{P('X')}, kCancel}, {{JP(2)}, 0}}},
+      {"Shift held, joystick 4 struck, 5 and 6 tapped",
+       {{{P(VK_LSHIFT)}, kShift}, {{JP(4)}, 0}, {{JT(5), JT(6)}, 0}}},
+      {"joystick 5 held, Shift struck", {{{JP(5)}, kShift}, {{P(VK_RSHIFT)}, 0}}},
+      {"stick down, J struck", {{{AxisY(65535)}, kDown}, {{P('J')}, 0}, {{AxisY(32767)}, 0}}},
+      // Two sources of the button in one sample: one press.
+      {"Z and Enter struck together", {{{P('Z'), P(VK_RETURN)}, kDecision}, {{}, 0}}},
+      {"Z and Enter tapped together", {{{T('Z'), T(VK_RETURN)}, kDecision}, {{}, 0}}},
+      // Rolled from one key to another between two samples: held throughout.
+      {"Z rolled over to Enter", {{{P('Z')}, kDecision}, {{P(VK_RETURN), R('Z')}, 0}, {{R(VK_RETURN)}, 0}}},
+      {"Z struck again while Enter holds", {{{P('Z'), P(VK_RETURN)}, kDecision}, {{R('Z'), P('Z')}, 0}}},
+      // A tap between two samples presses once.
+      {"Z tapped", {{{T('Z')}, kDecision}, {{}, 0}}},
+      {"Z tapped in two frames", {{{T('Z')}, kDecision}, {{T('Z')}, kDecision}}},
+      {"Z tapped, then Enter tapped", {{{T('Z')}, kDecision}, {{T(VK_RETURN)}, kDecision}}},
+      {"joystick 2 tapped", {{{JT(2)}, kCancel}, {{}, 0}}},
+      {"left mouse button clicked", {{{T(VK_LBUTTON)}, kMouse}, {{}, 0}}},
+      // Let go, then another key: a new press.
+      {"Z let go, then Enter struck", {{{P('Z')}, kDecision}, {{R('Z')}, 0}, {{P(VK_RETURN)}, kDecision}}},
+      {"X let go, then C tapped", {{{P('X')}, kCancel}, {{R('X')}, 0}, {{T('C')}, kCancel}}},
+      {"Down let go, then J struck", {{{P(VK_DOWN)}, kDown}, {{R(VK_DOWN)}, 0}, {{P('J')}, kDown}}},
+      {"joystick 1 let go, then 3 struck", {{{JP(1)}, kDecision}, {{JR(1)}, 0}, {{JP(3)}, kDecision}}},
+      {"joystick 4 let go, then Shift", {{{JP(4)}, kShift}, {{JR(4)}, 0}, {{P(VK_LSHIFT)}, kShift}}},
+      // The one source that held the button, let go and struck again between
+      // two samples, presses it anew.
+      {"Z let go and struck again",
+       {{{P('Z')}, kDecision}, {{R('Z'), P('Z')}, kDecision}, {{R('Z'), T('Z')}, kDecision}}},
+      {"left mouse button clicked again",
+       {{{P(VK_LBUTTON)}, kMouse}, {{R(VK_LBUTTON), P(VK_LBUTTON)}, kMouse}}},
+      {"joystick 2 let go and struck again", {{{JP(2)}, kCancel}, {{JR(2), JP(2)}, kCancel}}},
+      // Alt lifted over a held key: the key's button goes down then.
+      {"Alt let go over Z", {{{P('Z')}, kDecision}, {{P(VK_LMENU)}, 0}, {{R(VK_LMENU)}, kDecision}}},
+  };
+  for (const Case& c : cases) {
+    HeadlessInputDevice dev;
+    dev.SetJoystickCount(1);
+    TMultiInput in(dev);
+    in.Update();
+    int f = 1;
+    for (const Frame& frame : c.frames) {
+      for (const Act& act : frame.before) act(dev);
+      in.Update();
+      EXPECT_EQ(in.Triggered, frame.triggered) << c.name << ", frame " << f;
+      ++f;
+    }
+  }
+}
+
 TEST_F(MultiInputTest, RepeatSchedule) {
   struct Case {
     int interval;
@@ -200,6 +323,68 @@ TEST_F(MultiInputTest, NewPressRestartsRepeatWithTheHighestButton) {
   dev.Release('X');
   in.Update();
   EXPECT_EQ(in.Repeated, 0u);
+}
+
+// A key that a button names twice (in two slots, or a slot and its own key)
+// is one source: let go and struck again, it presses the button anew.
+TEST_F(MultiInputTest, AKeyNamedTwiceByAButtonIsOneSource) {
+  in.SetKey(B::btnDecision, 2, 'Z');
+  in.SetKey(B::btnShift, 0, VK_SHIFT);
+  const std::pair<int, int> keys[] = {{'Z', B::btnDecision}, {VK_LSHIFT, B::btnShift}};
+  for (auto [vk, button] : keys) {
+    SCOPED_TRACE(vk);
+    dev.Press(vk);
+    in.Update();
+    EXPECT_EQ(in.Triggered, B::Bit(button));
+    dev.Release(vk);
+    dev.Press(vk);
+    in.Update();
+    EXPECT_EQ(in.Triggered, B::Bit(button));
+    dev.Release(vk);
+    in.Update();
+  }
+}
+
+// Other sources of the repeating button, struck, tapped, let go and struck
+// again while it stays held, leave its rhythm alone.
+TEST(MultiInputSources, ASecondSourceKeepsTheRepeatRhythm) {
+  struct Case {
+    const char* name;
+    int button;
+    Act first;                                // struck before frame 1
+    std::vector<std::pair<int, Act>> during;  // before the frame given
+  };
+  const Case cases[] = {
+      {"down",
+       B::btnDown,
+       P(VK_DOWN),
+       {{5, P('J')},
+        {10, AxisY(65535)},
+        {12, AxisY(32767)},
+        {15, R(VK_DOWN)},
+        {18, P(VK_DOWN)},
+        {22, R('J')},
+        {26, T('J')}}},
+      {"decision",
+       B::btnDecision,
+       P('Z'),
+       {{3, JP(1)}, {7, JT(3)}, {12, T(VK_RETURN)}, {20, R('Z')}, {25, P(VK_SPACE)}, {33, JR(1)}}},
+  };
+  for (const Case& c : cases) {
+    HeadlessInputDevice dev;
+    dev.SetJoystickCount(1);
+    TMultiInput in(dev);
+    c.first(dev);
+    std::vector<int> fired;
+    for (int f = 1; f <= 40; ++f) {
+      for (const auto& [at, act] : c.during)
+        if (at == f) act(dev);
+      in.Update();
+      EXPECT_EQ(in.Held & B::Bit(c.button), B::Bit(c.button)) << c.name << ", frame " << f;
+      if (in.Repeated & B::Bit(c.button)) fired.push_back(f);
+    }
+    EXPECT_EQ(fired, (std::vector<int>{1, 24, 28, 32, 36, 40})) << c.name;
+  }
 }
 
 TEST_F(MultiInputTest, DirectionKeepsTheAxisThatWasNotTheLastSingleOne) {
@@ -361,20 +546,24 @@ TEST(MultiInputJoystick, UnusableJoysticksAreNeverRead) {
 }
 
 // A device fed in real time: the input object polls it on the host's timer.
-// It counts the samples of 'Z', so the test can wait for the poll instead of
-// guessing how long it takes.
+// It counts the samples of one key ('Z' unless told), so the test can wait
+// for the poll instead of guessing how long it takes.
 class RealTimeDevice : public HeadlessInputDevice {
  public:
+  explicit RealTimeDevice(int watched = 'Z') : watched_(watched) {}
   bool PollOnThread() const override { return true; }
   KeySample SampleKey(int vk) override {
     const KeySample k = HeadlessInputDevice::SampleKey(vk);
-    if (vk == 'Z') {
+    if (vk == watched_) {
       ++samples;  // counted before downSamples, which the test waits on
       if (k.down || k.pressed) ++downSamples;
     }
     return k;
   }
   std::atomic<int> samples{0}, downSamples{0};
+
+ private:
+  const int watched_;
 };
 
 // Waits for an event of another thread; the deadline only keeps a broken
@@ -420,6 +609,52 @@ TEST(MultiInputThread, NoPressIsLostWhileFramesRunConcurrently) {
   if (in.Triggered & B::Bit(B::btnDecision)) ++seen;
   ASSERT_TRUE(ok) << "a tap was not seen (or the poll did not run)";
   EXPECT_EQ(seen, kTaps);
+}
+
+// Enter struck again and again on the timer's thread while Z holds the
+// decision: the decision is pressed once, however the poll and the frames
+// interleave. Each strike waits until a poll saw Enter down, a later poll saw
+// it up, and two frames began after that; then Z and Enter are let go and a
+// tap of Enter is the second press.
+TEST(MultiInputThread, ASecondKeyOfAHeldButtonIsNoPressWhileFramesRunConcurrently) {
+  RealTimeDevice dev(VK_RETURN);
+  ThreadPeriodicTimers timers;
+  TMultiInput in(dev, &timers);
+  constexpr int kStrikes = 12;
+  std::atomic<int> seen{0}, frames{0};
+  std::atomic<bool> done{false}, ok{true};
+  std::thread keys([&] {
+    dev.Press('Z');
+    ok = WaitFor([&] { return seen >= 1; });
+    for (int i = 0; i < kStrikes && ok; ++i) {
+      dev.Press(VK_RETURN);
+      ok = WaitFor([&] { return dev.downSamples >= i + 1; });
+      dev.Release(VK_RETURN);
+      const int after = dev.samples;
+      ok = ok && WaitFor([&] { return dev.samples > after; });
+      const int framesAfter = frames;
+      ok = ok && WaitFor([&] { return frames >= framesAfter + 2; });
+    }
+    dev.Release('Z');
+    const int after = dev.samples;
+    ok = ok && WaitFor([&] { return dev.samples > after; });
+    const int framesAfter = frames;
+    ok = ok && WaitFor([&] { return frames >= framesAfter + 2; });
+    dev.Press(VK_RETURN);
+    dev.Release(VK_RETURN);
+    ok = ok && WaitFor([&] { return seen >= 2; });
+    done = true;
+  });
+  while (!done) {
+    in.Update();
+    if (in.Triggered & B::Bit(B::btnDecision)) ++seen;
+    ++frames;
+  }
+  keys.join();
+  in.Update();
+  if (in.Triggered & B::Bit(B::btnDecision)) ++seen;
+  EXPECT_TRUE(ok) << "a press was not seen (or the poll did not run)";
+  EXPECT_EQ(seen, 2);
 }
 
 // Without a timer service a device fed in real time cannot be polled.
