@@ -8,12 +8,13 @@
 // writing would be dropped from every file without a word. These tests hold
 // the rule for every class, found by walking what the files hold: from each
 // part of the database (TWukDataBase::Parts), the map tree with its start
-// positions, a map file, and each object of the save file's chunk table (and
-// the two objects of the game state that are not saved, records all the
-// same, which Assign copies through the writer), through every nested record, every item of
-// every list and a fresh item of each list's own item class. A class a file
-// can hold is reached by the walk, so a new one cannot be left out; the list
-// of classes below says which the walk finds, so one it stops finding shows.
+// positions, a map file, and each object of the save file's chunk table
+// (and the two objects of the game state that are not saved: records all
+// the same, which Assign copies through the writer), through every nested
+// record, every item of every list and a fresh item of each list's own item
+// class. A class a file can hold is reached by the walk, so a new one cannot
+// be left out; the list of classes below says which the walk finds, so one
+// it stops finding shows.
 #include <cxxabi.h>
 #include <gtest/gtest.h>
 
