@@ -598,6 +598,44 @@ TEST_F(SaveTest, ASlotThatIsALinkIsReplacedAndWhatItNamesIsNeverWritten) {
   fs::remove_all(outside);
 }
 
+// A slot file that may only be read (mode 0444) is replaced like any other
+// in a folder the player may write, and the new file may only be read too.
+TEST_F(SaveTest, AReadOnlySlotIsReplacedAndStaysReadOnly) {
+  Play();
+  ASSERT_TRUE(Root().Save(1));
+  const std::string path = Root().GetFileName(1);
+  constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(path, kReadOnly);
+  Party().AddGold(1);
+  // The superuser may write anywhere: the save runs in a child that is an
+  // ordinary user, owning the folder and the file.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 &&
+        (::chown(folder_.Path.c_str(), 65534, 65534) != 0 || ::chown(path.c_str(), 65534, 65534) != 0 ||
+         ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      ::_exit(77);
+    [this] {
+      std::string why;
+      EXPECT_TRUE(Root().SaveGame(1, &why)) << why;
+      EXPECT_EQ(Root().LastSaveFailure, TSaveFailure::None);
+    }();
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no ordinary user to save as";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(fs::status(path).permissions(), kReadOnly);
+  EXPECT_TRUE(Temporaries(folder_.Path).empty());
+  // The slot holds the later save: its gold and its save count.
+  Party().AddGold(100);
+  ASSERT_EQ(Root().Load(1), TLoadResult::Loaded);
+  EXPECT_EQ(Party().Gold(), 251);
+  EXPECT_EQ(System().SaveCount, 4);
+}
+
 TEST_F(SaveTest, ASaveRemovesItsSlotsTemporariesThatNoRunningSaveHolds) {
   Play();
   // A process id no process can have, and one that runs (the test's parent).

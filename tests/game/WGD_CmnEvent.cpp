@@ -70,6 +70,22 @@ TEST(CommonEvents, AParallelEventRunsOnePassAFrameAndHoldsWhileItsSwitchIsOff) {
   EXPECT_EQ(f.Var(2), 3);
 }
 
+// A parallel event with nothing to run before its end line is never
+// started, as an automatic one is never due: its interpreter stays empty
+// and a save holds no frame for it.
+TEST(CommonEvents, AParallelEventWhoseScriptIsOnlyItsEndLineNeverStarts) {
+  for (const bool endLine : {true, false}) {
+    SCOPED_TRACE(endLine ? "only the end line" : "no line at all");
+    TScriptFixture f;
+    f.AddCommonEvent(endLine ? Script({L(0)}) : Script({}), kParallel);
+    TWukgCommonEvent& list = *f.g.State.CommonEvent;
+    const std::vector<uint8_t> idle = list.SaveToBytes();
+    for (int frame = 0; frame < 3; ++frame) list.UpdateParallel();
+    EXPECT_FALSE(list.EventAt(0).Scripter.IsRunning());
+    EXPECT_EQ(list.SaveToBytes(), idle);
+  }
+}
+
 TEST(CommonEvents, ASaveKeepsEachParallelEventWhereItStoodAndMoreDatabaseEventsGetFreshItems) {
   TScriptFixture f;
   f.AddCommonEvent(Script({AddVar(1), AddVar(2), L(0)}), kParallel);

@@ -209,6 +209,56 @@ TEST_F(LiveEvents, ATransferInsideAMainScriptsCommandForgetsTheOldMapsEvent) {
   EXPECT_FALSE(f.Main().IsRunning());
 }
 
+// The main interpreter's frames forget their event whenever the party goes
+// to another map, not only on the main interpreter's own teleport: a
+// parallel event's or a parallel common event's teleport (carried out at the
+// field's next update), or the menu's, while a map event's script waits.
+TEST(LiveEventsOnAMapChange, EveryMoveToAnotherMapMakesTheMainScriptForgetItsEvent) {
+  const TWukEventScriptList teleport = Script({L(10810, 0, {2, 4, 4, 0}), SwitchOff(9), L(0)});
+  struct Case {
+    const char* what;
+    bool parallelEvent, parallelCommon;
+  };
+  const Case cases[] = {
+      {"a parallel map event's teleport", true, false},
+      {"a parallel common event's teleport", false, true},
+      {"the menu's teleport", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TLiveScriptFixture g;
+    g.State.PartyInfo->AddMember(1);
+    if (c.parallelCommon) g.AddCommonEvent(teleport, kCommonParallel, 9);
+    // Map 2 has no event 3: ending the script must not look for it there.
+    g.WriteMap(2, 12, 12);
+    g.WriteMap(1, 12, 12, [&](TWukMap& m) {
+      TLiveMapFixture::AddEvent(m, 3, 10, 11).Script.Assign(Script({L(11410, 0, {10}), AddVar(1), L(0)}));
+      if (!c.parallelEvent) return;
+      TWukEventPageItem& p = TLiveMapFixture::AddEvent(m, 5, 2, 2);
+      p.Trigger = kTriggerParallel;
+      p.Script.Assign(teleport);
+    });
+    g.Enter(1, 11, 11);
+    g.System().SetSwitch(9, 1);
+    g.Event(3).Start();
+    g.FieldFrame();  // the parallel scripts ask for the transfer; event 3's script waits
+    ASSERT_TRUE(g.Main().IsRunning());
+    ASSERT_EQ(g.Main().CurrentFrame().EventId, 3);
+    if (c.parallelEvent || c.parallelCommon) {
+      EXPECT_NE(g.G.Log.Text().find("Field.RequestTeleport(2, 4, 4, 0)"), std::string::npos);
+      g.Enter(2, 4, 4);  // the field's next update
+    } else {
+      g.State.Teleport->SetTarget(2, 4, 4, false, 0);
+      g.State.Teleport->TargetOfMap(2).Teleport(g.State);
+    }
+    ASSERT_EQ(g.Party().MapId, 2);
+    EXPECT_EQ(g.Main().CurrentFrame().EventId, 0);
+    g.FieldFrames(70);
+    EXPECT_EQ(g.Var(1), 1);  // the script went on after its wait and ended
+    EXPECT_FALSE(g.Main().IsRunning());
+  }
+}
+
 TEST_F(LiveEvents, AParallelScriptWhoseEventLeftTheMapUnderACommandEndsItsPass) {
   // Map 2 has an event 2 as well: the old script's next line, which reads
   // "this event", must not run on it.
