@@ -383,24 +383,21 @@ void TWukgParty::Update() {
   if (TWukgShip* vehicle = Riding ? Vehicle() : nullptr) vehicle->FollowParty(*this);
 
   // The pan moves the camera offset toward its target; at a map edge, where
-  // the view cannot follow, the offset stays.
+  // the view cannot follow, the offset stays. A step never passes the
+  // target, so it is at most the pan speed whatever the saved offsets.
   if (PanTargetX < CameraOffsetX) {
-    const int32_t next = std::max(CameraOffsetX - PanSpeed, PanTargetX);
-    const int32_t change = CameraOffsetX - next;
-    if (map.ScrollRight(change)) CameraOffsetX = next;
+    const auto next = static_cast<int32_t>(std::max<int64_t>(int64_t{CameraOffsetX} - PanSpeed, PanTargetX));
+    if (map.ScrollRight(CameraOffsetX - next)) CameraOffsetX = next;
   } else if (PanTargetX > CameraOffsetX) {
-    const int32_t next = std::min(CameraOffsetX + PanSpeed, PanTargetX);
-    const int32_t change = next - CameraOffsetX;
-    if (map.ScrollLeft(change)) CameraOffsetX = next;
+    const auto next = static_cast<int32_t>(std::min<int64_t>(int64_t{CameraOffsetX} + PanSpeed, PanTargetX));
+    if (map.ScrollLeft(next - CameraOffsetX)) CameraOffsetX = next;
   }
   if (PanTargetY < CameraOffsetY) {
-    const int32_t next = std::max(CameraOffsetY - PanSpeed, PanTargetY);
-    const int32_t change = CameraOffsetY - next;
-    if (map.ScrollDown(change)) CameraOffsetY = next;
+    const auto next = static_cast<int32_t>(std::max<int64_t>(int64_t{CameraOffsetY} - PanSpeed, PanTargetY));
+    if (map.ScrollDown(CameraOffsetY - next)) CameraOffsetY = next;
   } else if (PanTargetY > CameraOffsetY) {
-    const int32_t next = std::min(CameraOffsetY + PanSpeed, PanTargetY);
-    const int32_t change = next - CameraOffsetY;
-    if (map.ScrollUp(change)) CameraOffsetY = next;
+    const auto next = static_cast<int32_t>(std::min<int64_t>(int64_t{CameraOffsetY} + PanSpeed, PanTargetY));
+    if (map.ScrollUp(next - CameraOffsetY)) CameraOffsetY = next;
   }
 
   const bool cancel = ButtonTriggered(state_.Input, TMultiInput::btnCancel);

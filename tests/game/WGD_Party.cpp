@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <string>
@@ -352,6 +353,27 @@ TEST_F(PartyTest, ThePartysRecordAlonePlacesTheViewByItsOffsets) {
   EXPECT_EQ(party.CameraOffsetY, 1792 + 512);
   EXPECT_EQ(f.Map().ScrollX, 30 * 256 - (2304 - 256));
   EXPECT_EQ(f.Map().ScrollY, 20 * 256 - (1792 + 512));
+}
+
+// Offsets and a pan speed at the ends of their range, as a save may hold
+// them, step to the target without overflowing.
+TEST_F(PartyTest, ASavedPanAtTheEndsOfTheRangeStepsToItsTarget) {
+  Open(60, 40, {}, 30, 20);
+  TWukgParty& party = f.Party();
+  party.CameraOffsetX = INT32_MIN + 10;
+  party.PanTargetX = INT32_MIN;
+  party.CameraOffsetY = INT32_MAX - 10;
+  party.PanTargetY = INT32_MAX;
+  party.PanSpeed = INT32_MAX;
+  const int32_t scrollX = f.Map().ScrollX, scrollY = f.Map().ScrollY;
+  ASSERT_TRUE(f.Root->Save(1));
+  ASSERT_EQ(f.Root->Load(1), TLoadResult::Loaded);
+  EXPECT_EQ(party.CameraOffsetX, INT32_MIN + 10);
+  f.Frame();
+  EXPECT_EQ(party.CameraOffsetX, INT32_MIN);
+  EXPECT_EQ(party.CameraOffsetY, INT32_MAX);
+  EXPECT_EQ(f.Map().ScrollX, scrollX + 10);
+  EXPECT_EQ(f.Map().ScrollY, scrollY - 10);
 }
 
 TEST_F(PartyTest, TheMenuKeyOpensTheMenuOnlyWhenNothingElseRuns) {
