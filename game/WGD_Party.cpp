@@ -124,8 +124,21 @@ void TWukgParty::LoadFromStream(TStream& Stream) {
   // A party that has not entered any map yet (a state saved before the
   // first transfer), or a state without a map object (a tool reading a
   // save), has no map to set up.
-  if (MapId != 0 && state_.MapFile) Map().SetupMap(true);
-  else Map().Clear();
+  if (MapId == 0 || !state_.MapFile) {
+    Map().Clear();
+    return;
+  }
+  // The map's set-up centres the camera; the saved view stood where the pan
+  // had brought it. The offsets as saved come back beside the saved target,
+  // so a pan under way goes on from where it stood, a finished one stays,
+  // and a reset pan brings the view back to the party. The view stands by
+  // the offsets until the live map's record gives the scroll as saved.
+  const int32_t offsetX = CameraOffsetX;
+  const int32_t offsetY = CameraOffsetY;
+  Map().SetupMap(true);
+  CameraOffsetX = offsetX;
+  CameraOffsetY = offsetY;
+  PlaceView();
 }
 
 void TWukgParty::SaveToStream(TStream& Stream) {
@@ -370,24 +383,21 @@ void TWukgParty::Update() {
   if (TWukgShip* vehicle = Riding ? Vehicle() : nullptr) vehicle->FollowParty(*this);
 
   // The pan moves the camera offset toward its target; at a map edge, where
-  // the view cannot follow, the offset stays.
+  // the view cannot follow, the offset stays. A step never passes the
+  // target, so it is at most the pan speed whatever the saved offsets.
   if (PanTargetX < CameraOffsetX) {
-    const int32_t next = std::max(CameraOffsetX - PanSpeed, PanTargetX);
-    const int32_t change = CameraOffsetX - next;
-    if (map.ScrollRight(change)) CameraOffsetX = next;
+    const auto next = static_cast<int32_t>(std::max<int64_t>(int64_t{CameraOffsetX} - PanSpeed, PanTargetX));
+    if (map.ScrollRight(CameraOffsetX - next)) CameraOffsetX = next;
   } else if (PanTargetX > CameraOffsetX) {
-    const int32_t next = std::min(CameraOffsetX + PanSpeed, PanTargetX);
-    const int32_t change = next - CameraOffsetX;
-    if (map.ScrollLeft(change)) CameraOffsetX = next;
+    const auto next = static_cast<int32_t>(std::min<int64_t>(int64_t{CameraOffsetX} + PanSpeed, PanTargetX));
+    if (map.ScrollLeft(next - CameraOffsetX)) CameraOffsetX = next;
   }
   if (PanTargetY < CameraOffsetY) {
-    const int32_t next = std::max(CameraOffsetY - PanSpeed, PanTargetY);
-    const int32_t change = CameraOffsetY - next;
-    if (map.ScrollDown(change)) CameraOffsetY = next;
+    const auto next = static_cast<int32_t>(std::max<int64_t>(int64_t{CameraOffsetY} - PanSpeed, PanTargetY));
+    if (map.ScrollDown(CameraOffsetY - next)) CameraOffsetY = next;
   } else if (PanTargetY > CameraOffsetY) {
-    const int32_t next = std::min(CameraOffsetY + PanSpeed, PanTargetY);
-    const int32_t change = next - CameraOffsetY;
-    if (map.ScrollUp(change)) CameraOffsetY = next;
+    const auto next = static_cast<int32_t>(std::min<int64_t>(int64_t{CameraOffsetY} + PanSpeed, PanTargetY));
+    if (map.ScrollUp(next - CameraOffsetY)) CameraOffsetY = next;
   }
 
   const bool cancel = ButtonTriggered(state_.Input, TMultiInput::btnCancel);
@@ -609,6 +619,17 @@ void TWukgParty::SetCameraOffsetY(int32_t v) {
 
 // ---- position ----
 
+void TWukgParty::PlaceView() {
+  TWukgMap& map = Map();
+  map.SetScrollX(Saturate(static_cast<int64_t>(X) * 256 - CameraOffsetX));
+  map.SetScrollY(Saturate(static_cast<int64_t>(Y) * 256 - CameraOffsetY));
+  if (state_.Panorama) {
+    state_.Panorama->SetPositionX(map.ScrollX);
+    state_.Panorama->SetPositionY(map.ScrollY);
+    state_.Panorama->UpdateParallax();
+  }
+}
+
 void TWukgParty::SetPosition(int32_t mapId, int32_t newX, int32_t newY) {
   const int32_t oldMap = MapId;
   TWukgCharacter::SetPosition(mapId, newX, newY);
@@ -617,13 +638,7 @@ void TWukgParty::SetPosition(int32_t mapId, int32_t newX, int32_t newY) {
   if (TWukgShip* vehicle = Riding ? Vehicle() : nullptr) vehicle->SetPosition(mapId, newX, newY);
   TWukgMap& map = Map();
   if (mapId == oldMap) {
-    map.SetScrollX(Saturate(static_cast<int64_t>(newX) * 256 - CameraOffsetX));
-    map.SetScrollY(Saturate(static_cast<int64_t>(newY) * 256 - CameraOffsetY));
-    if (state_.Panorama) {
-      state_.Panorama->SetPositionX(map.ScrollX);
-      state_.Panorama->SetPositionY(map.ScrollY);
-      state_.Panorama->UpdateParallax();
-    }
+    PlaceView();
   } else {
     ResetWalkAnimation();
     map.SetupMap(true);

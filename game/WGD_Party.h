@@ -78,7 +78,8 @@ class TWukgParty : public TWukgCharacter {
 
   void DescribeField(int32_t ID, TCatalogVarData& Desc, bool Reading) override;
   void Clear() override;
-  // The record, then the map set up again from the map file.
+  // The record, then the map set up again from the map file; the camera
+  // offsets stay as read and the view stands by them.
   void LoadFromStream(TStream& Stream) override;
   // The map file's and the database's save counters first, then the record.
   void SaveToStream(TStream& Stream) override;
@@ -132,4 +133,7 @@ class TWukgParty : public TWukgCharacter {
   bool TestPlayWalk() const;
   void PlayVehicleReturnMusic();
   void ScrollCameraBy(int32_t dx, int32_t dy, int32_t amount);
+  // The view where the camera offsets put the party's cell; the panorama
+  // follows.
+  void PlaceView();
 };

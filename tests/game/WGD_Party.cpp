@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 #include "data/WD_MonGroup.h"
 #include "game/WGD_Player.h"
 #include "media/GameRandom.h"
+#include "media/Streams.h"
 #include "tests/support/LiveMapFixture.h"
 
 using namespace livemap;
@@ -264,6 +266,114 @@ TEST_F(PartyTest, ThePanStepsOnEveryUpdateOfTheParty) {
   EXPECT_EQ(party.SubStep, 256 - 32);
   f.Frames(7);
   EXPECT_EQ(party.SubStep, 0);
+}
+
+// A save keeps the view where the pan brought it: after the load the view,
+// the offsets and the target stand as saved, a pan under way goes on from
+// where it stood, and a reset pan brings the view back to the party.
+TEST_F(PartyTest, ALoadedGameKeepsThePannedViewAsSaved) {
+  // The party at (30, 20) of a 60 x 40 map: centred, the view stands at
+  // 30 x 256 - 2304 = 5376 and 20 x 256 - 1792 = 3328. Pan speed number 4
+  // moves 32 a frame: two cells (512) take 16 frames, three (768) 24.
+  constexpr int32_t kCentredX = 5376, kCentredY = 3328;
+  struct Case {
+    const char* name;
+    int32_t upCells, leftCells, framesBeforeSave;
+    int32_t savedX, savedY;      // the view at the save
+    int32_t restingX, restingY;  // where the pan comes to rest
+  };
+  const Case cases[] = {
+      {"no pan", 0, 0, 20, kCentredX, kCentredY, kCentredX, kCentredY},
+      {"two cells up, finished", 2, 0, 20, kCentredX, kCentredY - 512, kCentredX, kCentredY - 512},
+      // After 8 frames 256 of each way is done.
+      {"two up and three left, under way", 2, 3, 8, kCentredX - 256, kCentredY - 256, kCentredX - 768,
+       kCentredY - 512},
+  };
+  f.WriteMap(1, 60, 40);
+  f.State.Header->Clock = [] { return 45678.25; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.Root->Clear();
+    f.Enter(1, 30, 20);
+    TWukgParty& party = f.Party();
+    TWukgMap& map = f.Map();
+    if (c.upCells) party.StartPan(0, c.upCells, 4);
+    if (c.leftCells) party.StartPan(3, c.leftCells, 4);
+    f.Frames(c.framesBeforeSave);
+    ASSERT_EQ(map.ScrollX, c.savedX);
+    ASSERT_EQ(map.ScrollY, c.savedY);
+    const int32_t offsetX = party.CameraOffsetX, offsetY = party.CameraOffsetY;
+    const int32_t targetX = party.PanTargetX, targetY = party.PanTargetY;
+    const int32_t framesLeft = party.PanFramesLeft();
+    ASSERT_TRUE(f.Root->Save(1));
+    const std::vector<uint8_t> saved = f.Root->SaveToBytes();
+
+    // Somewhere else, then the slot read back.
+    f.Root->Clear();
+    f.Enter(1, 5, 5);
+    ASSERT_EQ(f.Root->Load(1), TLoadResult::Loaded);
+    EXPECT_EQ(map.ScrollX, c.savedX);
+    EXPECT_EQ(map.ScrollY, c.savedY);
+    EXPECT_EQ(party.CameraOffsetX, offsetX);
+    EXPECT_EQ(party.CameraOffsetY, offsetY);
+    EXPECT_EQ(party.PanTargetX, targetX);
+    EXPECT_EQ(party.PanTargetY, targetY);
+    EXPECT_EQ(party.PanFramesLeft(), framesLeft);
+    EXPECT_TRUE(f.Root->SaveToBytes() == saved) << "the loaded game saves as it was saved";
+
+    f.Frames(30);
+    EXPECT_EQ(map.ScrollX, c.restingX);
+    EXPECT_EQ(map.ScrollY, c.restingY);
+    party.ResetPan(4);
+    f.Frames(30);
+    EXPECT_EQ(map.ScrollX, kCentredX);
+    EXPECT_EQ(map.ScrollY, kCentredY);
+    EXPECT_EQ(party.CameraOffsetX, 2304);
+    EXPECT_EQ(party.CameraOffsetY, 1792);
+  }
+}
+
+// The party's record alone places the view by its offsets, so the view does
+// not wait for the live map's record to stand where the pan had it.
+TEST_F(PartyTest, ThePartysRecordAlonePlacesTheViewByItsOffsets) {
+  Open(60, 40, {}, 30, 20);
+  TWukgParty& party = f.Party();
+  party.StartPan(0, 2, 6);
+  party.StartPan(1, 1, 6);
+  f.Frames(5);
+  ASSERT_EQ(party.PanFramesLeft(), 0);
+  TMemoryStream record;
+  party.SaveToStream(record);
+  f.Root->Clear();
+  f.Enter(1, 5, 5);
+  record.SetPosition(0);
+  party.LoadFromStream(record);
+  EXPECT_EQ(party.X, 30);
+  EXPECT_EQ(party.CameraOffsetX, 2304 - 256);
+  EXPECT_EQ(party.CameraOffsetY, 1792 + 512);
+  EXPECT_EQ(f.Map().ScrollX, 30 * 256 - (2304 - 256));
+  EXPECT_EQ(f.Map().ScrollY, 20 * 256 - (1792 + 512));
+}
+
+// Offsets and a pan speed at the ends of their range, as a save may hold
+// them, step to the target without overflowing.
+TEST_F(PartyTest, ASavedPanAtTheEndsOfTheRangeStepsToItsTarget) {
+  Open(60, 40, {}, 30, 20);
+  TWukgParty& party = f.Party();
+  party.CameraOffsetX = INT32_MIN + 10;
+  party.PanTargetX = INT32_MIN;
+  party.CameraOffsetY = INT32_MAX - 10;
+  party.PanTargetY = INT32_MAX;
+  party.PanSpeed = INT32_MAX;
+  const int32_t scrollX = f.Map().ScrollX, scrollY = f.Map().ScrollY;
+  ASSERT_TRUE(f.Root->Save(1));
+  ASSERT_EQ(f.Root->Load(1), TLoadResult::Loaded);
+  EXPECT_EQ(party.CameraOffsetX, INT32_MIN + 10);
+  f.Frame();
+  EXPECT_EQ(party.CameraOffsetX, INT32_MIN);
+  EXPECT_EQ(party.CameraOffsetY, INT32_MAX);
+  EXPECT_EQ(f.Map().ScrollX, scrollX + 10);
+  EXPECT_EQ(f.Map().ScrollY, scrollY - 10);
 }
 
 TEST_F(PartyTest, TheMenuKeyOpensTheMenuOnlyWhenNothingElseRuns) {
