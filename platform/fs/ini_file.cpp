@@ -274,9 +274,10 @@ bool IniFile::Update(const Change& change) {
   FileLock lock(file_name_);
   Reload();
   Apply(change);
-  if (Text().size() > kMaxFileBytes || lines_.size() > kMaxLines) {
+  if (!keep_file_ && (Text().size() > kMaxFileBytes || lines_.size() > kMaxLines)) {
     // A file this large would not read back whole: the change is refused,
-    // and not held either.
+    // and not held either. (A file that is never rewritten holds nothing
+    // new anyway: the change is held for the run, as for any failed write.)
     Reload();
     return false;
   }

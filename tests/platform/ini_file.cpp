@@ -256,6 +256,7 @@ TEST_F(IniFileTest, OversizedFileIsReadOnlyInPartAndNeverRewritten) {
   EXPECT_EQ(ini.ReadString("Tail", "K", "-"), "-");
   EXPECT_FALSE(ini.WriteString("Head", "K", "3"));
   EXPECT_EQ(Read(p), text);
+  EXPECT_EQ(ini.ReadString("Head", "K", ""), "3");  // held for this run
 }
 
 TEST_F(IniFileTest, WriteToAFolderThatCannotBeMadeFails) {
