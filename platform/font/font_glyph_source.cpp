@@ -22,6 +22,7 @@
 
 #include "platform/codepage/code_page.h"
 #include "platform/font/glyph_source.h"
+#include "platform/log/log.h"
 
 namespace platform {
 namespace {
@@ -84,10 +85,21 @@ FcConfig* Config() {
   return config;
 }
 
+// A configuration of the caller's: the faces that the configuration file
+// names, and nothing of the system's. A file that cannot be read leaves it
+// without faces.
+FcConfig* ConfigFromFile(const std::string& file) {
+  FcConfig* c = FcConfigCreate();
+  if (!c) return nullptr;
+  FcConfigParseAndLoad(c, reinterpret_cast<const FcChar8*>(file.c_str()), FcFalse);
+  FcConfigBuildFonts(c);
+  return c;
+}
+
 // A pattern for the family (of the foundry, when one is named) at 12 pixels in
 // the code page's language, with fontconfig's substitutions applied.
-PatternPtr RequestFor(const char* family, int codePage, const char* foundry = nullptr) {
-  if (!Config() && !FcInit()) return nullptr;
+PatternPtr RequestFor(FcConfig* config, const char* family, int codePage, const char* foundry = nullptr) {
+  if (!config && !FcInit()) return nullptr;
   PatternPtr pattern(FcPatternCreate());
   LangSetPtr langs(FcLangSetCreate());
   if (!pattern || !langs) return nullptr;
@@ -96,7 +108,7 @@ PatternPtr RequestFor(const char* family, int codePage, const char* foundry = nu
   FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, 12.0);
   FcLangSetAdd(langs.get(), reinterpret_cast<const FcChar8*>(LanguageOf(codePage)));
   FcPatternAddLangSet(pattern.get(), FC_LANG, langs.get());  // the pattern keeps a copy
-  FcConfigSubstitute(Config(), pattern.get(), FcMatchPattern);
+  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   return pattern;
 }
@@ -131,11 +143,11 @@ bool HasString(FcPattern* font, const char* object, const char* want) {
 // The face fontconfig gives for the family at 12 pixels, when it really is
 // that family (fontconfig always answers with something) and, for a bitmap
 // face, has glyphs of 12 pixels.
-bool MatchFamily(Family family, bool generic, int codePage, FaceChoice& choice) {
-  PatternPtr pattern = RequestFor(family.name, codePage, family.foundry);
+bool MatchFamily(FcConfig* config, Family family, bool generic, int codePage, FaceChoice& choice) {
+  PatternPtr pattern = RequestFor(config, family.name, codePage, family.foundry);
   if (!pattern) return false;
   FcResult result = FcResultNoMatch;
-  PatternPtr match(FcFontMatch(Config(), pattern.get(), &result));
+  PatternPtr match(FcFontMatch(config, pattern.get(), &result));
   if (!match) return false;
   // A generic request takes any face that covers the language.
   bool covers = true;
@@ -186,22 +198,40 @@ FamilyLists FamiliesFor(int codePage, GlyphFace face) {
   return {{}, {{"AR PL UMing CN"}, {"Noto Serif CJK SC"}}};
 }
 
-bool ChooseMainFace(int codePage, GlyphFace face, FaceChoice& choice) {
+bool ChooseMainFace(FcConfig* config, int codePage, GlyphFace face, FaceChoice& choice) {
   for (const Family& f : FamiliesFor(codePage, face).main)
-    if (MatchFamily(f, false, codePage, choice)) return true;
-  if (MatchFamily({face == GlyphFace::Gothic ? "sans-serif" : "serif"}, true, codePage, choice)) return true;
-  return MatchFamily({face == GlyphFace::Gothic ? "serif" : "sans-serif"}, true, codePage, choice);
+    if (MatchFamily(config, f, false, codePage, choice)) return true;
+  if (MatchFamily(config, {face == GlyphFace::Gothic ? "sans-serif" : "serif"}, true, codePage, choice))
+    return true;
+  return MatchFamily(config, {face == GlyphFace::Gothic ? "serif" : "sans-serif"}, true, codePage, choice);
 }
 
-bool ChooseFixedPitchFace(int codePage, GlyphFace face, FaceChoice& choice) {
+bool ChooseFixedPitchFace(FcConfig* config, int codePage, GlyphFace face, FaceChoice& choice) {
   for (const Family& f : FamiliesFor(codePage, face).fixedPitch)
-    if (MatchFamily(f, false, codePage, choice)) return true;
+    if (MatchFamily(config, f, false, codePage, choice)) return true;
   return false;
+}
+
+// What a kind that finds no face says, once: the Debian package that brings
+// its face, and the language any other font must cover.
+void ReportNoFace(int codePage, GlyphFace face, const char* why) {
+  const bool japanese = codePage == 932;
+  const bool gothic = face == GlyphFace::Gothic;
+  const char* package = japanese ? (gothic ? "fonts-ipafont-gothic" : "fonts-ipafont-mincho")
+                                 : (gothic ? "fonts-wqy-zenhei" : "fonts-arphic-uming");
+  Log(std::string("No font face found for code page ") + (japanese ? "932" : "936") + " text in the " +
+      (gothic ? "gothic" : "mincho") + " face" + why +
+      "; its double-byte and single-byte characters stay blank. Install " + package + " (or any font for " +
+      (japanese ? "Japanese" : "simplified Chinese") + "); the game plays on.");
 }
 
 class FontGlyphSource : public GlyphSource {
  public:
-  FontGlyphSource() {
+  // Over the system's faces, or over those of a configuration of its own
+  // (own), which it frees. With report, a kind that finds no face says so in
+  // the log, once.
+  explicit FontGlyphSource(bool report = false, FcConfig* own = nullptr)
+      : own_config_(own), config_(own ? own : Config()), report_(report) {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) == 0) library_.reset(library);
   }
@@ -323,19 +353,27 @@ class FontGlyphSource : public GlyphSource {
     return nullptr;
   }
 
+  // The faces of the kind, looked for at its first use. Without a main face
+  // the kind has none: every glyph of it is blank, and the log says so once.
   Kind& KindFor(int codePage, GlyphFace which) {
     Kind& k = kinds_[codePage == 932 ? 1 : 0][which == GlyphFace::Mincho ? 1 : 0];
-    if (k.tried || !library_) return k;
+    if (k.tried) return k;
     k.tried = true;
+    if (!library_) {
+      if (report_) ReportNoFace(codePage, which, " (FreeType could not be started)");
+      return k;
+    }
     FaceChoice choice;
-    if (!ChooseMainFace(codePage, which, choice)) return k;
-    k.main = Load(choice);
-    if (!k.main) return k;
+    if (ChooseMainFace(config_, codePage, which, choice)) k.main = Load(choice);
+    if (!k.main) {
+      if (report_) ReportNoFace(codePage, which, "");
+      return k;
+    }
     FaceChoice fixed;
-    if (ChooseFixedPitchFace(codePage, which, fixed)) k.fixedPitch = Load(fixed, true);
-    if (PatternPtr request = RequestFor(choice.family.c_str(), codePage)) {
+    if (ChooseFixedPitchFace(config_, codePage, which, fixed)) k.fixedPitch = Load(fixed, true);
+    if (PatternPtr request = RequestFor(config_, choice.family.c_str(), codePage)) {
       FcResult result = FcResultNoMatch;
-      k.standIns.reset(FcFontSort(Config(), request.get(), FcTrue, nullptr, &result));
+      k.standIns.reset(FcFontSort(config_, request.get(), FcTrue, nullptr, &result));
     }
     return k;
   }
@@ -419,6 +457,13 @@ class FontGlyphSource : public GlyphSource {
     }
   }
 
+  struct ConfigFree {
+    void operator()(FcConfig* p) const { FcConfigDestroy(p); }
+  };
+  // First, so freed after everything found through it.
+  std::unique_ptr<FcConfig, ConfigFree> own_config_;
+  FcConfig* config_;
+  bool report_;
   LibraryPtr library_;
   // After the library, so freed before it.
   std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Face>> loaded_;
@@ -427,7 +472,11 @@ class FontGlyphSource : public GlyphSource {
 
 }  // namespace
 
-std::unique_ptr<GlyphSource> CreateFontGlyphSource() { return std::make_unique<FontGlyphSource>(); }
+std::unique_ptr<GlyphSource> CreateFontGlyphSource() { return std::make_unique<FontGlyphSource>(true); }
+
+std::unique_ptr<GlyphSource> CreateFontGlyphSource(const std::string& fontConfigFile) {
+  return std::make_unique<FontGlyphSource>(true, ConfigFromFile(fontConfigFile));
+}
 
 std::string FontFamilyFor(int codePage, GlyphFace face) {
   FontGlyphSource source;
@@ -441,7 +490,7 @@ std::string FixedPitchFontFamilyFor(int codePage, GlyphFace face) {
 
 bool CellFaceInstalled(GlyphFace face) {
   FaceChoice choice;
-  return MatchFamily(CellFamily(face), false, 932, choice);
+  return MatchFamily(Config(), CellFamily(face), false, 932, choice);
 }
 
 bool InstalledFontsHave(char32_t u) {

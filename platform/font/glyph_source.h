@@ -79,8 +79,13 @@ void UseGlyphSource(std::unique_ptr<GlyphSource> source);
 // Hei Mono for single bytes (after the Shinonome face) and WenQuanYi Zen Hei
 // Sharp for the rest, the mincho kind AR PL UMing. With none of the main faces, any sans or serif
 // face fontconfig finds for the code page's language. Without any face every
-// glyph is blank.
+// glyph of the kind is blank, and the program's log says so once for each
+// such kind (its code page and face, and the package to install); the game
+// plays on.
 std::unique_ptr<GlyphSource> CreateFontGlyphSource();
+// The same over the faces that the fontconfig configuration file names, and
+// none of the system's (tests give one that names no faces).
+std::unique_ptr<GlyphSource> CreateFontGlyphSource(const std::string& fontConfigFile);
 
 // For diagnostics and tests: the main and the fixed-pitch family of the font
 // source for a code page ("" when none was found), and whether any installed

@@ -132,6 +132,33 @@ int MakeFolders(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
+void KeepStandardDescriptorsOpen() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lower ones are open, so the one opened takes this number. Without
+    // /dev/null a folder holds it: nothing can be written there.
+    int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened < 0) opened = ::open("/", O_RDONLY | O_DIRECTORY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
+namespace {
+
+// Run before every initializer of the program's own (the priority) and so
+// before anything opens a file: each program that logs or opens a file
+// through this layer links this file.
+__attribute__((constructor(101))) void KeepStandardDescriptorsOpenFromTheStart() {
+  const int saved = errno;
+  KeepStandardDescriptorsOpen();
+  errno = saved;
+}
+
+}  // namespace
+
 void KeepFileSizeLimitFromEndingTheProgram() {
   struct sigaction now;
   if (::sigaction(SIGXFSZ, nullptr, &now) != 0) return;

@@ -64,4 +64,12 @@ int MakeFolders(const std::string& path);
 // before it writes; the program calls it at start.
 void KeepFileSizeLimitFromEndingTheProgram();
 
+// Descriptors 0, 1 and 2 that the program was started without (a launcher
+// that closed standard error) are opened on /dev/null, so that no file,
+// socket or connection opened later takes one of them: a log line written to
+// standard error would go into it. Every program that logs or opens a file
+// through this layer runs it at start, before its own initializers and
+// before main; the player calls it again first thing.
+void KeepStandardDescriptorsOpen();
+
 }  // namespace platform

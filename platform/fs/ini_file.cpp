@@ -38,6 +38,16 @@ std::string Unquote(const std::string& s) {
   return s;
 }
 
+// Reading a value trims it and takes off one pair of quotes around it, so a
+// value that this would alter is written inside a pair of double quotes: it
+// then reads back byte for byte. Any other value is written bare, as before.
+std::string Stored(const std::string& value) {
+  if (Unquote(Trim(value)) == value) return value;
+  return "\"" + value + "\"";
+}
+
+bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -210,6 +220,16 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
+bool IniFile::Storable(const Change& c) {
+  // A line break would end the line inside it and start another (a key of
+  // its own); a "]" ends a section name, a "=" a key, and a key beginning as
+  // a comment or a section header would not read as a key at all.
+  if (HasLineBreak(c.section) || c.section.find(']') != std::string::npos) return false;
+  if (!c.isValue) return true;
+  return !HasLineBreak(c.key) && c.key.find('=') == std::string::npos &&
+         (c.key.empty() || (c.key[0] != ';' && c.key[0] != '[')) && !HasLineBreak(c.value);
+}
+
 bool IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
   return Update(Change{Trim(section), Trim(key), value, true});
 }
@@ -219,13 +239,18 @@ bool IniFile::EnsureSection(const std::string& section) {
   return Update(Change{Trim(section), "", "", false});
 }
 
+void IniFile::Reload() {
+  Load();
+  for (const Change& c : pending_) Apply(c);
+}
+
 void IniFile::Apply(const Change& c) {
   int s = FindSection(c.section);
   if (!c.isValue) {
     if (s < 0) lines_.push_back(ParseLine("[" + c.section + "]"));
     return;
   }
-  std::string text = c.key + "=" + c.value;
+  std::string text = c.key + "=" + Stored(c.value);
   if (s < 0) {
     lines_.push_back(ParseLine("[" + c.section + "]"));
     lines_.push_back(ParseLine(text));
@@ -242,23 +267,35 @@ void IniFile::Apply(const Change& c) {
 }
 
 bool IniFile::Update(const Change& change) {
+  if (!Storable(change)) return false;
   // The file is read again under the lock: another player may have written
   // it since. Changes that could not be written before are made again, so a
   // value holds for the run whatever the file does.
   FileLock lock(file_name_);
-  Load();
+  Reload();
+  Apply(change);
+  if (!keep_file_ && (Text().size() > kMaxFileBytes || lines_.size() > kMaxLines)) {
+    // A file this large would not read back whole: the change is refused,
+    // and not held either. (A file that is never rewritten holds nothing
+    // new anyway: the change is held for the run, as for any failed write.)
+    Reload();
+    return false;
+  }
   pending_.push_back(change);
-  for (const Change& c : pending_) Apply(c);
   if (!Save()) return false;
   pending_.clear();
   return true;
 }
 
-bool IniFile::Save() const {
-  if (file_name_.empty() || keep_file_) return false;
+std::string IniFile::Text() const {
   std::string text;
   for (const Line& l : lines_) text += l.text + "\r\n";
-  return WriteFileAtomic(file_name_, text);
+  return text;
+}
+
+bool IniFile::Save() const {
+  if (file_name_.empty() || keep_file_) return false;
+  return WriteFileAtomic(file_name_, Text());
 }
 
 }  // namespace platform

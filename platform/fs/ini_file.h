@@ -10,16 +10,22 @@
 // ReadInteger accepts decimal, "$hex" and "0xhex" with an optional sign and
 // gives the default for anything else; ReadBool is ReadInteger(default) != 0,
 // so "true" reads as the default.
-// The file is read when the object is made (a regular file only; at most
-// 1 MiB and 65536 lines of it; a larger file is never rewritten); values and
-// the file name are byte strings. WriteString takes a lock on the file's folder,
-// reads the file again (another player may have written it), updates the
-// value in place (or adds the key at the end of its section, or the section
-// at the end of the file) and rewrites the file at once, whole or not at all
-// (WriteFileAtomic: a unique temporary file made exclusively, the file's mode
-// kept, a symbolic link written through to its target); it returns false
-// when the file cannot be written, and the value is then kept in memory only
-// (and written again with the next write).
+// The file is read when the object is made and by Reload (a regular file
+// only; at most 1 MiB and 65536 lines of it; a larger file is never
+// rewritten); values and the file name are byte strings. WriteString takes a
+// lock on the file's folder, reads the file again (another player may have
+// written it), updates the value in place (or adds the key at the end of its
+// section, or the section at the end of the file) and rewrites the file at
+// once, whole or not at all (WriteFileAtomic: a unique temporary file made
+// exclusively, the file's mode kept, a symbolic link written through to its
+// target); it returns false when the file cannot be written, and the value is
+// then kept in memory only (and written again with the next write).
+// Every value written reads back byte for byte: one that the trimming or the
+// quotes above would alter is written inside double quotes. A value that no
+// line can hold (a line break in it, or one that would take the file past
+// 1 MiB), a key holding "=" or a line break or beginning with ";" or "[",
+// and a section name holding "]" or a line break are refused: WriteString
+// returns false and changes nothing, in the file or in memory.
 #pragma once
 
 #include <string>
@@ -43,6 +49,10 @@ class IniFile {
   // Adds an empty section when it is missing; false when the file cannot be
   // written.
   bool EnsureSection(const std::string& section);
+  // Reads the file again, as another player or an installation may have
+  // changed it; the values this object could not write stay on top. A file
+  // that is gone or cannot be read now reads as empty.
+  void Reload();
 
   // Parses text as ReadInteger does; false when it is no number.
   static bool ParseInteger(const std::string& text, int& value);
@@ -65,9 +75,11 @@ class IniFile {
     std::string section, key, value;
     bool isValue;
   };
+  static bool Storable(const Change& change);
   void Load();
   void Apply(const Change& change);
   bool Update(const Change& change);
+  std::string Text() const;
   bool Save() const;
 
   std::string file_name_;

@@ -17,7 +17,8 @@ RegistryKey::RegistryKey(const std::string& fileName, std::string keyPath)
   ini_->EnsureSection(key_path_);
 }
 
-std::string RegistryKey::ReadString(const std::string& name) const {
+std::string RegistryKey::ReadString(const std::string& name) {
+  ini_->Reload();
   return ini_->ReadString(key_path_, name, "");
 }
 

@@ -21,8 +21,11 @@ class RegistryKey {
   // missing.
   RegistryKey(const std::string& fileName, std::string keyPath);
 
-  // The value's string, empty when it is missing.
-  std::string ReadString(const std::string& name) const;
+  // The value's string, empty when it is missing. It is read from the file
+  // at every call, so a value another player or an installation recorded
+  // since the key was opened is seen; a file that is gone or cannot be read
+  // gives the empty string (or the value this key could not save).
+  std::string ReadString(const std::string& name);
   // False when the value could not be saved to the file (it is still held
   // for the rest of the run).
   bool WriteString(const std::string& name, const std::string& value);

@@ -105,6 +105,25 @@ TEST_F(RuntimeDataTest, PackageFolderFromTheRegistryOrBesideTheExecutable) {
   EXPECT_EQ(GetRuntimePackageFolder(), package_ + "/");
 }
 
+// A package recorded while the game runs (another player finding its
+// Vumbo folder, an installation) serves the next lookup, and a folder is
+// found by exactly the name recorded, blanks at its end included.
+TEST_F(RuntimeDataTest, PackageRecordedSinceTheStartIsUsedAsRecorded) {
+  Touch(package_ + " /CharSet/Hero.png");
+  EXPECT_EQ(FindAssetFile("Hero", "CharSet", PictureExtensions), "Hero");
+  platform::RegistryKey other(registry_, "Software\\Talvenor\\Pellary");
+  ASSERT_TRUE(other.WriteString("RuntimePackagePath", package_ + " "));
+  EXPECT_EQ(GetRuntimePackageFolder(), package_ + " /");
+  EXPECT_EQ(FindAssetFile("Hero", "CharSet", PictureExtensions), package_ + " /CharSet/Hero.png");
+  fs::remove(registry_);
+  EXPECT_EQ(GetRuntimePackageFolder(), "");
+
+  // The program's own record keeps the blanks too.
+  SetRuntimePackageFolder(package_ + " ");
+  EXPECT_EQ(Recorded(), package_ + " ");
+  EXPECT_EQ(FindAssetFile("Hero", "CharSet", PictureExtensions), package_ + " /CharSet/Hero.png");
+}
+
 TEST_F(RuntimeDataTest, UnwritableSettingsFolderNeverStopsTheLookup) {
   Touch(root_ + "/blocker");
   OpenRuntimeRegistry(root_ + "/blocker/talvenor/registry.ini");

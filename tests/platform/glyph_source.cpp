@@ -1,14 +1,18 @@
 #include "platform/font/glyph_source.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/codepage/code_page.h"
 #include "platform/font/pattern_glyph_source.h"
+#include "platform/log/log.h"
 
 namespace {
 
@@ -68,6 +72,50 @@ TEST(PatternGlyphs, FixedShapes) {
   EXPECT_TRUE(source->Render(B("\x81\x20"), 2, 936, platform::GlyphFace::Gothic).Empty());
 }
 
+// A fontconfig that finds no face: every glyph is blank, the game goes on,
+// and the log says so once for each kind (code page and face) asked for,
+// however many glyphs it is asked, naming what to install.
+TEST(FontGlyphsWithoutFaces, BlankAndSaidOnceForEachKind) {
+  char tmpl[] = "/tmp/nofacesXXXXXX";
+  const std::string root = mkdtemp(tmpl);
+  const std::string config = root + "/fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig>\n</fontconfig>\n";
+  platform::ScopedLogCapture log;
+  platform::GlyphCache cache(platform::CreateFontGlyphSource(config));
+  struct Kind {
+    int codePage;
+    platform::GlyphFace face;
+    const char* says[3];
+  };
+  const Kind kinds[] = {
+      {936, platform::GlyphFace::Gothic, {"code page 936", "gothic", "fonts-wqy-zenhei"}},
+      {936, platform::GlyphFace::Mincho, {"code page 936", "mincho", "fonts-arphic-uming"}},
+      {932, platform::GlyphFace::Gothic, {"code page 932", "gothic", "fonts-ipafont-gothic"}},
+      {932, platform::GlyphFace::Mincho, {"code page 932", "mincho", "fonts-ipafont-mincho"}},
+  };
+  size_t said = 0;
+  for (const Kind& k : kinds) {
+    for (int round = 0; round < 2; ++round) {
+      for (int b = 0x21; b < 0x7F; ++b) {
+        const uint8_t byte = static_cast<uint8_t>(b);
+        EXPECT_TRUE(cache.Source().Render(&byte, 1, k.codePage, k.face).Empty()) << b;
+        EXPECT_TRUE(cache.Get(&byte, 1, k.codePage, k.face).Empty()) << b;
+      }
+      const char* wide = k.codePage == 936 ? "\xB0\xA1" : "\x88\x9F";
+      EXPECT_TRUE(cache.Source().Render(B(wide), 2, k.codePage, k.face).Empty());
+      EXPECT_TRUE(cache.Get(B(wide), 2, k.codePage, k.face).Empty());
+    }
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), ++said) << k.codePage << " " << int(k.face);
+    for (const char* part : k.says) EXPECT_NE(lines.back().find(part), std::string::npos) << lines.back();
+  }
+  // Another source says it again: a new run of the lookup.
+  auto again = platform::CreateFontGlyphSource(config);
+  again->Render(B("A"), 1, 936, platform::GlyphFace::Gothic);
+  EXPECT_EQ(log.Lines().size(), said + 1);
+  std::filesystem::remove_all(root);
+}
+
 // The installed fonts: these tests skip where none is found.
 class FontGlyphs : public ::testing::Test {
  protected:
@@ -78,6 +126,13 @@ class FontGlyphs : public ::testing::Test {
   }
   std::unique_ptr<platform::GlyphSource> source_;
 };
+
+TEST_F(FontGlyphs, FacesFoundSayNothing) {
+  platform::ScopedLogCapture log;
+  for (auto face : {platform::GlyphFace::Gothic, platform::GlyphFace::Mincho})
+    EXPECT_FALSE(source_->Render(B("\xB0\xA1"), 2, 936, face).Empty());
+  EXPECT_TRUE(log.Lines().empty());
+}
 
 TEST_F(FontGlyphs, HalfAndFullWidthCharacters) {
   for (auto face : {platform::GlyphFace::Gothic, platform::GlyphFace::Mincho}) {

@@ -156,6 +156,96 @@ TEST_F(IniFileTest, WriteUpdatesInPlaceAndKeepsEverythingElse) {
   EXPECT_EQ(again.ReadString("Second", "B", ""), "2");
 }
 
+// Whatever is written reads back byte for byte, from the object that wrote
+// it and from the file; a value that reading would leave as it is stays bare.
+TEST_F(IniFileTest, EveryValueWrittenReadsBackAsWritten) {
+  struct Case {
+    std::string value;
+    std::string line;  // as it stands in the file
+  };
+  const Case cases[] = {
+      {"pkg ", "K=\"pkg \""},
+      {" pkg", "K=\" pkg\""},
+      {"\tpkg\t", "K=\"\tpkg\t\""},
+      {" ", "K=\" \""},
+      {"\t \t", "K=\"\t \t\""},
+      {"", "K="},
+      {"\"quoted\"", "K=\"\"quoted\"\""},
+      {"'single'", "K=\"'single'\""},
+      {"''", "K=\"''\""},
+      {"\"\"", "K=\"\"\"\""},
+      {" \"x\" ", "K=\" \"x\" \""},
+      {"\"", "K=\""},
+      {"'", "K='"},
+      {"\"open", "K=\"open"},
+      {"close'", "K=close'"},
+      {"\"mixed'", "K=\"mixed'"},
+      {"a \"b\" c", "K=a \"b\" c"},
+      {"x=y", "K=x=y"},
+      {"; no comment", "K=; no comment"},
+      {"[no section]", "K=[no section]"},
+      {"/home/me/My Games/Vumbo", "K=/home/me/My Games/Vumbo"},
+      {"C:\\Games\\Vumbo\\", "K=C:\\Games\\Vumbo\\"},
+      {"\xD6\xD0\xCE\xC4 ", "K=\"\xD6\xD0\xCE\xC4 \""},
+      {std::string("nul\0byte", 8), std::string("K=nul\0byte", 10)},
+  };
+  for (const Case& c : cases) {
+    const std::string p = Write("v.ini", "[S]\r\nOther=1\r\n");
+    IniFile ini(p);
+    ASSERT_TRUE(ini.WriteString("S", "K", c.value)) << "'" << c.value << "'";
+    EXPECT_EQ(ini.ReadString("S", "K", "-"), c.value);
+    EXPECT_EQ(Read(p), "[S]\r\nOther=1\r\n" + c.line + "\r\n") << "'" << c.value << "'";
+    EXPECT_EQ(IniFile(p).ReadString("S", "K", "-"), c.value) << "'" << c.value << "'";
+    // Written again over itself, in place.
+    ASSERT_TRUE(ini.WriteString("S", "K", c.value));
+    EXPECT_EQ(IniFile(p).ReadString("S", "K", "-"), c.value) << "'" << c.value << "'";
+  }
+  // Files written before read as they always did: a bare value trimmed, a
+  // quoted one without its quotes.
+  const std::string old = Write("old.ini", "[S]\r\nA = pkg \r\nB=\"pkg \"\r\nC='x'\r\n");
+  EXPECT_EQ(IniFile(old).ReadString("S", "A", ""), "pkg");
+  EXPECT_EQ(IniFile(old).ReadString("S", "B", ""), "pkg ");
+  EXPECT_EQ(IniFile(old).ReadString("S", "C", ""), "x");
+}
+
+// What no line can hold is refused whole: nothing changes in the file or in
+// memory, no second key appears, and later writes go on.
+TEST_F(IniFileTest, WhatNoLineCanHoldIsRefused) {
+  const std::string text = "[S]\r\nK=old\r\n";
+  struct Case {
+    std::string section, key, value;
+  };
+  const Case cases[] = {
+      {"S", "K", "a\nInjected=1"},
+      {"S", "K", "a\r\nInjected=1"},
+      {"S", "K", "a\r"},
+      {"S", "K", "\n"},
+      {"S", "K", "\r[T]\rInjected=1"},
+      {"S", "K", std::string((1u << 20) + 1, 'x')},  // the file would not read back whole
+      {"S", "Injected=1", "v"},
+      {"S", "Two\nInjected", "v"},
+      {"S", ";Injected", "v"},
+      {"S", "[T]Injected", "v"},
+      {"S]\r\nInjected=1\r\n[S", "K", "v"},
+      {"T]Injected", "K", "v"},
+  };
+  for (const Case& c : cases) {
+    const std::string p = Write("r.ini", text);
+    IniFile ini(p);
+    EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.section << "/" << c.key;
+    EXPECT_EQ(Read(p), text);
+    EXPECT_EQ(ini.ReadString("S", "K", "-"), "old");
+    EXPECT_FALSE(ini.ValueExists("S", "Injected"));
+    EXPECT_FALSE(ini.SectionExists("T"));
+    EXPECT_TRUE(ini.WriteString("S", "Next", "1"));  // nothing was held back to be made again
+    EXPECT_EQ(Read(p), text + "Next=1\r\n");
+  }
+  IniFile ini(Write("r.ini", text));
+  EXPECT_FALSE(ini.EnsureSection("T]x"));
+  EXPECT_FALSE(ini.EnsureSection("T\nx"));
+  EXPECT_EQ(Read(root_ + "/r.ini"), text);
+}
+
 TEST_F(IniFileTest, OversizedFileIsReadOnlyInPartAndNeverRewritten) {
   std::string text = "[Head]\nK=1\n";
   for (int i = 0; i < 70000; ++i) text += "\n";
@@ -166,6 +256,7 @@ TEST_F(IniFileTest, OversizedFileIsReadOnlyInPartAndNeverRewritten) {
   EXPECT_EQ(ini.ReadString("Tail", "K", "-"), "-");
   EXPECT_FALSE(ini.WriteString("Head", "K", "3"));
   EXPECT_EQ(Read(p), text);
+  EXPECT_EQ(ini.ReadString("Head", "K", ""), "3");  // held for this run
 }
 
 TEST_F(IniFileTest, WriteToAFolderThatCannotBeMadeFails) {

@@ -99,6 +99,37 @@ TEST_F(UserFoldersTest, RegistryKeyIsCreatedWhenMissingAndKeepsValues) {
   EXPECT_EQ(other.ReadString("RuntimePackagePath"), "");
 }
 
+// A package recorded after the key was opened, by another player or an
+// installation, is seen at the next read; a file gone or unreadable since
+// reads as empty.
+TEST_F(UserFoldersTest, RegistryKeyReadsTheFileAnewAtEveryRead) {
+  const std::string file = root_ + "/cfg/ordwyn/settings.ini";
+  const std::string keyPath = "Software\\Talvenor\\Pellary";
+  platform::RegistryKey key(file, keyPath);
+  EXPECT_EQ(key.ReadString("RuntimePackagePath"), "");
+
+  platform::RegistryKey other(file, keyPath);  // another player
+  EXPECT_TRUE(other.WriteString("RuntimePackagePath", "/opt/pkg"));
+  EXPECT_EQ(key.ReadString("RuntimePackagePath"), "/opt/pkg");
+  // An installation writing the file its own way.
+  std::ofstream(file, std::ios::binary) << "[software\\talvenor\\pellary]\nRuntimePackagePath = /srv/Vumbo\n";
+  EXPECT_EQ(key.ReadString("RuntimePackagePath"), "/srv/Vumbo");
+
+  fs::remove(file);
+  EXPECT_EQ(key.ReadString("RuntimePackagePath"), "");
+  fs::create_directory(file);  // there, but no file to read
+  EXPECT_EQ(key.ReadString("RuntimePackagePath"), "");
+  fs::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);  // never waited on
+  EXPECT_EQ(key.ReadString("RuntimePackagePath"), "");
+  fs::remove(file);
+
+  // The key's own writes go on as before.
+  EXPECT_TRUE(key.WriteString("RuntimePackagePath", "/home/me/pkg"));
+  EXPECT_EQ(other.ReadString("RuntimePackagePath"), "/home/me/pkg");
+  EXPECT_EQ(key.ReadString("RuntimePackagePath"), "/home/me/pkg");
+}
+
 TEST_F(UserFoldersTest, UnwritableSettingsFolderKeepsTheValueForThisRunOnly) {
   std::ofstream(root_ + "/blocker") << "a file where the folder should be";
   std::string file = root_ + "/blocker/talvenor/registry.ini";
