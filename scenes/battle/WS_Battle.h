@@ -298,8 +298,8 @@ class TWukBattleScene : public TWukScene, public TBattleSceneLink {
   // Battle frames while that side's animation plays.
   void WaitForAnimation(bool partySide);
   // After an actor's action has started: one that steps out is left to
-  // the actor's action sequence; any other is over with its pose and the
-  // after-action events.
+  // the actor's action sequence, whose end runs the after-action events;
+  // any other is over with its pose, without them.
   void HandOverActorAction(TWukgUnitItem& unit);
 
  public:
