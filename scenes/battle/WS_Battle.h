@@ -169,9 +169,9 @@ class TWukBattleScene : public TWukScene, public TBattleSceneLink {
   void OpenCommandForCursor();
   void CloseActorCommand();
   // Ends the command input when the battle's end begins: the commands, the
-  // lists and the ally choice are hidden, the enemy aim and the hands of the
-  // status and party command windows end. A choice running beneath never
-  // resumes, since the end leaves the battle.
+  // lists and the ally choice are hidden, the enemy aim, the enemy list's
+  // cursor and the hands of the status and party command windows end. A
+  // choice running beneath never resumes, since the end leaves the battle.
   void EndCommandInput();
   void SlideToGauges();
   void SlideToPartyCommand();
