@@ -20,7 +20,6 @@
 #include "game/WGD_Player.h"
 #include "game/WGD_Screen.h"
 #include "game/WGD_System.h"
-#include "game/interpreter/BattleScripter.h"
 #include "media/GameRandom.h"
 #include "scenes/battle/WS_Battle.h"
 
@@ -473,8 +472,8 @@ void TWukBattleScene::WaitForAnimation(bool partySide) {
 
 void TWukBattleScene::HandOverActorAction(TWukgUnitItem& unit) {
   // Stepped out (it may be further on by now, after a message): the action
-  // sequence carries the action out, runs the after-action events and ends
-  // the action.
+  // sequence carries the action out, runs the after-action events when it
+  // ends and ends the action.
   if (sequenceStarted_) return;
   switch (unit.Pose) {
     case 6:
@@ -493,11 +492,10 @@ void TWukBattleScene::HandOverActorAction(TWukgUnitItem& unit) {
       unit.Pose = 15;
       break;
   }
-  const TWukgUnitActItem& a = unit.Action;
-  const TWukItemItem* item = a.Kind == actItem && DbItem ? DbItem->Find(a.ItemId) : nullptr;
-  // A switch item has run them already.
-  if (item && item->Kind == kItemSwitch) return;
-  RunBattleEvents(&unit, timingAfterAction);
+  // No after-action events here: an actor's action runs them only when its
+  // sequence ends, or when a switch skill or a switch item turns its switch
+  // on. Defending, medicine, a row change, a failed escape or nothing runs
+  // none, so a page watching the battle waits for the next action that does.
 }
 
 // ---------------------------------------------------------------------------

@@ -230,6 +230,7 @@ void TWukBattleScene::EndCommandInput() {
   ItemWindow.Hide();
   AllyTargetWindow.Hide();
   ChoosingEnemy = false;
+  EnemyWindow.ShowCursor(false);
   StatusWindow.ShowCursor(false);
   PartyCommandWindow.ShowCursor(false);
 }

@@ -188,7 +188,10 @@ void TWukBattleScene::CheckBattleEnd() {
   VictoryPending = state.Troop->AliveCount() == 0;
   if (VictoryPending) {
     EndCountdown = kEndCountdown;
+    // The list, now empty, stands without its cursor through the closing
+    // lines: there is nothing left to aim at.
     EnemyWindow.Setup();
+    EnemyWindow.ShowCursor(false);
   }
 }
 

@@ -169,9 +169,9 @@ class TWukBattleScene : public TWukScene, public TBattleSceneLink {
   void OpenCommandForCursor();
   void CloseActorCommand();
   // Ends the command input when the battle's end begins: the commands, the
-  // lists and the ally choice are hidden, the enemy aim and the hands of the
-  // status and party command windows end. A choice running beneath never
-  // resumes, since the end leaves the battle.
+  // lists and the ally choice are hidden, the enemy aim, the enemy list's
+  // cursor and the hands of the status and party command windows end. A
+  // choice running beneath never resumes, since the end leaves the battle.
   void EndCommandInput();
   void SlideToGauges();
   void SlideToPartyCommand();
@@ -298,8 +298,8 @@ class TWukBattleScene : public TWukScene, public TBattleSceneLink {
   // Battle frames while that side's animation plays.
   void WaitForAnimation(bool partySide);
   // After an actor's action has started: one that steps out is left to
-  // the actor's action sequence; any other is over with its pose and the
-  // after-action events.
+  // the actor's action sequence, whose end runs the after-action events;
+  // any other is over with its pose, without them.
   void HandOverActorAction(TWukgUnitItem& unit);
 
  public:

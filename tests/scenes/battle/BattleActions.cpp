@@ -2,15 +2,19 @@
 // hits against the draws of the seeded generator replayed in the same
 // order, the miss bonus of each battle condition and row, a target that
 // cannot act, defending, negative damage, the party's first strike, state
-// turns counted over every battler's actions, self-destruction, escaping
-// and the row change.
+// turns counted over every battler's actions, self-destruction, escaping,
+// the row change, and which actions run the after-action battle events.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
+#include "game/interpreter/BattleScripter.h"
 #include "media/GameRandom.h"
 #include "scenes/battle/WS_Battle.h"
 #include "tests/support/BattleSceneFixture.h"
@@ -468,5 +472,139 @@ TEST(NormalAttack, Variance) {
       if (enemy.Hp < enemy.MaxHp()) seen.insert(enemy.MaxHp() - enemy.Hp);
     }
     EXPECT_EQ(seen, c.values) << "damage " << c.damage;
+  }
+}
+
+// Which actions run the after-action battle events, each as often as it
+// should. Troop page 1 stands on switch 10 alone, so it is due after an
+// action (and at the battle's start) but never before one; it turns the
+// switch off and counts its runs in variable 7. Every frame turns the switch
+// on again and clears the page flags, as if a battler's action were queued
+// each frame, so each time the after-action events are run shows. They run
+// after every enemy action; after an actor's action only when its action
+// sequence (attack, skill, a skill from an item) ends, and when a switch
+// skill or a switch item turns its switch on. A switch skill runs them at
+// its switch and again at the end of its action (an enemy's) or of its
+// sequence (an actor's, whose strike ends in the frame it takes effect): a
+// page started by the first is not started again.
+TEST(AfterActionEvents, RunAfterEnemyActionsAndActorSequencesOnly) {
+  constexpr int32_t kWatched = 10, kRuns = 7, kLever = 4;
+  struct Case {
+    const char* name;
+    bool enemy;
+    std::function<void(ActionsFixture&, TWukgUnitActItem&)> aim;
+    int32_t runs;
+  };
+  auto basic = [](uint8_t kind) {
+    return [kind](ActionsFixture&, TWukgUnitActItem& a) {
+      a.Kind = actBasic;
+      a.BasicKind = kind;
+      a.TargetKind = kind == basicAttack || kind == basicDoubleAttack ? targetEnemy : 0;
+      a.TargetIndex = 0;
+    };
+  };
+  auto kind = [](uint8_t actionKind, int32_t id, uint8_t targetKind, int32_t index) {
+    return [=](ActionsFixture&, TWukgUnitActItem& a) {
+      a.Kind = actionKind;
+      if (actionKind == actSkill) a.SkillId = id;
+      if (actionKind == actItem) a.ItemId = id;
+      a.TargetKind = targetKind;
+      a.TargetIndex = index;
+    };
+  };
+  auto escape = [](int32_t rate) {
+    return [rate](ActionsFixture& f, TWukgUnitActItem& a) {
+      f.scene->EscapeRate = rate;
+      a.Kind = actBasic;
+      a.BasicKind = basicEscape;
+    };
+  };
+  // Skills: 1 an offensive HP skill, 2 a switch skill, 3 a teleport (not
+  // usable in battle: dropped). Items: 1 medicine, 2 a switch item, 3 an
+  // item that performs skill 1.
+  const Case cases[] = {
+      {"enemy attack", true, basic(basicAttack), 1},
+      {"enemy defend", true, basic(basicDefend), 1},
+      {"enemy skill", true, kind(actSkill, 1, targetActor, 0), 1},
+      {"enemy switch skill", true, kind(actSkill, 2, 0, 0), 1},
+      {"attack", false, basic(basicAttack), 1},
+      {"double attack", false, basic(basicDoubleAttack), 1},
+      {"defend", false, basic(basicDefend), 0},
+      {"observe", false, basic(basicObserve), 0},
+      {"charge", false, basic(basicCharge), 0},
+      {"self-destruct", false, basic(basicSelfDestruct), 0},
+      {"escape that succeeds", false, escape(100), 0},
+      {"escape that fails", false, escape(0), 0},
+      {"nothing", false, basic(basicNothing), 0},
+      {"no action", false, kind(actNone, 0, 0, 0), 0},
+      {"row change", false, basic(basicChangeRow), 0},
+      {"skill", false, kind(actSkill, 1, targetEnemy, 0), 1},
+      {"switch skill", false, kind(actSkill, 2, 0, 0), 1},
+      {"teleport skill", false, kind(actSkill, 3, 0, 0), 0},
+      {"medicine", false, kind(actItem, 1, targetActor, 1), 0},
+      {"switch item", false, kind(actItem, 2, 0, 0), 1},
+      {"item performing a skill", false, kind(actItem, 3, targetEnemy, 0), 1},
+      {"transform", false, kind(actTransform, 0, 0, 0), 0},
+      {"automatic", false, kind(actAuto, 0, 0, 0), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ActionsFixture f;
+    TWukSkillItem& hit = f.Skill(1);
+    hit.Scope = 0;
+    hit.AffectsHp = 1;
+    hit.BasePower = 10;
+    hit.HitRate = 100;
+    hit.AnimationId = 0;
+    TWukSkillItem& lever = f.Skill(2);
+    lever.Kind = kSkillSwitch;
+    lever.SwitchId = kLever;
+    lever.UsableInBattle = 1;
+    f.Skill(3).Kind = kSkillTeleport;
+    f.Item(1).Kind = kItemMedicine;
+    f.Item(1).HpRecovery = 10;
+    f.Item(2).Kind = kItemSwitch;
+    f.Item(2).SwitchId = kLever;
+    f.Item(3).Kind = kItemSpecial;
+    f.Item(3).SkillId = 1;
+    for (int32_t id = 1; id <= 3; ++id) f.Party().AddItem(id, 1);
+
+    TWukBattleEventPageItem& page = *f.Troop(1).BattleEvents.GetOrCreate(1);
+    page.Trigger.Flags = kTriggerSwitchA;
+    page.Trigger.SwitchAId = kWatched;
+    TWukEventScriptList script;
+    for (const auto& [code, args] : std::vector<std::pair<int32_t, std::vector<int32_t>>>{
+             {10210, {0, kWatched, kWatched, 1}}, {10220, {0, kRuns, kRuns, 1, 0, 1}}, {0, {}}}) {
+      TWukEventScriptLine line;
+      line.Code = code;
+      line.Args = args;
+      script.Add(line);
+    }
+    page.Script.Assign(script);
+    auto rearm = [&f] {
+      f.Game().System->SetSwitch(kWatched, 1);
+      f.Game().BattleScripter->ClearPageFlags();
+    };
+    f.OnFrame = rearm;
+
+    TWukgUnitItem& unit = c.enemy ? static_cast<TWukgUnitItem&>(f.Attacker()) : f.Actor(1);
+    f.Settle();
+    unit.Action.Reset();
+    c.aim(f, unit.Action);
+    unit.ActionPhase = 1;
+    f.scene->ActionQueue.push_back(TWukBattleScene::RefOf(unit));
+    rearm();
+    f.scene->ExecuteNextAction();
+    // The action carried out to its end (an actor that fled or blew itself
+    // up never ends its own), and a few quiet frames after.
+    for (int32_t i = 0, quiet = 0; i < 400 && quiet < 10; ++i) {
+      rearm();
+      f.scene->StepFrame();
+      quiet = unit.ActionPhase == 0 && !f.scene->AnyAnimationPlaying() ? quiet + 1 : 0;
+    }
+    // (Once the party flees the gauges fill again and others may queue.)
+    const auto& queue = f.scene->ActionQueue;
+    EXPECT_EQ(std::count(queue.begin(), queue.end(), TWukBattleScene::RefOf(unit)), 0);
+    EXPECT_EQ(f.Game().System->Variable(kRuns), c.runs);
   }
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "media/GameErrors.h"
@@ -427,11 +429,30 @@ TEST(BattleWindows, TheItemListsPlaceIsSharedByTheActors) {
   EXPECT_EQ(cursor, 2);
 }
 
+namespace {
+
+// The enemy list as drawn holds a cursor box: its cursor is shown, or, with
+// nothing listed, its picture is not the bare window.
+bool EnemyCursorDrawn(const TWukBattleMonsterWindow& w) {
+  if (!w.IsVisible()) return false;
+  if (w.CursorShown || w.Active) return true;
+  if (w.Listed > 0) return false;
+  for (int32_t y = 0; y < w.Height; ++y)
+    if (!std::equal(w.ComposedSheet.ScanLine(y), w.ComposedSheet.ScanLine(y) + w.Width,
+                    w.FrameSheet.ScanLine(y)))
+      return true;
+  return false;
+}
+
+}  // namespace
+
 // The command input ends with the battle: whether the last enemy falls (or
 // the last member) while a ready member's commands are previewed, while a
 // member aims at an enemy or picks from the item list, neither commands, nor
 // lists, nor the target cursor, nor the hand over the ready member stay on
-// screen during the victory and level-up lines, or the defeat's line.
+// screen during the victory and level-up lines, or the defeat's line. In the
+// enemy-list layout the list stands there, emptied at a victory, without its
+// cursor.
 TEST(BattleWindows, TheCommandInputEndsWithTheBattle) {
   enum Moment { previewed, aiming, listing, automatic };
   struct Case {
@@ -439,8 +460,9 @@ TEST(BattleWindows, TheCommandInputEndsWithTheBattle) {
     Moment moment;
     bool defeat = false;
   };
-  const Case cases[] = {{2, previewed}, {2, aiming},  {2, listing},      {2, automatic},    {1, previewed},
-                        {1, aiming},    {0, listing}, {2, aiming, true}, {1, listing, true}};
+  const Case cases[] = {{2, previewed},    {2, aiming},        {2, listing},     {2, automatic},
+                        {1, previewed},    {1, aiming},        {0, listing},     {0, aiming},
+                        {2, aiming, true}, {1, listing, true}, {0, aiming, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "layout " << c.layout << " moment " << c.moment << " defeat "
                                     << c.defeat);
@@ -448,6 +470,9 @@ TEST(BattleWindows, TheCommandInputEndsWithTheBattle) {
     f.Enemy(1).Exp = 5000;
     f.Item(1).Kind = kItemMedicine;
     f.Open(c.layout, 2);
+    // A skin whose every piece has ink, so that a cursor box shows in the
+    // pictures.
+    text_probe::PaintProbeSkin(f.Game().System->Skin.SystemSheet());
     f.Party().AddItem(1, 5);
     if (c.moment == automatic) f.scene->CommandAuto();
     f.Ready(1);
@@ -472,7 +497,7 @@ TEST(BattleWindows, TheCommandInputEndsWithTheBattle) {
       }
       return false;
     };
-    bool fell = false, pressing = false, lines = false, leftOver = false;
+    bool fell = false, pressing = false, lines = false, leftOver = false, listShown = false;
     f.OnFrame = [&] {
       TWukBattleScene& s = *f.scene;
       if (!fell && atMoment()) {
@@ -492,13 +517,16 @@ TEST(BattleWindows, TheCommandInputEndsWithTheBattle) {
         lines = true;
         leftOver = leftOver || s.CommandWindow.IsVisible() || s.ChoosingEnemy || s.SkillWindow.IsVisible() ||
                    s.ItemWindow.IsVisible() || s.ItemWindow.HelpWindow.IsVisible() ||
-                   s.AllyTargetWindow.IsVisible() || (s.StatusWindow.CursorShown && s.StatusWindow.Active);
+                   s.AllyTargetWindow.IsVisible() || (s.StatusWindow.CursorShown && s.StatusWindow.Active) ||
+                   (c.layout == 0 && EnemyCursorDrawn(s.EnemyWindow));
+        listShown = listShown || (s.EnemyWindow.IsVisible() && (c.defeat || s.EnemyWindow.Listed == 0));
       }
     };
     ASSERT_TRUE(f.FramesUntil([&] { return f.Game().SceneIndex() != sceneBattle; }, 3000));
     EXPECT_TRUE(fell);
     EXPECT_TRUE(lines);
     if (!c.defeat) EXPECT_GT(f.Actor(1).Level(), level) << "the level-up lines were shown";
+    if (c.layout == 0) EXPECT_TRUE(listShown);
     EXPECT_FALSE(leftOver);
   }
 }
