@@ -1,16 +1,54 @@
 #include "media/WavePlayer.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "media/DirectSound.h"
 #include "platform/audio/headless_audio_device.h"
 #include "platform/clock/clock.h"
 #include "platform/events/main_thread.h"
+
+// The bytes this program holds on the heap through new, now and at most
+// since StartPeak.
+namespace heap_count {
+std::atomic<int64_t> held{0}, peak{0};
+void Add(void* p) {
+  const int64_t now = held.fetch_add(static_cast<int64_t>(malloc_usable_size(p))) +
+                      static_cast<int64_t>(malloc_usable_size(p));
+  int64_t top = peak.load();
+  while (now > top && !peak.compare_exchange_weak(top, now)) {}
+}
+void Remove(void* p) { held.fetch_sub(static_cast<int64_t>(malloc_usable_size(p))); }
+// The bytes held now, where the peak starts again.
+int64_t StartPeak() {
+  const int64_t now = held.load();
+  peak.store(now);
+  return now;
+}
+int64_t Peak() { return peak.load(); }
+}  // namespace heap_count
+
+// Every other form of new and delete goes through these two.
+void* operator new(std::size_t n) {
+  void* p = std::malloc(n == 0 ? 1 : n);
+  if (p == nullptr) throw std::bad_alloc();
+  heap_count::Add(p);
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (p == nullptr) return;
+  heap_count::Remove(p);
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -518,44 +556,12 @@ TEST(WaveBuffer, SoundBeyondItsBoundIsTheReadErrorUndecoded) {
   }
 }
 
-// The sanitizers keep a shadow of the memory they watch: a fraction of it
-// (the address sanitizer) or several times it (the thread sanitizer).
-#if defined(__has_feature)
-#define WAVE_TEST_HAS_FEATURE(x) __has_feature(x)
-#else
-#define WAVE_TEST_HAS_FEATURE(x) 0  // GCC tells its sanitizers by the macros below
-#endif
-#if defined(__SANITIZE_ADDRESS__) || WAVE_TEST_HAS_FEATURE(address_sanitizer)
-constexpr bool kShadowMemory = true;
-#else
-constexpr bool kShadowMemory = false;
-#endif
-#if defined(__SANITIZE_THREAD__) || WAVE_TEST_HAS_FEATURE(thread_sanitizer)
-constexpr bool kLargeShadowMemory = true;
-#else
-constexpr bool kLargeShadowMemory = false;
-#endif
-
-// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 when absent.
-int64_t StatusBytes(const std::string& key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(key + ":", 0) == 0) return std::stoll(line.substr(key.size() + 1)) * 1024;
-  return -1;
-}
-
 // Loading holds the sound and a piece of the file, never the whole file
-// beside it or a growing copy: the peak resident memory grows by little more
-// than the sound itself.
+// beside it or a growing copy: the most the heap holds while a file loads and
+// decodes grows by little more than the sound itself. The heap is counted by
+// this program's own allocation functions, so the figure is the same in
+// every build, whatever a sanitizer or the allocator keeps beside it.
 TEST(WaveBuffer, LoadingCostsTheSoundAndNotTheFileBesideIt) {
-  {
-    std::ofstream reset("/proc/self/clear_refs");
-    reset << "5";  // the peak starts again from what is resident now
-    reset.close();
-    if (!reset || StatusBytes("VmHWM") < 0) GTEST_SKIP() << "no resettable peak of resident memory";
-    if (kLargeShadowMemory) GTEST_SKIP() << "the sanitizer's shadow outweighs the sound";
-  }
   constexpr int64_t kMiB = int64_t{1} << 20;
   const int adpcmFrames = 2 + (2048 - 14) * 2 / 2;  // stereo blocks of 2048 bytes
   struct Case {
@@ -572,16 +578,14 @@ TEST(WaveBuffer, LoadingCostsTheSoundAndNotTheFileBesideIt) {
     WaveRig r;
     TWaveBuffer& b = r.player.Music();
     const std::string path = SparseWave(r, "big.wav", c.fmt, c.dataBytes);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const int64_t before = StatusBytes("VmRSS");
+    const int64_t before = heap_count::StartPeak();
     b.LoadFromFile(path);
     b.WaitUntilDecoded();
-    const int64_t peak = StatusBytes("VmHWM");
+    const int64_t peak = heap_count::Peak();
     EXPECT_EQ(b.FileName(), path);
     b.Unload();
-    const int64_t allowed =
-        c.soundBytes + c.soundBytes / 16 + 2 * kMiB + (kShadowMemory ? c.soundBytes / 4 : 0);
-    EXPECT_LE(peak - before, allowed)
+    EXPECT_GE(peak - before, c.soundBytes);  // the count sees the sound
+    EXPECT_LE(peak - before, c.soundBytes + c.soundBytes / 16 + 2 * kMiB)
         << (peak - before) / kMiB << " MiB for a sound of " << c.soundBytes / kMiB << " MiB";
   }
 }
