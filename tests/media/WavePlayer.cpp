@@ -245,20 +245,25 @@ TEST(WaveDecode, OddChunksWithOrWithoutPadWhateverTheNextSize) {
   }
 }
 
+// Every one is "错误的 wave 文件" to the game; the log tells a file cut short
+// (one that ends inside a chunk) from the rest.
 TEST(WaveDecode, BadFilesRaiseTheWaveError) {
   auto good = Riff({{"fmt ", PcmFmt(1, 22050, 16)}, {"data", Samples16({1, 2, 3, 4})}});
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
+    bool cut = false;
   };
   auto notWave = good;
   notWave[8] = 'X';
   auto adpcmBadPred = Riff({{"fmt ", AdpcmFmt(1, 22050, 64, 116)}, {"data", std::vector<uint8_t>(64, 0)}});
   adpcmBadPred[adpcmBadPred.size() - 64] = 7;  // the table has 7 entries
+  auto cutFormat = Riff({{"fmt ", PcmFmt(1, 22050, 16)}});
+  cutFormat.resize(cutFormat.size() - 3);
   std::vector<Case> cases = {
       {"floating point", Riff({{"fmt ", PcmFmt(1, 22050, 32, 3)}, {"data", {0, 0, 0, 0}}})},
       {"not WAVE", notWave},
-      {"data longer than the file", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+      {"data longer than the file", std::vector<uint8_t>(good.begin(), good.end() - 1), true},
       {"no data chunk", Riff({{"fmt ", PcmFmt(1, 22050, 16)}})},
       {"format chunk of 14 bytes", Riff({{"fmt ", std::vector<uint8_t>(14, 1)}, {"data", {0, 0}}})},
       {"three channels", Riff({{"fmt ", PcmFmt(3, 22050, 16)}, {"data", std::vector<uint8_t>(6, 0)}})},
@@ -266,21 +271,25 @@ TEST(WaveDecode, BadFilesRaiseTheWaveError) {
       {"wrong block align", Riff({{"fmt ", PcmFmt(2, 22050, 16, 1, 2)}, {"data", {0, 0, 0, 0}}})},
       {"rate 50", Riff({{"fmt ", PcmFmt(1, 50, 16)}, {"data", {0, 0}}})},
       {"no samples", Riff({{"fmt ", PcmFmt(1, 22050, 16)}, {"data", {}}})},
-      {"chunk size past the end", Riff({{"LIST", {}}, {"fmt ", PcmFmt(1, 22050, 16)}})},
+      {"chunk size past the end", Riff({{"LIST", {}}, {"fmt ", PcmFmt(1, 22050, 16)}}), true},
       {"ADPCM predictor beyond the table", adpcmBadPred},
       {"ADPCM samples per block too many",
        Riff({{"fmt ", AdpcmFmt(1, 22050, 64, 200)}, {"data", std::vector<uint8_t>(64, 0)}})},
-      {"too short", {'R', 'I', 'F', 'F'}},
+      {"too short", {'R', 'I', 'F', 'F'}, true},
+      {"format chunk cut", cutFormat, true},
+      {"a chunk header cut", std::vector<uint8_t>(good.begin(), good.begin() + 40), true},
   };
   cases[10].bytes[16] = 0xFF;  // the LIST chunk claims 255 bytes
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_THROW(DecodeWaveFile(c.bytes.data(), c.bytes.size()), EInvalidWaveFile);
-  }
-  try {
-    DecodeWaveFile(cases[0].bytes.data(), cases[0].bytes.size());
-  } catch (const EInvalidWaveFile& e) {
-    EXPECT_STREQ(e.what(), "错误的 wave 文件");
+    try {
+      DecodeWaveFile(c.bytes.data(), c.bytes.size());
+      ADD_FAILURE() << "decoded";
+    } catch (const EInvalidWaveFile& e) {
+      EXPECT_STREQ(e.what(), "错误的 wave 文件");
+      EXPECT_EQ(e.LogText(), c.cut ? "错误的 wave 文件 (cut short: the file ends inside one of its chunks)"
+                                   : "错误的 wave 文件");
+    }
   }
 }
 
@@ -550,6 +559,7 @@ TEST(WaveBuffer, SoundBeyondItsBoundIsTheReadErrorUndecoded) {
       ADD_FAILURE() << "loaded";
     } catch (const EReadError& e) {
       EXPECT_STREQ(e.what(), kStreamReadErrorText);
+      EXPECT_EQ(e.LogText(), "the sound (as 16-bit samples) is over the 512 MiB limit");
     }
     EXPECT_TRUE(b.FileName().empty());
     EXPECT_EQ(r.player.GetMixer().VoiceCount(), 0);
