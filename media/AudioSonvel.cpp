@@ -91,6 +91,7 @@ bool TAudioSonvel::PlayMusic(const std::string& name, std::string* why) {
     if (why) *why = reason;
     return false;
   };
+  if (path.empty()) return false;  // no music named
   uint8_t magic[4];
   if (!platform::ReadFileHead(path, magic, 4))
     return refuse(platform::FileExists(path) ? "the file is too short to be music"
@@ -112,7 +113,7 @@ bool TAudioSonvel::PlayMusic(const std::string& name, std::string* why) {
     return true;
   }
   if (midi || wave || mp3) return false;
-  return refuse("neither a MIDI file (MThd), a WAVE file (RIFF) nor named .mp3");
+  return refuse("not a MIDI (MThd) or WAVE (RIFF) file, nor named .mp3");
 }
 
 void TAudioSonvel::StopMusic() {

@@ -231,7 +231,7 @@ TEST_F(SonvelTest, ARefusedFileIsLoggedWithItsNameAndItsReason) {
       {true, d + "/missing.mid", "文件 " + d + "/missing.mid 无法打开"},
       {true, Write("short.mid", {'M', 'T'}), "the file is too short to be music"},
       {true, Write("song.ogg", {'O', 'g', 'g', 'S', 0, 2}),
-       "neither a MIDI file (MThd), a WAVE file (RIFF) nor named .mp3"},
+       "not a MIDI (MThd) or WAVE (RIFF) file, nor named .mp3"},
       {true, Write("header.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 9}), "Invalid MIDI File"},
       {true, hugeMidi, "the file is over the 16 MiB limit"},
       {true, hugeMusic, "the file is over the 512 MiB limit"},
@@ -244,6 +244,9 @@ TEST_F(SonvelTest, ARefusedFileIsLoggedWithItsNameAndItsReason) {
     EXPECT_EQ(log.Lines(), std::vector<std::string>{"audio: " + c.name + ": " + c.reason});
   }
   EXPECT_EQ(AudioIsMusicPlaying(), 0);
+  platform::ScopedLogCapture log;
+  EXPECT_EQ(AudioPlayMusic(""), 0);  // no music named: nothing refused
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{});
 }
 
 // Each refused file is logged, one after the other; only a repeat of the
