@@ -84,26 +84,36 @@ void TAudioSonvel::FreeWave() {
   wave_.reset();
 }
 
-bool TAudioSonvel::PlayMusic(const std::string& name) {
+bool TAudioSonvel::PlayMusic(const std::string& name, std::string* why) {
   StopMusic();
   const std::string path = ExpandName(name);
+  auto refuse = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (path.empty()) return false;  // no music named
   uint8_t magic[4];
-  if (!platform::ReadFileHead(path, magic, 4)) return false;
-  if (HasSignature(magic, 4, kMidiSignature) && midi_) {
+  if (!platform::ReadFileHead(path, magic, 4))
+    return refuse(platform::FileExists(path) ? "the file is too short to be music"
+                                             : EFOpenError(path).what());
+  const bool midi = HasSignature(magic, 4, kMidiSignature), wave = HasSignature(magic, 4, kRiffSignature);
+  if (midi && midi_) {
     midi_->LoadFromFile(path);
     midi_->Play();
     return true;
   }
-  if (HasSignature(magic, 4, kRiffSignature) && wave_) {
+  if (wave && wave_) {
     wave_->Music().LoadFromFile(path);
     wave_->Music().Play(100, 100, 50, true);
     return true;
   }
-  if (HasMp3Extension(path) && mp3_) {
+  const bool mp3 = HasMp3Extension(path);
+  if (mp3 && mp3_) {
     mp3_->Play(path);
     return true;
   }
-  return false;
+  if (midi || wave || mp3) return false;
+  return refuse("not a MIDI (MThd) or WAVE (RIFF) file, nor named .mp3");
 }
 
 void TAudioSonvel::StopMusic() {

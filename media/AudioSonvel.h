@@ -55,7 +55,11 @@ class TAudioSonvel {
   bool InitWave();
   void FreeWave();
 
-  bool PlayMusic(const std::string& name);
+  // False for a file that cannot be played; `why`, when given, then tells
+  // the log why where no error was raised: a file that is missing or too
+  // short to tell its kind, or of no kind the players play (empty when the
+  // player of its kind is missing: that said why when it was not made).
+  bool PlayMusic(const std::string& name, std::string* why = nullptr);
   void StopMusic();
   void FadeInMusic(int ms);
   void FadeOutMusic(int ms);

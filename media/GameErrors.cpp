@@ -24,6 +24,13 @@ EAssertionFailed::EAssertionFailed(std::string_view unit, int line)
 
 EReadError::EReadError() : EGameError(kStreamReadErrorText) {}
 
+EReadError EReadError::OverLimit(const std::string& what, int64_t maxBytes) {
+  constexpr int64_t kMiB = int64_t{1} << 20;
+  const std::string bound =
+      maxBytes % kMiB == 0 ? std::to_string(maxBytes / kMiB) + " MiB" : std::to_string(maxBytes) + " bytes";
+  return EReadError(kStreamReadErrorText, what + " is over the " + bound + " limit");
+}
+
 EFOpenError::EFOpenError(const std::string& path) : EGameError("文件 " + path + " 无法打开") {}
 
 EWriteError::EWriteError() : EGameError(kStreamWriteErrorText) {}
@@ -37,6 +44,12 @@ EZlibError::EZlibError() : EGameError("Zlib 错误") {}
 EInvalidMidiFile::EInvalidMidiFile() : EGameError("Invalid MIDI File") {}
 
 EInvalidWaveFile::EInvalidWaveFile() : EGameError("错误的 wave 文件") {}
+
+EInvalidWaveFile::EInvalidWaveFile(const std::string& logText) : EGameError("错误的 wave 文件", logText) {}
+
+EInvalidWaveFile EInvalidWaveFile::CutShort() {
+  return EInvalidWaveFile("错误的 wave 文件 (cut short: the file ends inside one of its chunks)");
+}
 
 EMidiError::EMidiError(int32_t code) : EGameError(MidiErrorText(code)), code_(code) {}
 

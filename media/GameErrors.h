@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +18,18 @@
 class EGameError : public std::runtime_error {
  public:
   explicit EGameError(const std::string& message) : std::runtime_error(message) {}
+  // What the program's log says of the error: its message, or the fault
+  // itself where the message is the system's one word for several (a sound
+  // over its bound is the stream's read error to the game, as a file cut
+  // short is; the log tells them apart).
+  std::string LogText() const { return logText_ ? *logText_ : std::string(what()); }
+
+ protected:
+  EGameError(const std::string& message, const std::string& logText)
+      : std::runtime_error(message), logText_(std::make_shared<const std::string>(logText)) {}
+
+ private:
+  std::shared_ptr<const std::string> logText_;  // shared: the error copies without raising
 };
 
 // ---------------------------------------------------------------------------
@@ -63,6 +76,13 @@ class EReadError : public EGameError {
  public:
   EReadError();
   explicit EReadError(const std::string& message) : EGameError(message) {}
+  // The read error for a file, or what it holds, over the bound the program
+  // reads: "数据流读入错误" to the game, "<what> is over the <bound> limit"
+  // in the log.
+  static EReadError OverLimit(const std::string& what, int64_t maxBytes);
+
+ private:
+  EReadError(const std::string& message, const std::string& logText) : EGameError(message, logText) {}
 };
 
 // A file that cannot be opened, or is not a file: "文件 %s 无法打开".
@@ -138,6 +158,12 @@ class EInvalidMidiFile : public EGameError {
 class EInvalidWaveFile : public EGameError {
  public:
   EInvalidWaveFile();
+  // The same for a file that ends inside one of its chunks (cut short), the
+  // log says so.
+  static EInvalidWaveFile CutShort();
+
+ private:
+  explicit EInvalidWaveFile(const std::string& logText);
 };
 
 // The MIDI output's own text for its result code.

@@ -227,7 +227,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path, int64_t maxBytes) {
   platform::FileHandle file;
   if (!file.Open(path, platform::FileHandle::Mode::kRead)) throw EFOpenError(path);
   const int64_t size = file.Size();
-  if (size < 0 || size > maxBytes) throw EReadError();
+  if (size < 0) throw EReadError();
+  if (size > maxBytes) throw EReadError::OverLimit("the file", maxBytes);
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   if (file.ReadAt(0, bytes.data(), size) != size) throw EReadError();
   return bytes;

@@ -35,10 +35,10 @@ class TWaveBytes {
   // file ends before them.
   virtual const uint8_t* At(uint64_t offset, int64_t count) = 0;
   // The same for bytes that must be there: a file shorter than its chunks
-  // claim is not a WAVE file.
+  // claim is not a WAVE file (one cut short).
   const uint8_t* Need(uint64_t offset, int64_t count) {
     const uint8_t* p = At(offset, count);
-    if (p == nullptr) throw EInvalidWaveFile();
+    if (p == nullptr) throw EInvalidWaveFile::CutShort();
     return p;
   }
   bool Holds(uint64_t offset, uint64_t count) const {
@@ -67,7 +67,8 @@ class TWaveFileBytes final : public TWaveBytes {
   // is read.
   explicit TWaveFileBytes(const std::string& name) : file_(name, TFileStream::fmOpenRead) {
     size_ = file_.Size();
-    if (size_ < 0 || size_ > kMaxWaveFileBytes) throw EReadError();
+    if (size_ < 0) throw EReadError();
+    if (size_ > kMaxWaveFileBytes) throw EReadError::OverLimit("the file", kMaxWaveFileBytes);
   }
   int64_t Size() const override { return size_; }
   const uint8_t* At(uint64_t offset, int64_t count) override {
@@ -130,10 +131,11 @@ struct TChunk {
 // Finds the chunk `tag` from `pos` on. Every chunk passed over must be whole.
 TChunk FindChunk(TWaveBytes& in, uint64_t pos, const char* tag) {
   for (;;) {
+    if (pos >= static_cast<uint64_t>(in.Size())) throw EInvalidWaveFile();  // the file has no such chunk
     const uint8_t* header = in.Need(pos, 8);
     const TChunk c{pos + 8, U32(header + 4)};
     if (std::memcmp(header, tag, 4) == 0) return c;
-    if (!in.Holds(c.payload, c.size)) throw EInvalidWaveFile();
+    if (!in.Holds(c.payload, c.size)) throw EInvalidWaveFile::CutShort();
     pos = NextChunk(in, c.payload, c.size, tag);
   }
 }
@@ -285,7 +287,8 @@ TWaveDecoder::TWaveDecoder(std::unique_ptr<TWaveBytes> in, int64_t maxSoundBytes
   if (!HasSignature(riff, 12, kRiffSignature) || std::memcmp(riff + 8, "WAVE", 4) != 0)
     throw EInvalidWaveFile();
   const TChunk fmt = FindChunk(*in_, 12, "fmt ");
-  if (fmt.size < 16 || !in_->Holds(fmt.payload, fmt.size)) throw EInvalidWaveFile();
+  if (fmt.size < 16) throw EInvalidWaveFile();
+  if (!in_->Holds(fmt.payload, fmt.size)) throw EInvalidWaveFile::CutShort();
   const uint8_t* f = in_->Need(fmt.payload, 16);
   const uint16_t tag = U16(f), channels = U16(f + 2);
   const uint32_t rate = U32(f + 4);
@@ -311,7 +314,7 @@ TWaveDecoder::TWaveDecoder(std::unique_ptr<TWaveBytes> in, int64_t maxSoundBytes
   }
 
   const TChunk data = FindChunk(*in_, NextChunk(*in_, fmt.payload, fmt.size, "data"), "data");
-  if (!in_->Holds(data.payload, data.size)) throw EInvalidWaveFile();
+  if (!in_->Holds(data.payload, data.size)) throw EInvalidWaveFile::CutShort();
   data_ = data.payload;
 
   // Whole frames only; ADPCM decodes a trailing partial block as far as it
@@ -320,7 +323,8 @@ TWaveDecoder::TWaveDecoder(std::unique_ptr<TWaveBytes> in, int64_t maxSoundBytes
       tag == 1 ? data.size / blockAlign : AdpcmFrames(data.size, channels, blockAlign, samplesPerBlock_);
   if (frames == 0) throw EInvalidWaveFile();
   const size_t count = frames * channels;
-  if (count > static_cast<uint64_t>(maxSoundBytes) / 2) throw EReadError();
+  if (count > static_cast<uint64_t>(maxSoundBytes) / 2)
+    throw EReadError::OverLimit("the sound (as 16-bit samples)", maxSoundBytes);
   used_ = tag == 1 ? uint64_t{frames} * blockAlign : data.size;
   piece_ = std::max<uint64_t>(1, static_cast<uint64_t>(kWaveReadPiece) / blockAlign) * blockAlign;
 

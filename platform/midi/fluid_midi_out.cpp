@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio/audio_device.h"
+#include "platform/fs/file_io.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/log/log.h"
 #include "platform/midi/midi_out.h"
@@ -42,10 +44,13 @@ namespace {
 // nothing.
 #define ORDWYN_FLUID_FUNCTIONS(X)  \
   X(delete_fluid_settings)         \
+  X(delete_fluid_sfloader)         \
   X(delete_fluid_synth)            \
   X(fluid_set_log_function)        \
+  X(fluid_sfloader_set_callbacks)  \
   X(fluid_settings_setint)         \
   X(fluid_settings_setnum)         \
+  X(fluid_synth_add_sfloader)      \
   X(fluid_synth_all_notes_off)     \
   X(fluid_synth_all_sounds_off)    \
   X(fluid_synth_bank_select)       \
@@ -70,6 +75,7 @@ namespace {
   X(fluid_synth_system_reset)      \
   X(fluid_synth_unset_program)     \
   X(fluid_synth_write_float)       \
+  X(new_fluid_defsfloader)         \
   X(new_fluid_settings)            \
   X(new_fluid_synth)
 
@@ -107,6 +113,58 @@ bool LoadFluid() {
 const FluidApi& Fluid() { return g_fluid; }
 
 void QuietLog(int, const char*, void*) {}
+
+// The soundfont bytes read so far, by every synthesizer of the process.
+std::atomic<int64_t> g_soundfontBytesRead{0};
+
+// The synthesizer's soundfont files, opened and read through the program's
+// own file handles, every byte read counted. A file the synthesizer reads
+// has a position of its own.
+struct SoundfontFile {
+  FileHandle file;
+  int64_t size = 0;
+  int64_t pos = 0;
+};
+
+void* OpenSoundfont(const char* name) {
+  auto f = std::make_unique<SoundfontFile>();
+  if (!f->file.Open(name, FileHandle::Mode::kRead)) return nullptr;
+  f->size = f->file.Size();
+  if (f->size < 0) return nullptr;
+  return f.release();
+}
+
+int ReadSoundfont(void* buffer, fluid_long_long_t count, void* handle) {
+  auto* f = static_cast<SoundfontFile*>(handle);
+  if (count < 0 || count > f->size - f->pos) return FLUID_FAILED;
+  int64_t done = 0;
+  while (done < count) {
+    const int64_t n = f->file.ReadAt(f->pos + done, static_cast<char*>(buffer) + done, count - done);
+    if (n <= 0) break;
+    done += n;
+  }
+  g_soundfontBytesRead.fetch_add(done, std::memory_order_relaxed);
+  f->pos += done;
+  return done == count ? FLUID_OK : FLUID_FAILED;
+}
+
+int SeekSoundfont(void* handle, fluid_long_long_t offset, int origin) {
+  auto* f = static_cast<SoundfontFile*>(handle);
+  const int64_t base = origin == SEEK_SET   ? 0
+                       : origin == SEEK_CUR ? f->pos
+                       : origin == SEEK_END ? f->size
+                                            : -1;
+  if (base < 0 || offset < -base || offset > f->size - base) return FLUID_FAILED;
+  f->pos = base + offset;
+  return FLUID_OK;
+}
+
+fluid_long_long_t TellSoundfont(void* handle) { return static_cast<SoundfontFile*>(handle)->pos; }
+
+int CloseSoundfont(void* handle) {
+  delete static_cast<SoundfontFile*>(handle);
+  return FLUID_OK;
+}
 
 // Owners of the synthesizer's handles. A synthesizer frees the soundfonts
 // loaded into it, and must go before the settings it was made with.
@@ -216,6 +274,7 @@ class SynthMidiOut : public MidiOut, public MixerSource {
       Configure(settings.get(), outRate);
       synth.reset(Fluid().new_fluid_synth(settings.get()));
     }
+    if (synth) CountSoundfontReads(synth.get(), settings.get());
     const int font = synth ? Fluid().fluid_synth_sfload(synth.get(), sf.c_str(), 1) : FLUID_FAILED;
     const bool ok = font != FLUID_FAILED;
     if (ok) {
@@ -245,6 +304,20 @@ class SynthMidiOut : public MidiOut, public MixerSource {
     std::lock_guard<std::mutex> g(readyMu_);
     finished_ = true;
     readyCv_.notify_all();
+  }
+
+  // The soundfont is read through a loader of the synthesizer's own kind
+  // (taken before the one it was made with) whose file reads are counted.
+  // Without it the synthesizer reads the soundfont itself, uncounted.
+  static void CountSoundfontReads(fluid_synth_t* synth, fluid_settings_t* settings) {
+    fluid_sfloader_t* loader = Fluid().new_fluid_defsfloader(settings);
+    if (!loader) return;
+    if (Fluid().fluid_sfloader_set_callbacks(loader, &OpenSoundfont, &ReadSoundfont, &SeekSoundfont,
+                                             &TellSoundfont, &CloseSoundfont) != FLUID_OK) {
+      Fluid().delete_fluid_sfloader(loader);
+      return;
+    }
+    Fluid().fluid_synth_add_sfloader(synth, loader);  // the synthesizer's now
   }
 
   // The output is closed for good; the reason goes to the log once.
@@ -481,6 +554,8 @@ class SynthMidiOut : public MidiOut, public MixerSource {
 };
 
 }  // namespace
+
+int64_t SoundfontBytesRead() { return g_soundfontBytesRead.load(std::memory_order_relaxed); }
 
 std::unique_ptr<MidiOut> CreateSynthMidiOut(AudioDevice& device, const std::string& soundfont,
                                             SynthQuality quality) {

@@ -85,6 +85,13 @@ struct SynthQuality {
 std::unique_ptr<MidiOut> CreateSynthMidiOut(AudioDevice& device, const std::string& soundfont = "",
                                             SynthQuality quality = SynthQuality());
 
+// The soundfont bytes the synthesizers of this process have read so far: a
+// soundfont's list of instruments when it loads, then its samples (all of
+// them then, or each instrument's when it is first chosen, and again when it
+// is chosen after it was let go). What a synthesizer holds of its soundfont
+// is at most what it read.
+int64_t SoundfontBytesRead();
+
 // The soundfont the synthesizer would load: `preferred` when it exists, else
 // the first of the system's usual General MIDI soundfonts; "" when none.
 std::string FindGeneralMidiSoundfont(const std::string& preferred = "");

@@ -71,4 +71,36 @@ TEST(GameErrors, MessagesAreTheProgramsOwn) {
   for (const Case& c : cases) EXPECT_EQ(MessageOf(c.raise), c.message);
 }
 
+// Where the system's message is one word for several faults, the game sees
+// that message and the log the fault; every other error is logged as its
+// message.
+TEST(GameErrors, TheLogTellsApartWhatTheMessageDoesNot) {
+  struct Case {
+    void (*raise)();
+    const char* message;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {[] { throw EReadError::OverLimit("the file", int64_t{512} << 20); }, "数据流读入错误",
+       "the file is over the 512 MiB limit"},
+      {[] { throw EReadError::OverLimit("the map", 1000); }, "数据流读入错误",
+       "the map is over the 1000 bytes limit"},
+      {[] { throw EInvalidWaveFile::CutShort(); }, "错误的 wave 文件",
+       "错误的 wave 文件 (cut short: the file ends inside one of its chunks)"},
+      {[] { throw EReadError(); }, "数据流读入错误", "数据流读入错误"},
+      {[] { throw EInvalidWaveFile(); }, "错误的 wave 文件", "错误的 wave 文件"},
+      {[] { throw EFOpenError("/g/a.wav"); }, "文件 /g/a.wav 无法打开", "文件 /g/a.wav 无法打开"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.raise();
+      ADD_FAILURE() << "nothing raised";
+    } catch (const EGameError& e) {
+      const EGameError copy = e;  // a copy keeps both
+      EXPECT_STREQ(copy.what(), c.message);
+      EXPECT_EQ(copy.LogText(), c.logged);
+    }
+  }
+}
+
 }  // namespace

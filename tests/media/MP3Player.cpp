@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "media/DirectShow.h"
 #include "media/GameErrors.h"
@@ -61,8 +59,7 @@ TEST(MP3Player, PlaysReportsItsPositionAndLoopsAtTheEnd) {
   EXPECT_TRUE(r.player.Playing());
   EXPECT_FALSE(r.player.Looped());
   // The rest of the file is decoded while the first second plays.
-  for (int i = 0; i < 500 && !r.player.DecodingFinished(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  r.player.WaitForDecoding();
   ASSERT_TRUE(r.player.DecodingFinished());
   r.device.Render(44100);
   EXPECT_NEAR(r.player.Position(), 1.0, 0.03);

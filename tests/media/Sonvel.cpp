@@ -178,23 +178,115 @@ TEST_F(SonvelTest, AudioErrorsTheGameGoesOnAfterAreLoggedOnceInARow) {
   EXPECT_NE(lines[1].find(missing), std::string::npos) << lines[1];
 }
 
-// WAVE and MIDI files beyond the largest a game ships are the read error
-// before they are read (sparse files here, sound at their start): nothing
-// plays, and the log says why.
-TEST_F(SonvelTest, SoundFilesBeyondTheirCapsAreTheReadErrorUnread) {
+// A 8-bit mono WAVE whose data chunk holds `dataBytes` bytes of silence, as a
+// sparse file: nothing of it is written but its header.
+std::string SparseWave(const std::string& path, int64_t dataBytes) {
+  std::vector<uint8_t> f = Wave(0);
+  f[32] = 1, f[34] = 8;  // block alignment 1, 8 bits
+  const int64_t riffSize = 36 + dataBytes;
+  for (int i = 0; i < 4; ++i) {
+    f[4 + i] = uint8_t(riffSize >> (8 * i));
+    f[40 + i] = uint8_t(dataBytes >> (8 * i));
+  }
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), f.size());
+  std::filesystem::resize_file(path, f.size() + uint64_t(dataBytes));
+  return path;
+}
+
+// Every sound and music file the player refuses gives one line: the file as
+// the game named it (code-page bytes, any case and separators) and the real
+// reason. A file over its bound is the read error to the game, and its line
+// says which bound; a cut file is told from a damaged one.
+TEST_F(SonvelTest, ARefusedFileIsLoggedWithItsNameAndItsReason) {
   StartAll();
-  const std::string wave = Write("huge.wav", Wave(100));
-  std::filesystem::resize_file(wave, kMaxWaveFileBytes + 1);
-  const std::string midi = Write("huge.mid", Midi());
-  std::filesystem::resize_file(midi, kMaxMidiFileBytes + 1);
-  platform::ScopedLogCapture log;
-  EXPECT_EQ(AudioPlaySound(wave.c_str(), 100, 100, 50), 0);
-  EXPECT_EQ(AudioPlayMusic(wave.c_str()), 0);
-  EXPECT_EQ(AudioPlayMusic(midi.c_str()), 0);
+  const std::string d = dir.string();
+  std::vector<uint8_t> cut = Wave(100);
+  cut.resize(cut.size() - 50);
+  std::vector<uint8_t> floating = Wave(100);
+  floating[20] = 3;  // format tag 3: floating point
+  std::filesystem::create_directories(dir / "Sub");
+  Write("Sub/cut.wav", cut);
+  const std::string huge = Write("huge.wav", Wave(100));
+  std::filesystem::resize_file(huge, kMaxWaveFileBytes + 1);
+  const std::string hugeMusic = Write("hugemusic.wav", Wave(100));
+  std::filesystem::resize_file(hugeMusic, kMaxWaveFileBytes + 1);
+  const std::string hugeMidi = Write("huge.mid", Midi());
+  std::filesystem::resize_file(hugeMidi, kMaxMidiFileBytes + 1);
+  const std::string missingCp = d + "/\xC9\xF9\xD2\xF4.wav";  // code-page bytes
+  const std::string kCut = "错误的 wave 文件 (cut short: the file ends inside one of its chunks)";
+  struct Case {
+    bool music;
+    std::string name;  // as the game gives it
+    std::string reason;
+  } cases[] = {
+      {false, d + "/missing.wav", "文件 " + d + "/missing.wav 无法打开"},
+      {false, missingCp, "文件 " + missingCp + " 无法打开"},
+      {false, Write("damaged.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'X'}), "错误的 wave 文件"},
+      {false, Write("float.wav", floating), "错误的 wave 文件"},
+      {false, Write("cut.wav", cut), kCut},
+      {false, d + "\\SUB\\Cut.WAV", kCut},
+      {false, huge, "the file is over the 512 MiB limit"},
+      {false, SparseWave(d + "/long.wav", kMaxWaveSoundBytes / 2 + 1),
+       "the sound (as 16-bit samples) is over the 512 MiB limit"},
+      {true, d + "/missing.mid", "文件 " + d + "/missing.mid 无法打开"},
+      {true, Write("short.mid", {'M', 'T'}), "the file is too short to be music"},
+      {true, Write("song.ogg", {'O', 'g', 'g', 'S', 0, 2}),
+       "not a MIDI (MThd) or WAVE (RIFF) file, nor named .mp3"},
+      {true, Write("header.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 9}), "Invalid MIDI File"},
+      {true, hugeMidi, "the file is over the 16 MiB limit"},
+      {true, hugeMusic, "the file is over the 512 MiB limit"},
+      {true, Write("cutmusic.wav", cut), kCut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScopedLogCapture log;
+    EXPECT_EQ(c.music ? AudioPlayMusic(c.name.c_str()) : AudioPlaySound(c.name.c_str(), 100, 100, 50), 0);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"audio: " + c.name + ": " + c.reason});
+  }
   EXPECT_EQ(AudioIsMusicPlaying(), 0);
-  ASSERT_FALSE(log.Lines().empty());
-  for (const std::string& line : log.Lines())
-    EXPECT_NE(line.find(kStreamReadErrorText), std::string::npos) << line;
+  platform::ScopedLogCapture log;
+  EXPECT_EQ(AudioPlayMusic(""), 0);  // no music named: nothing refused
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+}
+
+// Each refused file is logged, one after the other; only a repeat of the
+// same file's same error is dropped, until that file plays.
+TEST_F(SonvelTest, OnlyARepeatOfTheSameFilesErrorIsDropped) {
+  StartAll();
+  std::vector<uint8_t> cut = Wave(100);
+  cut.resize(cut.size() - 50);
+  const std::vector<uint8_t> damaged = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'X'};
+  std::vector<std::string> bad;
+  for (int i = 0; i < 5; ++i) bad.push_back(Write("bad" + std::to_string(i) + ".wav", i % 2 ? cut : damaged));
+  platform::ScopedLogCapture log;
+  auto play = [](const std::string& f) { EXPECT_EQ(AudioPlaySound(f.c_str(), 100, 100, 50), 0) << f; };
+  for (const std::string& f : bad) play(f);
+  ASSERT_EQ(log.Lines().size(), 5u);
+  for (size_t i = 0; i < bad.size(); ++i) EXPECT_EQ(log.Lines()[i].rfind("audio: " + bad[i] + ": ", 0), 0u);
+  // Again, in turns: each has said so.
+  for (int round = 0; round < 2; ++round)
+    for (const std::string& f : bad) play(f);
+  EXPECT_EQ(log.Lines().size(), 5u);
+
+  const std::string one = Write("one.wav", cut);
+  log.Clear();
+  for (int i = 0; i < 5; ++i) play(one);
+  EXPECT_EQ(log.Lines().size(), 1u);
+  // The same file with another error says so; then that one is a repeat.
+  Write("one.wav", damaged);
+  play(one);
+  play(one);
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_EQ(log.Lines()[1], "audio: " + one + ": 错误的 wave 文件");
+  // Once it has played, the same error is news again.
+  Write("one.wav", Wave(100));
+  ASSERT_EQ(AudioPlaySound(one.c_str(), 100, 100, 50), -1);
+  ASSERT_EQ(AudioFreeWave(), -1);  // the slots forget it
+  ASSERT_EQ(AudioInitWave(), -1);
+  Write("one.wav", damaged);
+  play(one);
+  ASSERT_EQ(log.Lines().size(), 3u);
+  EXPECT_EQ(log.Lines()[2], log.Lines()[1]);
 }
 
 // Without a sound device the device says so once (its own line); the outputs

@@ -1,16 +1,54 @@
 #include "media/WavePlayer.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "media/DirectSound.h"
 #include "platform/audio/headless_audio_device.h"
 #include "platform/clock/clock.h"
 #include "platform/events/main_thread.h"
+
+// The bytes this program holds on the heap through new, now and at most
+// since StartPeak.
+namespace heap_count {
+std::atomic<int64_t> held{0}, peak{0};
+void Add(void* p) {
+  const int64_t now = held.fetch_add(static_cast<int64_t>(malloc_usable_size(p))) +
+                      static_cast<int64_t>(malloc_usable_size(p));
+  int64_t top = peak.load();
+  while (now > top && !peak.compare_exchange_weak(top, now)) {}
+}
+void Remove(void* p) { held.fetch_sub(static_cast<int64_t>(malloc_usable_size(p))); }
+// The bytes held now, where the peak starts again.
+int64_t StartPeak() {
+  const int64_t now = held.load();
+  peak.store(now);
+  return now;
+}
+int64_t Peak() { return peak.load(); }
+}  // namespace heap_count
+
+// Every other form of new and delete goes through these two.
+void* operator new(std::size_t n) {
+  void* p = std::malloc(n == 0 ? 1 : n);
+  if (p == nullptr) throw std::bad_alloc();
+  heap_count::Add(p);
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (p == nullptr) return;
+  heap_count::Remove(p);
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -207,20 +245,25 @@ TEST(WaveDecode, OddChunksWithOrWithoutPadWhateverTheNextSize) {
   }
 }
 
+// Every one is "错误的 wave 文件" to the game; the log tells a file cut short
+// (one that ends inside a chunk) from the rest.
 TEST(WaveDecode, BadFilesRaiseTheWaveError) {
   auto good = Riff({{"fmt ", PcmFmt(1, 22050, 16)}, {"data", Samples16({1, 2, 3, 4})}});
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
+    bool cut = false;
   };
   auto notWave = good;
   notWave[8] = 'X';
   auto adpcmBadPred = Riff({{"fmt ", AdpcmFmt(1, 22050, 64, 116)}, {"data", std::vector<uint8_t>(64, 0)}});
   adpcmBadPred[adpcmBadPred.size() - 64] = 7;  // the table has 7 entries
+  auto cutFormat = Riff({{"fmt ", PcmFmt(1, 22050, 16)}});
+  cutFormat.resize(cutFormat.size() - 3);
   std::vector<Case> cases = {
       {"floating point", Riff({{"fmt ", PcmFmt(1, 22050, 32, 3)}, {"data", {0, 0, 0, 0}}})},
       {"not WAVE", notWave},
-      {"data longer than the file", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+      {"data longer than the file", std::vector<uint8_t>(good.begin(), good.end() - 1), true},
       {"no data chunk", Riff({{"fmt ", PcmFmt(1, 22050, 16)}})},
       {"format chunk of 14 bytes", Riff({{"fmt ", std::vector<uint8_t>(14, 1)}, {"data", {0, 0}}})},
       {"three channels", Riff({{"fmt ", PcmFmt(3, 22050, 16)}, {"data", std::vector<uint8_t>(6, 0)}})},
@@ -228,21 +271,25 @@ TEST(WaveDecode, BadFilesRaiseTheWaveError) {
       {"wrong block align", Riff({{"fmt ", PcmFmt(2, 22050, 16, 1, 2)}, {"data", {0, 0, 0, 0}}})},
       {"rate 50", Riff({{"fmt ", PcmFmt(1, 50, 16)}, {"data", {0, 0}}})},
       {"no samples", Riff({{"fmt ", PcmFmt(1, 22050, 16)}, {"data", {}}})},
-      {"chunk size past the end", Riff({{"LIST", {}}, {"fmt ", PcmFmt(1, 22050, 16)}})},
+      {"chunk size past the end", Riff({{"LIST", {}}, {"fmt ", PcmFmt(1, 22050, 16)}}), true},
       {"ADPCM predictor beyond the table", adpcmBadPred},
       {"ADPCM samples per block too many",
        Riff({{"fmt ", AdpcmFmt(1, 22050, 64, 200)}, {"data", std::vector<uint8_t>(64, 0)}})},
-      {"too short", {'R', 'I', 'F', 'F'}},
+      {"too short", {'R', 'I', 'F', 'F'}, true},
+      {"format chunk cut", cutFormat, true},
+      {"a chunk header cut", std::vector<uint8_t>(good.begin(), good.begin() + 40), true},
   };
   cases[10].bytes[16] = 0xFF;  // the LIST chunk claims 255 bytes
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_THROW(DecodeWaveFile(c.bytes.data(), c.bytes.size()), EInvalidWaveFile);
-  }
-  try {
-    DecodeWaveFile(cases[0].bytes.data(), cases[0].bytes.size());
-  } catch (const EInvalidWaveFile& e) {
-    EXPECT_STREQ(e.what(), "错误的 wave 文件");
+    try {
+      DecodeWaveFile(c.bytes.data(), c.bytes.size());
+      ADD_FAILURE() << "decoded";
+    } catch (const EInvalidWaveFile& e) {
+      EXPECT_STREQ(e.what(), "错误的 wave 文件");
+      EXPECT_EQ(e.LogText(), c.cut ? "错误的 wave 文件 (cut short: the file ends inside one of its chunks)"
+                                   : "错误的 wave 文件");
+    }
   }
 }
 
@@ -512,50 +559,19 @@ TEST(WaveBuffer, SoundBeyondItsBoundIsTheReadErrorUndecoded) {
       ADD_FAILURE() << "loaded";
     } catch (const EReadError& e) {
       EXPECT_STREQ(e.what(), kStreamReadErrorText);
+      EXPECT_EQ(e.LogText(), "the sound (as 16-bit samples) is over the 512 MiB limit");
     }
     EXPECT_TRUE(b.FileName().empty());
     EXPECT_EQ(r.player.GetMixer().VoiceCount(), 0);
   }
 }
 
-// The sanitizers keep a shadow of the memory they watch: a fraction of it
-// (the address sanitizer) or several times it (the thread sanitizer).
-#if defined(__has_feature)
-#define WAVE_TEST_HAS_FEATURE(x) __has_feature(x)
-#else
-#define WAVE_TEST_HAS_FEATURE(x) 0  // GCC tells its sanitizers by the macros below
-#endif
-#if defined(__SANITIZE_ADDRESS__) || WAVE_TEST_HAS_FEATURE(address_sanitizer)
-constexpr bool kShadowMemory = true;
-#else
-constexpr bool kShadowMemory = false;
-#endif
-#if defined(__SANITIZE_THREAD__) || WAVE_TEST_HAS_FEATURE(thread_sanitizer)
-constexpr bool kLargeShadowMemory = true;
-#else
-constexpr bool kLargeShadowMemory = false;
-#endif
-
-// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 when absent.
-int64_t StatusBytes(const std::string& key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(key + ":", 0) == 0) return std::stoll(line.substr(key.size() + 1)) * 1024;
-  return -1;
-}
-
 // Loading holds the sound and a piece of the file, never the whole file
-// beside it or a growing copy: the peak resident memory grows by little more
-// than the sound itself.
+// beside it or a growing copy: the most the heap holds while a file loads and
+// decodes grows by little more than the sound itself. The heap is counted by
+// this program's own allocation functions, so the figure is the same in
+// every build, whatever a sanitizer or the allocator keeps beside it.
 TEST(WaveBuffer, LoadingCostsTheSoundAndNotTheFileBesideIt) {
-  {
-    std::ofstream reset("/proc/self/clear_refs");
-    reset << "5";  // the peak starts again from what is resident now
-    reset.close();
-    if (!reset || StatusBytes("VmHWM") < 0) GTEST_SKIP() << "no resettable peak of resident memory";
-    if (kLargeShadowMemory) GTEST_SKIP() << "the sanitizer's shadow outweighs the sound";
-  }
   constexpr int64_t kMiB = int64_t{1} << 20;
   const int adpcmFrames = 2 + (2048 - 14) * 2 / 2;  // stereo blocks of 2048 bytes
   struct Case {
@@ -572,16 +588,14 @@ TEST(WaveBuffer, LoadingCostsTheSoundAndNotTheFileBesideIt) {
     WaveRig r;
     TWaveBuffer& b = r.player.Music();
     const std::string path = SparseWave(r, "big.wav", c.fmt, c.dataBytes);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const int64_t before = StatusBytes("VmRSS");
+    const int64_t before = heap_count::StartPeak();
     b.LoadFromFile(path);
     b.WaitUntilDecoded();
-    const int64_t peak = StatusBytes("VmHWM");
+    const int64_t peak = heap_count::Peak();
     EXPECT_EQ(b.FileName(), path);
     b.Unload();
-    const int64_t allowed =
-        c.soundBytes + c.soundBytes / 16 + 2 * kMiB + (kShadowMemory ? c.soundBytes / 4 : 0);
-    EXPECT_LE(peak - before, allowed)
+    EXPECT_GE(peak - before, c.soundBytes);  // the count sees the sound
+    EXPECT_LE(peak - before, c.soundBytes + c.soundBytes / 16 + 2 * kMiB)
         << (peak - before) / kMiB << " MiB for a sound of " << c.soundBytes / kMiB << " MiB";
   }
 }

@@ -107,32 +107,29 @@ TEST(MidiSynth, QualityHoldsAfterEveryReset) {
   }
 }
 
-// The process's resident memory in kilobytes.
-long ResidentKb() {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
-}
-
-// With samples on demand the synthesizer holds only the instruments chosen
-// (the General MIDI soundfont is 148 MB), and the prepared ones sound just
-// as on a synthesizer that read the whole soundfont.
+// With samples on demand the synthesizer reads only the instruments chosen
+// (the General MIDI soundfont is 148 MB), when they are prepared: a song's
+// program changes to them then wait for no disk. The prepared instruments
+// sound just as on a synthesizer that read the whole soundfont. What it reads
+// of the soundfont is counted as it reads it, the same on every machine and
+// build.
 TEST(MidiSynth, InstrumentsAreReadOnDemandAndSoundAsWhenAllAreRead) {
-  if (platform::FindGeneralMidiSoundfont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  const std::string soundfont = platform::FindGeneralMidiSoundfont();
+  if (soundfont.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  const int64_t fileBytes = static_cast<int64_t>(std::filesystem::file_size(soundfont));
   std::vector<int16_t> sound[2];
-  long grown[2] = {};
+  int64_t opened[2] = {}, prepared[2] = {}, played[2] = {};
   for (bool onDemand : {true, false}) {
-    const long before = ResidentKb();
+    const int64_t before = platform::SoundfontBytesRead();
     platform::HeadlessAudioDevice dev;
     platform::SynthQuality q;
     q.samplesOnDemand = onDemand;
     auto out = platform::CreateSynthMidiOut(dev, "", q);
     out->Open();
     ASSERT_TRUE(out->WaitReady());
+    opened[onDemand] = platform::SoundfontBytesRead() - before;
     out->PrepareInstruments({{0, 0, false}, {0, 48, false}, {0, 73, false}, {0, 0, true}});
-    grown[onDemand] = ResidentKb() - before;
+    prepared[onDemand] = platform::SoundfontBytesRead() - before;
     out->ShortMsg(0xC0 | 48 << 8);              // strings
     out->ShortMsg(0xC1 | 73 << 8);              // flute
     out->ShortMsg(0x90 | 60 << 8 | 110 << 16);  // strings
@@ -140,10 +137,17 @@ TEST(MidiSynth, InstrumentsAreReadOnDemandAndSoundAsWhenAllAreRead) {
     out->ShortMsg(0x99 | 38 << 8 | 110 << 16);  // snare
     out->ShortMsg(0x92 | 67 << 8 | 110 << 16);  // piano
     sound[onDemand] = dev.Render(8820);
+    played[onDemand] = platform::SoundfontBytesRead() - before;
   }
   EXPECT_EQ(sound[1], sound[0]);
-  EXPECT_LT(grown[1], 80 * 1024) << "kB with samples on demand";
-  EXPECT_GT(grown[0], 120 * 1024) << "kB with the whole soundfont";
+  // The whole soundfont: its samples, nearly all of the file, when it opens.
+  EXPECT_GT(opened[0], fileBytes * 9 / 10);
+  EXPECT_EQ(played[0], opened[0]);
+  // On demand: four instruments, a small part of it, when they are prepared,
+  // and nothing more while they play.
+  EXPECT_GT(prepared[1], opened[1]);
+  EXPECT_LT(prepared[1], fileBytes / 3) << "bytes read with samples on demand";
+  EXPECT_EQ(played[1], prepared[1]);
 }
 
 // A synthesizer reading its samples on demand resets the song's channels one
