@@ -40,12 +40,12 @@
 #include "game/WGD_Screen.h"
 #include "game/WGD_Ship.h"
 #include "game/interpreter/BattleScripter.h"
-#include "media/DelphiMath.h"
 #include "tests/support/LiveScriptFixture.h"
+#include "tools/dbfuzz/FillRecord.h"
 
 namespace {
 
-constexpr int32_t kHighestFieldId = 999;
+using fillrecord::kHighestFieldId;
 
 std::string ClassName(const TCatalogBaseItem& record) {
   const char* mangled = typeid(record).name();
@@ -81,52 +81,6 @@ std::vector<int32_t> ChunkIds(const std::vector<uint8_t>& bytes) {
   }
   EXPECT_EQ(view.Position(), view.Size()) << "bytes after the record's end";
   return ids;
-}
-
-// The record's own fields off their defaults (Integers moved by 1..5,
-// Booleans flipped, Doubles by a half and more, Strings non-empty, every
-// byte of a Fixed field changed, Blocks as long as their count asks); nested
-// lists and records are left as they are (each is a class of its own here).
-void FillOwnFields(TCatalogBaseItem& record) {
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int32_t id = 1; id <= kHighestFieldId; ++id) {
-      TCatalogVarData desc;
-      desc.Kind = fkNone;
-      record.DescribeField(id, desc, true);
-      // Blocks last: a Block's length follows its count field.
-      if ((desc.Kind == fkBlock) != (pass == 1)) continue;
-      switch (desc.Kind) {
-        case fkInteger:
-          *static_cast<int32_t*>(desc.Data) = delphi::AddW(desc.IntDefault, 1 + id % 5);
-          break;
-        case fkBoolean:
-          *static_cast<uint8_t*>(desc.Data) = desc.BoolDefault ? 0 : 1;
-          break;
-        case fkDouble:
-          *static_cast<double*>(desc.Data) = desc.DoubleDefault + 0.5 + id % 3;
-          break;
-        case fkString:
-          *static_cast<std::string*>(desc.Data) = "s" + std::to_string(id) + "\xB0\xA1";
-          break;
-        case fkFixed: {
-          auto* bytes = static_cast<uint8_t*>(desc.Data);
-          for (int32_t i = 0; i < desc.Size; ++i)
-            bytes[i] = static_cast<uint8_t>(bytes[i] ^ (1 + (id + i) % 7));
-          break;
-        }
-        case fkBlock: {
-          auto& block = *static_cast<std::vector<uint8_t>*>(desc.Data);
-          const int32_t n = desc.Size > 0 && desc.Size <= 4096 ? desc.Size : 3;
-          block.assign(static_cast<size_t>(n), 0);
-          for (int32_t i = 0; i < n; ++i)
-            block[static_cast<size_t>(i)] = static_cast<uint8_t>(3 + (id + i) % 3);
-          break;
-        }
-        default:
-          break;
-      }
-    }
-  }
 }
 
 // The generic writer and reader, whatever the class does around them.
@@ -447,7 +401,7 @@ TEST(RecordClasses, EveryClassDescribesTheSameChunksReadingAndWriting) {
       EXPECT_TRUE(read != reading.end()) << "chunk " << id << " is written but never read";
       if (read != reading.end()) EXPECT_EQ(read->second, kind) << "chunk " << id;
     }
-    FillOwnFields(*record);
+    fillrecord::FillOwnFields(*record, 0);
     EXPECT_EQ(Described(*record, true), reading);
     // Every field off its default: nothing is left out while writing.
     EXPECT_EQ(Described(*record, false), reading);
@@ -462,7 +416,7 @@ TEST(RecordClasses, ARecordWithEveryFieldSetWritesEveryChunkAndReadsBackEqual) {
     TWorld own;
     TCatalogBaseItem* record = Follow(own, at);
     ASSERT_NE(record, nullptr);
-    FillOwnFields(*record);
+    fillrecord::FillOwnFields(*record, 0);
     // Whatever either side describes is written: a chunk described only
     // while writing is not left out unseen.
     std::set<int32_t> described;

@@ -25,6 +25,7 @@ constexpr int32_t kHighestFieldId = 999;
 constexpr int32_t kRowIds[] = {2, 5};
 
 void Fill(TCatalogBaseItem& Record, int32_t Salt, int Depth = 0);
+void FillOwnFields(TCatalogBaseItem& Record, int32_t Salt);
 
 inline void FillList(TCatalog& List, int32_t Salt, int Depth = 0) {
   List.Clear();
@@ -49,7 +50,9 @@ inline TWukEventScriptList SampleScript(int32_t Salt) {
   return script;
 }
 
-inline void Fill(TCatalogBaseItem& Record, int32_t Salt, int Depth) {
+// The record's fields; nested lists and records only when Depth >= 0 (a
+// negative Depth leaves them as they are).
+inline void FillFields(TCatalogBaseItem& Record, int32_t Salt, int Depth) {
   TCatalogVarData desc;
   // Everything but Blocks first: a Block's length follows its count field.
   for (int pass = 0; pass < 2; ++pass) {
@@ -86,16 +89,24 @@ inline void Fill(TCatalogBaseItem& Record, int32_t Salt, int Depth) {
           break;
         }
         case fkList:
-          if (Depth < 2) FillList(*static_cast<TCatalog*>(desc.Data), k, Depth);
+          if (Depth >= 0 && Depth < 2) FillList(*static_cast<TCatalog*>(desc.Data), k, Depth);
           break;
         case fkRecord:
-          Fill(*static_cast<TCatalogBaseItem*>(desc.Data), k, Depth);
+          if (Depth >= 0) Fill(*static_cast<TCatalogBaseItem*>(desc.Data), k, Depth);
           break;
         default:
           break;
       }
     }
   }
+}
+
+// Only the record's own fields: nested lists and records are left as they
+// are, and a page keeps its script.
+inline void FillOwnFields(TCatalogBaseItem& Record, int32_t Salt) { FillFields(Record, Salt, -1); }
+
+inline void Fill(TCatalogBaseItem& Record, int32_t Salt, int Depth) {
+  FillFields(Record, Salt, Depth);
   if (auto* page = dynamic_cast<TWukBaseEventPageItem*>(&Record)) {
     page->Script = SampleScript(Salt);
     page->EncodeScript();
