@@ -28,17 +28,22 @@ enum Pose {
   kPoseCount
 };
 
-// A walking figure drawn 1.5 times larger with its feet at the cell's bottom.
+// A walking figure drawn 1.5 times larger with its feet at the cell's bottom,
+// kept inside its own 48 x 48 cell (a figure moved down or aside loses what
+// would fall into the next pose's cell).
 void BigWalker(Canvas& c, int x0, int y0, const Look& look, int direction, int pattern, int dx, int dy,
                bool lying) {
   Canvas small(24, 32);
   DrawWalker(small, 0, 0, look, direction, pattern);
+  auto put = [&](int x, int y, uint8_t col) {
+    if (x >= 0 && x < 48 && y >= 0 && y < 48) c.Set(x0 + x, y0 + y, col);
+  };
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 36; ++x) {
       const uint8_t col = small.Get(x * 2 / 3, y * 2 / 3);
       if (col == kClear) continue;
-      if (lying) c.Set(x0 + 2 + (47 - y), y0 + 14 + x * 2 / 3 + dy, col);
-      else c.Set(x0 + 6 + x + dx, y0 + y + dy, col);
+      if (lying) put(2 + (47 - y), 14 + x * 2 / 3 + dy, col);
+      else put(6 + x + dx, y + dy, col);
     }
 }
 
@@ -149,17 +154,20 @@ void Monster(const std::string& path, int w, int h, int kind) {
       c.Fill(static_cast<int>(cx) - 5, static_cast<int>(cy) - 3, 3, 3, Shade(rFire, 7));
       c.Fill(static_cast<int>(cx) + 3, static_cast<int>(cy) - 3, 3, 3, Shade(rFire, 7));
       break;
-    case 2:  // wolf, facing left
-      c.Ellipse(cx + 6, cy + 2, w * 0.32, h * 0.24, Shade(rStone, 4));
-      c.Ellipse(cx - w * 0.28, cy - 6, 12, 10, Shade(rStone, 4));
-      c.Ellipse(cx - w * 0.4, cy - 2, 8, 5, Shade(rStone, 5));
-      c.Fill(static_cast<int>(cx - w * 0.3), static_cast<int>(cy) - 20, 5, 8, Shade(rStone, 3));
+    case 2: {  // wolf, drawn facing left and turned to face right, at the heroes
+      Canvas left(w, h);
+      left.Ellipse(cx + 6, cy + 2, w * 0.32, h * 0.24, Shade(rStone, 4));
+      left.Ellipse(cx - w * 0.28, cy - 6, 12, 10, Shade(rStone, 4));
+      left.Ellipse(cx - w * 0.4, cy - 2, 8, 5, Shade(rStone, 5));
+      left.Fill(static_cast<int>(cx - w * 0.3), static_cast<int>(cy) - 20, 5, 8, Shade(rStone, 3));
       for (int i = 0; i < 4; ++i)
-        c.Fill(static_cast<int>(cx) - 14 + i * 10, static_cast<int>(cy) + 10, 5, 14, Shade(rStone, 3));
-      c.Line(static_cast<int>(cx + w * 0.3), static_cast<int>(cy) - 2, w - 4, static_cast<int>(cy) - 12,
-             Shade(rStone, 5));
-      c.Fill(static_cast<int>(cx - w * 0.32), static_cast<int>(cy) - 9, 3, 3, Shade(rGold, 7));
+        left.Fill(static_cast<int>(cx) - 14 + i * 10, static_cast<int>(cy) + 10, 5, 14, Shade(rStone, 3));
+      left.Line(static_cast<int>(cx + w * 0.3), static_cast<int>(cy) - 2, w - 4, static_cast<int>(cy) - 12,
+                Shade(rStone, 5));
+      left.Fill(static_cast<int>(cx - w * 0.32), static_cast<int>(cy) - 9, 3, 3, Shade(rGold, 7));
+      c.BlitMirrored(left, 0, 0, w, h, 0, 0);
       break;
+    }
     case 3:  // golem
       c.Fill(static_cast<int>(cx) - 26, static_cast<int>(cy) - 18, 52, 44, Shade(rStone, 3));
       c.Fill(static_cast<int>(cx) - 24, static_cast<int>(cy) - 16, 20, 18, Shade(rStone, 5));
@@ -173,11 +181,11 @@ void Monster(const std::string& path, int w, int h, int kind) {
       c.Line(static_cast<int>(cx) - 10, static_cast<int>(cy) - 6, static_cast<int>(cx) + 8,
              static_cast<int>(cy) + 14, Shade(rStone, 1));
       break;
-    default:  // wraith, the boss
+    default:  // wraith, the boss: its hands reach the picture's sides
       for (int i = 0; i < 6; ++i)
         c.Ellipse(cx - 30 + i * 12, cy + 34 - (i % 2) * 4, 9, 18, Shade(rPurple, 1 + (i % 2)));
-      c.Ellipse(cx, cy + 4, w * 0.34, h * 0.36, Shade(rPurple, 2));
-      c.Ellipse(cx, cy - 6, w * 0.26, h * 0.26, Shade(rPurple, 3));
+      c.Ellipse(cx, cy + 4, 38, h * 0.36, Shade(rPurple, 2));
+      c.Ellipse(cx, cy - 6, 29, h * 0.26, Shade(rPurple, 3));
       c.Ellipse(cx, cy - 20, 16, 17, Shade(rNight, 0));
       c.Ellipse(cx - 6, cy - 22, 3, 2.5, Shade(rFire, 7));
       c.Ellipse(cx + 6, cy - 22, 3, 2.5, Shade(rFire, 7));
@@ -203,7 +211,7 @@ void WriteBattlers(const Folders& folders) {
   Monster(m + asset::kBat + ".png", 72, 48, 1);
   Monster(m + asset::kWolf + ".png", 88, 64, 2);
   Monster(m + asset::kGolem + ".png", 96, 96, 3);
-  Monster(m + asset::kWraith + ".png", 112, 120, 4);
+  Monster(m + asset::kWraith + ".png", 92, 120, 4);
 }
 
 }  // namespace sample

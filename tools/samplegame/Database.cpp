@@ -73,6 +73,24 @@ void Growth(Record& r, int hero) {
   r.ExpCorrection = 0;
 }
 
+// Where each hero stands in battle (the middle of its figure): two files of
+// two on the right, the swordsman and the warrior in the lower rank, the
+// sorceress and the archer above them. A hero in the front row stands 24
+// pixels nearer the foe than its place, one in the back row at it; a back
+// attack mirrors the places (320 - x, the front row then 24 pixels further
+// from the foe). The files stand 66 pixels apart, a fallen hero's width (42)
+// and the row's 24, the ranks 64, so that the lower rank's turn markers (40
+// pixels above a hero's middle) stand under the upper rank's feet: whatever
+// row each hero is in, none covers another, fallen or not, and no marker
+// touches a hero. The upper rank's markers keep below the one-line windows at
+// the top, the lower rank's feet above the window row at the bottom; x 272 is
+// the furthest place whose front-row place in a back attack (296 - x) is not
+// held at the battle's least x of 24.
+struct Place {
+  int x, y;
+};
+constexpr Place kHeroPlaces[4] = {{206, 136}, {206, 72}, {272, 136}, {272, 72}};
+
 void Actors() {
   struct Hero {
     const char* name;
@@ -108,13 +126,8 @@ void Actors() {
     a->SetInitialEquipment(3, h.helmet);
     for (int c = 0; c < 4; ++c) a->SetBattleCommand(c, c + 1);
     a->SetBattleCommand(4, 5);
-    // In battle the heroes stand on the grass in a line from the upper left
-    // down to the right, each a body's width beside the last, so none hides
-    // another and the turn marker over each head stands clear of the
-    // others. A hero in the front row stands 24 pixels nearer the foe than
-    // its place, one in the back row at it.
-    a->BattleX = 228 + 24 * i;
-    a->BattleY = 88 + 16 * i;
+    a->BattleX = kHeroPlaces[i].x;
+    a->BattleY = kHeroPlaces[i].y;
   }
   // Brann shrugs off sleep; Mira is weak to nothing but fears swords.
   DbPlayer->ItemById(3).SetStateRankCount(3);
@@ -384,16 +397,22 @@ void Troops() {
     }
     return t;
   };
-  // Enemies stand by their centres, apart from one another and from the
-  // heroes; the target cursor stands at an enemy's right edge, at half its
-  // height, so the next enemy keeps clear of that place.
-  troop(ids::kTroopSlimes, "Slime x2", {{1, 56, 112}, {1, 144, 136}});
-  troop(ids::kTroopBats, "Bat, Slime", {{2, 64, 84}, {1, 140, 136}});
-  troop(ids::kTroopWolves, "Wolf x2", {{3, 56, 84}, {3, 88, 136}});
-  TWukMonGroupItem* golem = troop(ids::kTroopGolem, "Golem", {{4, 88, 104}});
+  // Enemies stand by their centres left of the heroes, apart from one another
+  // and from them, and in a back attack at 320 - x, mirrored, right of the
+  // heroes. The target cursor stands at the picture's right edge, at half its
+  // height, whichever way the enemy faces (a wolf turned round shows its tail
+  // there): no other battler comes near that place, and every enemy stands
+  // at least half its picture's width and the cursor's 16 pixels from the
+  // left edge, so that the cursor stays on the screen in a back attack.
+  // Walkers keep their feet between y 100 and the window row at 160; flying
+  // ones may rise into the sky, the wraith's bats behind the line at the top.
+  troop(ids::kTroopSlimes, "Slime x2", {{1, 56, 100}, {1, 112, 140}});
+  troop(ids::kTroopBats, "Bat, Slime", {{2, 64, 60}, {1, 112, 136}});
+  troop(ids::kTroopWolves, "Wolf x2", {{3, 60, 76}, {3, 84, 135}});
+  TWukMonGroupItem* golem = troop(ids::kTroopGolem, "Golem", {{4, 80, 110}});
   golem->SetTerrainFlagCount(tile::kTerCave);
   // The wraith's bats come in above it, one on either side.
-  TWukMonGroupItem* boss = troop(ids::kTroopBoss, "Wraith", {{5, 64, 108}, {2, 36, 36}, {2, 140, 44}});
+  TWukMonGroupItem* boss = troop(ids::kTroopBoss, "Wraith", {{5, 62, 103}, {2, 52, 34}, {2, 148, 25}});
   boss->Members.ItemAt(1)->Hidden = 1;
   boss->Members.ItemAt(2)->Hidden = 1;
   boss->BattleEvents.Clear();
@@ -608,7 +627,12 @@ void SystemRecord() {
 
 void BattleSettings() {
   TWukBattle& b = *DbBattle;
-  b.Layout = 2;
+  // The party-command layout: Fight, Auto and Escape, the party's status and
+  // a hero's commands all stand in the window row below the battle field, so
+  // that no window covers a battler while a command is given (the gauge
+  // layout's command window stands over the field's lower left, where the
+  // enemies stand, and the heroes too in a back attack).
+  b.Layout = 1;
   // Heroes stand at their own battle places (Actors), which keep them apart
   // in every battle; the battle field's tables would crowd four of them.
   b.AutoPlacement = 0;
