@@ -132,7 +132,16 @@ int MakeFolders(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-void KeepStandardDescriptorsOpen() {
+namespace {
+
+// Descriptors 0, 1 and 2 that the program was started without (a launcher
+// that closed standard error) are opened on /dev/null, so that no file,
+// socket or connection opened later takes one of them: a log line written to
+// standard error would go into it. Run before every initializer of the
+// program's own (the priority) and so before anything opens a file: each
+// program that logs or opens a file through this layer links this file.
+__attribute__((constructor(101))) void KeepStandardDescriptorsOpen() {
+  const int saved = errno;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lower ones are open, so the one opened takes this number. Without
@@ -144,16 +153,6 @@ void KeepStandardDescriptorsOpen() {
       ::close(opened);
     }
   }
-}
-
-namespace {
-
-// Run before every initializer of the program's own (the priority) and so
-// before anything opens a file: each program that logs or opens a file
-// through this layer links this file.
-__attribute__((constructor(101))) void KeepStandardDescriptorsOpenFromTheStart() {
-  const int saved = errno;
-  KeepStandardDescriptorsOpen();
   errno = saved;
 }
 

@@ -4,6 +4,12 @@
 // Reading opens regular files only: a folder, a pipe or a device named like
 // a game file is refused at once and never waited on. Results are flags; the
 // streams above raise the program's own errors.
+//
+// Every program that links this layer's file functions starts with its
+// standard descriptors open: one it was started without (a launcher that
+// closed standard error) is opened on /dev/null before the program's own
+// initializers and before main, so that no file or connection takes its
+// number and no log line goes into one.
 #pragma once
 
 #include <cstdint>
@@ -63,13 +69,5 @@ int MakeFolders(const std::string& path);
 // Every writer here (file handles, the atomic replacement, the log) calls it
 // before it writes; the program calls it at start.
 void KeepFileSizeLimitFromEndingTheProgram();
-
-// Descriptors 0, 1 and 2 that the program was started without (a launcher
-// that closed standard error) are opened on /dev/null, so that no file,
-// socket or connection opened later takes one of them: a log line written to
-// standard error would go into it. Every program that logs or opens a file
-// through this layer runs it at start, before its own initializers and
-// before main; the player calls it again first thing.
-void KeepStandardDescriptorsOpen();
 
 }  // namespace platform

@@ -11,10 +11,6 @@
 #include "scenes/entry/ProgramMain.h"
 
 int main(int argc, char** argv) {
-  // Started without standard error (or input, or output), the player opens
-  // them on /dev/null before anything else, so that no file or connection
-  // takes their place and the log's lines never go into one.
-  platform::KeepStandardDescriptorsOpen();
   // A file written past the user's file-size limit (ulimit -f) is a failed
   // write the player reports and gets over, like a full disk.
   platform::KeepFileSizeLimitFromEndingTheProgram();
